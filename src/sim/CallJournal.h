@@ -1,0 +1,54 @@
+#pragma once
+// A record of every adapter call the simulated bench has taken, with its arguments.
+
+#include "link/AdapterLibrary.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kestran::sim {
+
+enum class Op {
+    OpenAdapter,
+    OpenUsbTarget,
+    ReadMemory,
+    WriteMemory,
+    EraseFlashSector,
+    ReadFlash,
+    WriteFlash,
+    WriteRegister,
+    ReadRegister,
+    SwireCommand,
+    SetSwireMode,
+    PrepareRead,
+};
+
+std::string_view OpName(Op op);
+
+struct Call {
+    Op op;
+    link::Handle handle = 0;  // the handle passed in, or the one returned by an open
+    uint32_t address = 0;     // memory, flash or register address; SwireCommand's address
+    uint32_t length = 0;
+    // What was written, or what a read delivered (empty when it delivered nothing).
+    std::vector<uint8_t> data;
+    // The open's index, SetSwireMode's mode, a register's space, SwireCommand's word.
+    uint32_t value = 0;
+    uint32_t tick = 0; // the clock when the call was made
+};
+
+class CallJournal {
+public:
+    void Add(Call call) { calls_.push_back(std::move(call)); }
+    const std::vector<Call>& Calls() const { return calls_; }
+    void Clear() { calls_.clear(); }
+    size_t Count(Op op) const;
+    // The writes (WriteMemory) in order, as (address, bytes).
+    std::vector<Call> Of(Op op) const;
+
+private:
+    std::vector<Call> calls_;
+};
+
+} // namespace kestran::sim

@@ -1,0 +1,105 @@
+#pragma once
+// A bench without hardware: an EVK with a DUT on its single-wire bus, and three
+// USB-attached boards (0xFFFF for ID burning, 0 and 1 for the PER pair), each running a
+// model of the test firmware. Implements AdapterLibrary, so every command runs against it
+// unchanged. Time comes from the given Clock: real in the app, manual in tests.
+
+#include "link/AdapterLibrary.h"
+#include "platform/Clock.h"
+#include "sim/CallJournal.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestran::sim {
+
+// The boards of the bench.
+enum class Target {
+    SwireDut, // behind the EVK (OpenAdapter 0xFFFF)
+    IdBoard,  // USB target 0xFFFF
+    PerTx,    // USB target 0
+    PerRx,    // USB target 1
+};
+
+class Board; // one DUT: RAM, flash, firmware model (sim/Board.h)
+
+class SimulatedBench final : public link::AdapterLibrary {
+public:
+    explicit SimulatedBench(platform::Clock& clock);
+    ~SimulatedBench() override;
+
+    // ---- AdapterLibrary
+    link::Handle OpenAdapter(uint32_t index) override;
+    link::Handle OpenUsbTarget(uint32_t index) override;
+    int32_t ReadMemory(link::Handle handle, uint32_t address, uint32_t length,
+                       uint8_t* buffer) override;
+    int32_t WriteMemory(link::Handle handle, uint32_t address, uint32_t length,
+                        const uint8_t* buffer) override;
+    int32_t EraseFlashSector(link::Handle handle, uint32_t address) override;
+    int32_t ReadFlash(link::Handle handle, uint32_t address, uint8_t* buffer,
+                      uint32_t length) override;
+    int32_t WriteFlash(link::Handle handle, uint32_t address, const uint8_t* buffer,
+                       uint32_t length) override;
+    int32_t WriteRegister(link::Handle handle, uint32_t address, const uint8_t* buffer,
+                          uint32_t length, uint32_t space) override;
+    int32_t ReadRegister(link::Handle handle, uint32_t address, uint8_t* buffer, uint32_t length,
+                         uint32_t space) override;
+    int32_t SwireCommand(link::Handle handle, uint32_t address, uint32_t count, uint32_t command,
+                         uint32_t reserved1, uint32_t reserved2) override;
+    int32_t SetSwireMode(uint32_t mode) override;
+    int32_t PrepareRead(link::Handle handle) override;
+
+    // ---- Set-up and faults (all off by default: a working bench)
+    void SetAdapterAttached(bool attached);
+    void SetUsbTargetAttached(uint32_t index, bool attached); // 0xFFFF, 0 or 1
+    // The link variant the Swire DUT's chip speaks (its swire_laddr); it answers only a
+    // link check of that variant, and its command block sits at that family's base.
+    void SetDutLinkVariant(int32_t swireLaddr);
+    // The Swire DUT does not answer at all (unpowered, miswired).
+    void SetDutSilent(bool silent);
+    // Reads of this address return the complement of what is stored (a bad bus line).
+    void SetEchoMismatchAt(std::optional<uint32_t> address);
+    // Every read delivers nothing: the caller's buffer stays as it was.
+    void SetReadsDeliverNothing(bool on);
+    // The start slot keeps reading busy whatever the firmware does.
+    void SetStartStuckBusy(bool on);
+    // How long the firmware takes a command: the start slot reads non-zero this long after
+    // a start (default a few ms).
+    void SetBusyMilliseconds(uint32_t milliseconds);
+    void SetEraseFails(bool on);
+    // The flash byte at this address will not program (keeps its erased 0xFF).
+    void SetFlashByteFails(std::optional<uint32_t> address);
+    // Time each adapter call costs, spent on the clock (so polling advances a manual clock).
+    void SetCallCost(uint32_t milliseconds);
+    // PER pair: share of packets the RX board loses (0..1) and the seed of that choice.
+    void SetPerLossRate(double rate);
+    void SetPerSeed(uint32_t seed);
+
+    // ---- Looking at and steering the boards, for tests
+    uint8_t Peek(Target target, uint32_t address) const;
+    void Poke(Target target, uint32_t address, uint8_t value);
+    uint8_t FlashByte(Target target, uint32_t address) const;
+    void SetFlashByte(Target target, uint32_t address, uint8_t value);
+    // The RSSI the Swire DUT reports, in dBm.
+    void SetRssi(int8_t dBm);
+    // The RX count a board reports from now on (its firmware counts on from there).
+    void SetRxCount(Target target, int32_t count);
+    uint32_t BusMode() const;
+
+    // ---- Journal of every call
+    const CallJournal& Journal() const;
+    CallJournal& Journal();
+    // Called with each call as it completes (for tracing).
+    void SetObserver(std::function<void(const Call&)> observer);
+
+    Board& BoardOf(Target target);
+    const Board& BoardOf(Target target) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace kestran::sim
