@@ -6,16 +6,24 @@
 namespace kestran::link {
 
 Handle OpenAndCheck(const CommandContext& context) {
-    const Handle handle = context.bench.adapter.OpenAdapter(kAdapterIndex);
-    const LinkStatus status = LinkCheck(context.bench.adapter, context.bench.clock, handle,
+    return CheckLink(context, context.bench.adapter.OpenAdapter(kAdapterIndex));
+}
+
+Handle CheckLink(const CommandContext& context, Handle opened) {
+    const LinkStatus status = LinkCheck(context.bench.adapter, context.bench.clock, opened,
                                         context.profile.swire_laddr);
     context.log.Append(StatusLine(status));
-    return status == LinkStatus::Up ? handle : 0;
+    return status == LinkStatus::Up ? opened : 0;
 }
 
 bool VerifiedWrite(const CommandContext& context, Handle handle, profiles::Slot slot,
                    uint8_t value, std::string_view stepText) {
     log::AddStepBlock(context.log, stepText);
+    return WriteAndVerify(context, handle, slot, value);
+}
+
+bool WriteAndVerify(const CommandContext& context, Handle handle, profiles::Slot slot,
+                    uint8_t value) {
     const uint32_t address = context.mailbox.Address(slot);
     context.bench.adapter.WriteMemory(handle, address, 1, &value);
     uint8_t echo = static_cast<uint8_t>(~value);

@@ -13,11 +13,19 @@ namespace kestran::link {
 // Returns the handle when the link is up, 0 otherwise (the command then ends).
 Handle OpenAndCheck(const CommandContext& context);
 
+// LinkCheck on a handle just opened, and the status line; for commands that log between
+// opening and checking. Returns the handle when the link is up, 0 otherwise.
+Handle CheckLink(const CommandContext& context, Handle opened);
+
 // Step block `stepText`, write `value` to the slot, read it back: "VK58 EVK: Swire OK"
 // and true when the echo matches, "VK58 EVK: No Swire Slave Device" and false otherwise.
 // The echo starts as the complement of the value, so a read that delivers nothing fails.
 bool VerifiedWrite(const CommandContext& context, Handle handle, profiles::Slot slot,
                    uint8_t value, std::string_view stepText);
+
+// VerifiedWrite without its step block, for commands that do more under the same step.
+bool WriteAndVerify(const CommandContext& context, Handle handle, profiles::Slot slot,
+                    uint8_t value);
 
 // Step block `stepText`, 1 to the start slot (not read back), "VK58 EVK: Swire OK".
 void StartStep(const CommandContext& context, Handle handle, std::string_view stepText);
