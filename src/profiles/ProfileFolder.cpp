@@ -1,0 +1,174 @@
+#include "profiles/ProfileFolder.h"
+
+#include "profiles/IniFile.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace kestran::profiles {
+
+namespace {
+
+// Case-insensitive order as an NTFS folder lists names; byte order breaks ties so that
+// the order never depends on the machine.
+bool ListedBefore(const std::string &a, const std::string &b) {
+    const std::string lowerA = LowerAscii(a);
+    const std::string lowerB = LowerAscii(b);
+    return lowerA != lowerB ? lowerA < lowerB : a < b;
+}
+
+bool HasIniExtension(const std::string &name) {
+    return LowerAscii(name).ends_with(".ini");
+}
+
+std::vector<std::string> ListProfileNames(const std::filesystem::path &folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name != "." && name != ".." && HasIniExtension(name))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end(), ListedBefore);
+    return names;
+}
+
+// Reads one profile file, naming the file in what it reports.
+class ProfileReader {
+public:
+    ProfileReader(const std::filesystem::path &path, std::vector<std::string> *notes)
+        : ini_(IniFile::Load(path)), fileName_(path.filename().string()), notes_(notes) {}
+
+    int32_t Integer(const char *section, const std::string &key) const {
+        return ini_.ReadInteger(section, key, 0);
+    }
+    bool Flag(const char *section, const std::string &key) const {
+        return ini_.ReadBool(section, key, false);
+    }
+    std::string Text(const std::string &section, const std::string &key,
+                     const char *fallback = "Default") const {
+        return ini_.ReadString(section, key).value_or(fallback);
+    }
+
+    REG_S Register(const std::string &section, const char *key) const {
+        const std::string text = Text(section, key);
+        try {
+            return SplitRegSpec(text);
+        } catch (const std::invalid_argument &) {
+            throw ProfileError(fileName_ + " [" + section + "] " + key + ": \"" + text +
+                               "\" is not a register and bit such as 800590[4]");
+        }
+    }
+
+    // How many entries of a list to read; a count above the capacity is cut to it.
+    int32_t Capped(int32_t &count, int32_t capacity, const std::string &what,
+                   const std::string &entries) const {
+        if (count > capacity) {
+            if (notes_ != nullptr)
+                notes_->push_back(fileName_ + ": " + what + " " + std::to_string(count) +
+                                  "; the first " + std::to_string(capacity) + " " + entries +
+                                  " are read");
+            count = capacity;
+        }
+        return count;
+    }
+
+private:
+    IniFile ini_;
+    std::string fileName_;
+    std::vector<std::string> *notes_;
+};
+
+template <size_t N>
+void ReadNames(const ProfileReader &reader, const char *section, int32_t count,
+               std::array<std::string, N> &names) {
+    for (int32_t n = 0; n < count; ++n)
+        names[static_cast<size_t>(n)] = reader.Text(section, "name" + std::to_string(n));
+}
+
+} // namespace
+
+REG_S SplitRegSpec(std::string_view text) {
+    const size_t bracket = text.find('[');
+    REG_S spec;
+    size_t digitAt = 0;
+    if (bracket != std::string_view::npos) {
+        spec.reg = std::string(text.substr(0, bracket));
+        digitAt = bracket + 1;
+    }
+    if (digitAt >= text.size() || text[digitAt] < '0' || text[digitAt] > '9')
+        throw std::invalid_argument("'" + std::string(text.substr(digitAt, 1)) +
+                                    "' is not a valid integer value");
+    spec.bit = static_cast<uint8_t>(text[digitAt] - '0');
+    return spec;
+}
+
+void ReadChipProfile(const std::filesystem::path &path, CHIP_S &record,
+                     std::vector<std::string> *notes) {
+    const ProfileReader reader(path, notes);
+    record.GPIO_CNT = reader.Integer("common", "GPIO_CNT");
+    const int32_t pinCount = reader.Capped(record.GPIO_CNT, kMaxPins, "GPIO_CNT", "pins");
+    record.common_gpio = reader.Flag("common", "gpio");
+    record.common_ie = reader.Flag("common", "ie");
+    record.common_oen = reader.Flag("common", "oen");
+    record.common_output = reader.Flag("common", "output");
+    record.swire_laddr = reader.Integer("common", "swire_laddr");
+    record.bug_reset = reader.Flag("common", "bug_reset");
+    record.pa_enable = reader.Flag("PA", "Enable");
+    record.pa_pin = reader.Text("PA", "pa_pin", "");
+
+    for (int32_t n = 0; n < pinCount; ++n) {
+        const std::string section = "ITEM" + std::to_string(n);
+        PIN_OUTPUT_S &pin = record.pins[static_cast<size_t>(n)];
+        pin.name = reader.Text(section, "name");
+        pin.gpio = reader.Register(section, "gpio");
+        pin.oen = reader.Register(section, "oen");
+        pin.ie = reader.Register(section, "ie");
+        pin.output = reader.Register(section, "output");
+    }
+
+    POWER_LEVEL_S &power = record.power_levels;
+    power.cnt = reader.Integer("power_lever", "cnt");
+    ReadNames(reader, "power_lever",
+              reader.Capped(power.cnt, kMaxPowerLevels, "power_lever cnt", "power level names"),
+              power.name);
+
+    RF_MODE_S &modes = record.rf_modes;
+    modes.cnt = reader.Integer("rf_mode", "cnt");
+    ReadNames(reader, "rf_mode",
+              reader.Capped(modes.cnt, kMaxRfModes, "rf_mode cnt", "RF mode names"), modes.name);
+
+    record.page_enable = reader.Flag("pm", "page_enable");
+    for (int k = 0; k < kPmButtonCount; ++k) {
+        const std::string button = "button" + std::to_string(k);
+        record.pm_buttons[static_cast<size_t>(k)].name = reader.Text("pm", button + "_name");
+        record.pm_buttons[static_cast<size_t>(k)].enable = reader.Flag("pm", button + "_enable");
+    }
+    record.per_enable = reader.Flag("per", "per_enable");
+
+    record.wake_up_io_cnt = reader.Integer("pm", "wake_up_io_cnt");
+    ReadNames(
+        reader, "pm",
+        reader.Capped(record.wake_up_io_cnt, kMaxWakeUpIos, "wake_up_io_cnt", "wake-up IO names"),
+        record.wake_up_io_names);
+}
+
+ScanResult ScanProfileFolder(const std::filesystem::path &folder, ProfileTable &table) {
+    ScanResult result;
+    std::vector<std::string> names = ListProfileNames(folder);
+    if (names.size() > static_cast<size_t>(kMaxProfiles)) {
+        result.notes.push_back(std::to_string(names.size()) + " profile files found; the first " +
+                               std::to_string(kMaxProfiles) + " are listed");
+        names.resize(kMaxProfiles);
+    }
+    table.fill(CHIP_S{});
+    for (size_t i = 0; i < names.size(); ++i) {
+        result.fileNames.push_back(names[i]);
+        table[i].file_name = names[i];
+        ReadChipProfile(folder / names[i], table[i], &result.notes);
+    }
+    return result;
+}
+
+} // namespace kestran::profiles
