@@ -1,0 +1,85 @@
+#include "per/IdBurning.h"
+
+#include "log/LogBlocks.h"
+#include "platform/NumberFormat.h"
+#include "profiles/MailboxMap.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kestran::per {
+
+namespace {
+
+using IdBytes = std::array<uint8_t, 2>;
+
+constexpr uint32_t kEraseWaitMs = 1000;
+
+IdBytes IdBytesOf(BoardId id) {
+    return id == BoardId::Tx ? IdBytes{0x00, 0x00} : IdBytes{0x01, 0x00};
+}
+
+std::string Title(BoardId id, std::string_view suffix) {
+    return std::string("@ Burning ") + (id == BoardId::Tx ? "TX" : "RX") + " ID " +
+           std::string(suffix);
+}
+
+IdBytes ReadId(link::AdapterLibrary &adapter, link::Handle handle, IdBytes preset) {
+    adapter.ReadFlash(handle, profiles::kIdFlashAddress, preset.data(), preset.size());
+    return preset;
+}
+
+// The byte-by-byte report; true when every byte matched.
+bool ReportReadBack(log::LogSink &log, const IdBytes &written, const IdBytes &read) {
+    bool allMatch = true;
+    log::AddBanner(log);
+    for (size_t i = 0; i < written.size(); ++i) {
+        log.Append("@ Flash Address is 0x" +
+                   platform::HexText(profiles::kIdFlashAddress + static_cast<uint32_t>(i), 1));
+        if (read[i] == written[i]) {
+            log.Append("@ OK,the value is :0x" + platform::HexText(read[i]));
+        } else {
+            allMatch = false;
+            log.Append("@ ERROR:write flash value is :0x :0x" + platform::HexText(written[i]));
+            log.Append("@ ERROR:read flash value is :0x :0x" + platform::HexText(read[i]));
+        }
+    }
+    log::AddBanner(log);
+    return allMatch;
+}
+
+} // namespace
+
+void IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id) {
+    link::AdapterLibrary &adapter = bench.adapter;
+    const link::Handle handle = adapter.OpenUsbTarget(link::kAdapterIndex);
+    if (handle == 0) {
+        log::AddStepBlock(log, "@ No USB Device ");
+        return;
+    }
+    log::AddStepBlock(log, "@ USB OK ");
+    log::AddStepBlock(log, Title(id, ""));
+    adapter.EraseFlashSector(handle, profiles::kIdFlashAddress);
+    log::AddStepBlock(log, "@ Erase flash ,the size is 4K ");
+    bench.clock.Sleep(kEraseWaitMs);
+
+    // A read that delivers nothing must not pass for erased flash.
+    for (const uint8_t byte : ReadId(adapter, handle, IdBytes{0x00, 0x00})) {
+        if (byte != 0xFF) {
+            log::AddStepBlock(log, "@ Erase Error ");
+            return;
+        }
+    }
+
+    const IdBytes written = IdBytesOf(id);
+    adapter.WriteFlash(handle, profiles::kIdFlashAddress, written.data(), written.size());
+    // Preset to the complement so that a read that delivers nothing shows as a mismatch.
+    const IdBytes read =
+        ReadId(adapter, handle,
+               IdBytes{static_cast<uint8_t>(~written[0]), static_cast<uint8_t>(~written[1])});
+    const bool ok = ReportReadBack(log, written, read);
+    log::AddStepBlock(log, Title(id, ok ? "OK " : "ERROR "));
+}
+
+} // namespace kestran::per

@@ -1,0 +1,16 @@
+#pragma once
+// Writes the two-byte board ID that marks a board as the PER TX or RX board into its
+// flash, and reports the read-back byte by byte.
+
+#include "link/Bench.h"
+#include "log/LogSink.h"
+
+namespace kestran::per {
+
+enum class BoardId { Tx, Rx }; // "Tx Download" (00 00), "Rx Download" (01 00)
+
+// Button7Click (Tx) and Button8Click (Rx): the board at USB target 0xFFFF is erased,
+// checked, written and read back.
+void IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id);
+
+} // namespace kestran::per

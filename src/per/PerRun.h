@@ -1,0 +1,52 @@
+#pragma once
+// The endless PER run between the TX and the RX board: start, cycle start, meter tick and
+// stop. Owns the board handles and the last RX count for the whole program run and tells
+// the window which of its two timers runs next.
+
+#include "link/Bench.h"
+#include "per/PerBoards.h"
+
+#include <cstdint>
+
+namespace kestran::per {
+
+// Which of the window's timers are enabled: Timer1 (1000 ms) starts a cycle, Timer2
+// (500 ms) is the meter.
+struct TimerStates {
+    bool timer1 = false;
+    bool timer2 = false;
+    bool operator==(const TimerStates &) const = default;
+};
+
+inline constexpr int32_t kBurstPackets = 1000;
+
+class PerRun {
+public:
+    // Button9Click: opens and probes both boards; on success Timer1 runs. A failed start
+    // leaves the timers as they were; handles are kept as soon as they are opened.
+    TimerStates Start(const link::CommandContext &context);
+    // Timer1Timer: RX board into its receive test, then the TX board's 1000-packet burst.
+    TimerStates CycleStart(const link::CommandContext &context);
+    // Timer2Timer: reads the RX count; when it has settled, prints it with the PER.
+    // `decimalSeparator` is the operator's locale's.
+    TimerStates MeterTick(const link::CommandContext &context, char decimalSeparator);
+    // Button10Click: both timers off; nothing is sent, nothing is forgotten.
+    TimerStates Stop();
+
+    TimerStates Timers() const { return timers_; }
+    const PerBoards &Boards() const { return boards_; }
+    link::Handle TxTarget() const { return boards_.tx; }
+    link::Handle RxTarget() const { return boards_.rx; }
+    int32_t LastRxCount() const { return lastRxCount_; }
+
+private:
+    PerBoards boards_;
+    int32_t lastRxCount_ = 0;
+    TimerStates timers_;
+};
+
+// (1000 - count) / 1000 in double precision; not clamped, so more than 1000 packets give
+// a negative figure.
+double PacketErrorRate(int32_t receivedPackets);
+
+} // namespace kestran::per
