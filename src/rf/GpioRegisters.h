@@ -1,0 +1,27 @@
+#pragma once
+// Direct PA mode: driving DUT pins through their GPIO registers, one byte read-modify-write
+// per step. Each routine opens the adapter and checks the link on its own.
+
+#include "link/Bench.h"
+#include "rf/PaSelection.h"
+
+#include <string_view>
+
+namespace kestran::rf {
+
+// Title block, then sets register bit `r` so that its function is `on` under `polarity`
+// (true: a set bit turns it on) and logs the new byte. Returns false, touching nothing,
+// when `r.reg` is not a hex address.
+bool SetRegisterBit(const link::CommandContext &context, link::Handle handle,
+                    std::string_view title, const profiles::REG_S &r, bool on, bool polarity);
+
+// Makes `pin` a GPIO output driving its active level; nullptr when no pin is selected.
+void SetGpioOutput(const link::CommandContext &context, const profiles::PIN_OUTPUT_S *pin);
+
+// TX pin output on, RX pin output off (the pins at the selectors' item indexes).
+void SwitchPaToTx(const link::CommandContext &context, const PaSelection &pa);
+
+// TX pin output off, RX pin output on.
+void SwitchPaToRx(const link::CommandContext &context, const PaSelection &pa);
+
+} // namespace kestran::rf
