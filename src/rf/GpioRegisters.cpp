@@ -43,6 +43,16 @@ void RunRegisterSteps(const link::CommandContext &context,
     }
 }
 
+// TX pin output `txOn`, RX pin output the opposite.
+void SwitchPa(const link::CommandContext &context, const PaSelection &pa, bool txOn,
+              std::string_view txTitle, std::string_view rxTitle) {
+    const profiles::CHIP_S &p = context.profile;
+    RunRegisterSteps(
+        context,
+        {{txTitle, profiles::PinAt(p, pa.txIndex), &PIN_OUTPUT_S::output, txOn, p.common_output},
+         {rxTitle, profiles::PinAt(p, pa.rxIndex), &PIN_OUTPUT_S::output, !txOn, p.common_output}});
+}
+
 } // namespace
 
 bool SetRegisterBit(const link::CommandContext &context, link::Handle handle,
@@ -79,21 +89,13 @@ void SetGpioOutput(const link::CommandContext &context, const PIN_OUTPUT_S *pin)
 }
 
 void SwitchPaToTx(const link::CommandContext &context, const PaSelection &pa) {
-    const profiles::CHIP_S &p = context.profile;
-    RunRegisterSteps(
-        context, {{"                             Set Tx  Output High                 ",
-                   profiles::PinAt(p, pa.txIndex), &PIN_OUTPUT_S::output, true, p.common_output},
-                  {"                             Set Rx  Output Low                 ",
-                   profiles::PinAt(p, pa.rxIndex), &PIN_OUTPUT_S::output, false, p.common_output}});
+    SwitchPa(context, pa, true, "                             Set Tx  Output High                 ",
+             "                             Set Rx  Output Low                 ");
 }
 
 void SwitchPaToRx(const link::CommandContext &context, const PaSelection &pa) {
-    const profiles::CHIP_S &p = context.profile;
-    RunRegisterSteps(
-        context, {{"                             Set Tx  Output Low                 ",
-                   profiles::PinAt(p, pa.txIndex), &PIN_OUTPUT_S::output, false, p.common_output},
-                  {"                             Set Rx  Output High                 ",
-                   profiles::PinAt(p, pa.rxIndex), &PIN_OUTPUT_S::output, true, p.common_output}});
+    SwitchPa(context, pa, false, "                             Set Tx  Output Low                 ",
+             "                             Set Rx  Output High                 ");
 }
 
 } // namespace kestran::rf

@@ -18,6 +18,19 @@ void WriteSettingAndStart(const link::CommandContext &context, link::Handle hand
         link::StartStep(context, handle, link::kStartTestCommand);
 }
 
+// A list's item index (low 8 bits) to its slot, the step line showing the list's text.
+void SendListChoice(const link::CommandContext &context, profiles::Slot slot, int itemIndex,
+                    std::string_view label, std::string_view shownText, bool resetFirst) {
+    log::AddParameterTitle(context.log);
+    const link::Handle handle = link::OpenAndCheck(context);
+    if (handle == 0)
+        return;
+    if (resetFirst)
+        link::LoggedResetDut(context, handle);
+    WriteSettingAndStart(context, handle, slot, static_cast<uint8_t>(itemIndex),
+                         std::string(label) + std::string(shownText));
+}
+
 } // namespace
 
 void SetChannel(const link::CommandContext &context, std::string_view channelText) {
@@ -32,24 +45,12 @@ void SetChannel(const link::CommandContext &context, std::string_view channelTex
 }
 
 void SetPower(const link::CommandContext &context, int itemIndex, std::string_view shownText) {
-    log::AddParameterTitle(context.log);
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
-    if (context.profile.bug_reset)
-        link::LoggedResetDut(context, handle);
-    WriteSettingAndStart(context, handle, profiles::Slot::Parameter,
-                         static_cast<uint8_t>(itemIndex),
-                         "@ Set Tx Power:" + std::string(shownText));
+    SendListChoice(context, profiles::Slot::Parameter, itemIndex, "@ Set Tx Power:", shownText,
+                   context.profile.bug_reset);
 }
 
 void SetRfMode(const link::CommandContext &context, int itemIndex, std::string_view shownText) {
-    log::AddParameterTitle(context.log);
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
-    WriteSettingAndStart(context, handle, profiles::Slot::RfMode, static_cast<uint8_t>(itemIndex),
-                         "@ Set RF Mode:" + std::string(shownText));
+    SendListChoice(context, profiles::Slot::RfMode, itemIndex, "@ Set RF Mode:", shownText, false);
 }
 
 } // namespace kestran::rf
