@@ -1,9 +1,63 @@
-#include <QApplication>
-#include <QMainWindow>
+// Entry point: the look, the adapter backend, the main window and its message loop.
 
-int main(int argc, char* argv[]) {
+#include "app/QtText.h"
+#include "app/SilverLook.h"
+#include "app/Unit1.h"
+#include "platform/Clock.h"
+#include "sim/SimulatedBench.h"
+
+#ifdef _WIN32
+#include "link/dll/DllAdapterLibrary.h"
+#endif
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// The adapter library the commands reach, and what the status bar calls it.
+struct Backend {
+    std::unique_ptr<kestran::platform::Clock> clock;
+    std::unique_ptr<kestran::link::AdapterLibrary> adapter;
+    QString name;
+};
+
+Backend ChooseBackend() {
+    Backend backend;
+    backend.clock = std::make_unique<kestran::platform::RealClock>();
+#ifdef _WIN32
+    if ((backend.adapter = kestran::link::DllAdapterLibrary::Load())) {
+        backend.name = QStringLiteral("Adapter: QV_USB2.15.DLL");
+        return backend;
+    }
+#endif
+    backend.adapter = std::make_unique<kestran::sim::SimulatedBench>(*backend.clock);
+    backend.name = QStringLiteral("Adapter: simulated bench");
+    return backend;
+}
+
+int ShowFatal(const QString &text) {
+    QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Kestran"));
+    ApplySilverLook(app);
+    try {
+        Backend backend = ChooseBackend();
+        TForm1 form(FormOptions{*backend.adapter, *backend.clock, {}, backend.name, {}});
+        form.show();
+        return app.exec();
+    } catch (const std::exception &error) {
+        return ShowFatal(ToQString(error.what()));
+    } catch (...) {
+        return ShowFatal(QString());
+    }
 }

@@ -1,0 +1,15 @@
+#pragma once
+// A page log window as a LogSink: each line is appended at the end of the memo.
+
+#include "log/LogSink.h"
+
+class QPlainTextEdit;
+
+class MemoSink final : public kestran::log::LogSink {
+public:
+    explicit MemoSink(QPlainTextEdit &memo) : memo_(memo) {}
+    void Append(std::string_view line) override;
+
+private:
+    QPlainTextEdit &memo_;
+};

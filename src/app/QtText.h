@@ -1,0 +1,11 @@
+#pragma once
+// Profile and log text is 8-bit text in the system code page; these convert it at the
+// boundary to the widgets and back.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+QString ToQString(std::string_view text);
+std::string ToStdString(const QString &text);

@@ -1,0 +1,214 @@
+#pragma once
+// The main window: every control of the three pages under its design name, the start-up
+// sequence, chip selection, and the click handlers that read the controls and run the
+// page commands. Qt stays here; the commands themselves live in rf/, pm/ and per/.
+
+#include "app/FormOptions.h"
+#include "app/MemoSink.h"
+#include "link/Bench.h"
+#include "platform/IntegerText.h"
+#include "profiles/ChipProfile.h"
+#include "profiles/MailboxMap.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <utility>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+
+// The item index of an editable list: the first item whose text equals the shown text,
+// -1 when none does.
+int ShownItemIndex(const QComboBox &list);
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window and runs the start-up sequence. A profile that cannot be read
+    // (profiles::ProfileError) leaves the constructor.
+    explicit TForm1(const FormOptions &options, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The profile at ComboBox7's item index; an all-zero record when nothing is selected.
+    const kestran::profiles::CHIP_S &SelectedProfile() const;
+    const kestran::profiles::ProfileTable &Profiles() const { return *profileTable_; }
+    const kestran::profiles::MailboxMap &Mailbox() const { return mailbox_; }
+    // One click's world for a command that writes to `pageLog`.
+    kestran::link::CommandContext ContextFor(kestran::log::LogSink &pageLog) const;
+    kestran::log::LogSink &Memo1Log() { return *memo1Log_; }
+    kestran::log::LogSink &Memo2Log() { return *memo2Log_; }
+    kestran::log::LogSink &Memo3Log() { return *memo3Log_; }
+    QString BackendName() const { return backendName_; }
+
+    void ShowMessage(const QString &text) const { showMessage_(text); }
+    // Runs a handler's body; a number field that does not convert ends the click with the
+    // operator's message.
+    template <class F> void RunClick(F &&body) {
+        try {
+            std::forward<F>(body)();
+        } catch (const kestran::platform::ConversionError &error) {
+            ShowMessage(QString::fromLocal8Bit(error.what()));
+        }
+    }
+
+    // ---- Top bar
+    QFrame *Panel5;
+    QComboBox *ComboBox7;
+    QComboBox *ComboBox1;
+    QPushButton *Button3;
+
+    QTabWidget *PageControl1;
+    QWidget *RF;
+    QWidget *PM;
+    QWidget *PER;
+    QScrollArea *ScrollBox1;
+    QScrollArea *ScrollBox2;
+    QScrollArea *ScrollBox3;
+
+    // ---- RF page
+    QLabel *Label4;
+    QFrame *Panel1;
+    QLineEdit *Edit2;
+    QPushButton *BitBtn8;
+    QComboBox *ComboBox2;
+    QPushButton *BitBtn9;
+    QComboBox *ComboBox3;
+    QPushButton *BitBtn10;
+    QLabel *Label5;
+    QFrame *Panel2;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    QCheckBox *CheckBox2;
+    QLabel *Label6;
+    QComboBox *ComboBox4;
+    QFrame *Panel3;
+    QPushButton *BitBtn4;
+    QPushButton *BitBtn5;
+    QPushButton *BitBtn6;
+    QLabel *Label7;
+    QFrame *Panel4;
+    QPushButton *BitBtn3;
+    QPushButton *Button1;
+    QPushButton *BitBtn7;
+    QCheckBox *CheckBox1;
+    QLabel *Label1;
+    QComboBox *ComboBox5;
+    QLabel *Label2;
+    QComboBox *ComboBox6;
+    QPushButton *Button2;
+    QLabel *Label8;
+    QPlainTextEdit *Memo1;
+
+    // ---- PM page
+    QLabel *Label3;
+    QCheckBox *CheckBox3;
+    QComboBox *ComboBox8;
+    QLabel *Label9;
+    QCheckBox *CheckBox4;
+    QLineEdit *Edit1;
+    QPushButton *Button4;
+    QPushButton *Button5;
+    QPushButton *Button6;
+    QLabel *Label10;
+    QPlainTextEdit *Memo2;
+
+    // ---- PER page
+    QLabel *Label13;
+    QPushButton *Button7;
+    QPushButton *Button8;
+    QLabel *Label12;
+    QLineEdit *Edit4;
+    QPushButton *Button11;
+    QComboBox *ComboBox9;
+    QPushButton *Button12;
+    QComboBox *ComboBox10;
+    QPushButton *Button13;
+    QPushButton *Button9;
+    QPushButton *Button10;
+    QLabel *Label11;
+    QPlainTextEdit *Memo3;
+
+    QTimer *Timer1;
+    QTimer *Timer2;
+
+public slots:
+    // Shell (Unit1.cpp)
+    void ComboBox7Change();
+    void ComboBox1Change();
+    void CheckBox3Click();
+    void CheckBox4Click();
+    void Button3Click();
+
+    // RF page (Unit1Rf.cpp)
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
+    void BitBtn9Click();
+    void BitBtn10Click();
+    void Button1Click();
+    void Button2Click();
+    void CheckBox1Click();
+    void ComboBox5Change();
+
+    // PM page (Unit1Pm.cpp)
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+
+    // PER page (Unit1Per.cpp)
+    void Button7Click();
+    void Button8Click();
+    void Button9Click();
+    void Button10Click();
+    void Button11Click();
+    void Button12Click();
+    void Button13Click();
+    void Timer1Timer();
+    void Timer2Timer();
+
+private:
+    // Design (Unit1Design.cpp)
+    void BuildDesign();
+    void BuildTopBar(QWidget *client);
+    void BuildRfPage(QWidget *page);
+    void BuildPmPage(QWidget *page);
+    void BuildPerPage(QWidget *page);
+    QWidget *AddPage(const char *name, const char *scrollName, QWidget *&tab, QScrollArea *&scroll);
+    void ConnectHandlers();
+
+    // Start-up and chip selection
+    void StartUp(const QString &baseFolder);
+    void ScanProfiles(const QString &profileFolder);
+    void FillSettingLists(const kestran::profiles::CHIP_S &profile);
+    void FillPinNames(const kestran::profiles::CHIP_S &profile);
+    void FillPaPins(const kestran::profiles::CHIP_S &profile);
+    void SelectFirstItems();
+    void ShowProfilePages(const kestran::profiles::CHIP_S &profile);
+    void FillWakeUpIos(const kestran::profiles::CHIP_S &profile);
+    void ApplyRfPageLayout();
+
+    kestran::link::AdapterLibrary &adapter_;
+    kestran::platform::Clock &clock_;
+    QString backendName_;
+    std::function<void(const QString &)> showMessage_;
+    std::unique_ptr<kestran::profiles::ProfileTable> profileTable_;
+    kestran::profiles::MailboxMap mailbox_;
+    std::unique_ptr<MemoSink> memo1Log_;
+    std::unique_ptr<MemoSink> memo2Log_;
+    std::unique_ptr<MemoSink> memo3Log_;
+};

@@ -1,0 +1,249 @@
+// The window as designed: controls, captions, list items and positions, before start-up
+// changes anything.
+
+#include "app/Unit1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kClientWidth = 950;
+constexpr int kClientHeight = 704;
+constexpr QSize kPageContent{917, 600};
+
+template <class W> W *Make(QWidget *parent, const char *name, QRect rect) {
+    auto *widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(rect);
+    return widget;
+}
+
+template <class W>
+W *MakeCaptioned(QWidget *parent, const char *name, const char *caption, QRect rect) {
+    auto *widget = Make<W>(parent, name, rect);
+    widget->setText(QString::fromLatin1(caption));
+    return widget;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, QRect rect) {
+    return MakeCaptioned<QPushButton>(parent, name, caption, rect);
+}
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const char *caption, QRect rect) {
+    return MakeCaptioned<QLabel>(parent, name, caption, rect);
+}
+
+QCheckBox *MakeCheckBox(QWidget *parent, const char *name, const char *caption, QRect rect) {
+    return MakeCaptioned<QCheckBox>(parent, name, caption, rect);
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const char *name, const char *text, QRect rect) {
+    return MakeCaptioned<QLineEdit>(parent, name, text, rect);
+}
+
+QComboBox *MakeList(QWidget *parent, const char *name, QRect rect, const QStringList &items = {}) {
+    auto *list = Make<QComboBox>(parent, name, rect);
+    list->addItems(items);
+    return list;
+}
+
+QFrame *MakePanel(QWidget *parent, const char *name, QRect rect) {
+    auto *panel = Make<QFrame>(parent, name, rect);
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    return panel;
+}
+
+// Ordinary editable text boxes; undo history is off so that a long run stays cheap.
+QPlainTextEdit *MakeMemo(QWidget *parent, const char *name, QRect rect, bool wrapLines) {
+    auto *memo = Make<QPlainTextEdit>(parent, name, rect);
+    memo->setUndoRedoEnabled(false);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (!wrapLines) {
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    return memo;
+}
+
+} // namespace
+
+void TForm1::BuildDesign() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("KESTRAN_v1.7"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(16);
+    setFont(font);
+
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    BuildTopBar(client);
+    PageControl1 = Make<QTabWidget>(client, "PageControl1", {4, 83, 929, 646});
+    // The designed height reaches below the client area; the pages scroll instead.
+    const int statusHeight = statusBar()->sizeHint().height();
+    PageControl1->resize(929, kClientHeight - statusHeight - 83 - 4);
+    BuildRfPage(AddPage("RF", "ScrollBox1", RF, ScrollBox1));
+    BuildPmPage(AddPage("PM", "ScrollBox2", PM, ScrollBox2));
+    BuildPerPage(AddPage("PER", "ScrollBox3", PER, ScrollBox3));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(500);
+
+    memo1Log_ = std::make_unique<MemoSink>(*Memo1);
+    memo2Log_ = std::make_unique<MemoSink>(*Memo2);
+    memo3Log_ = std::make_unique<MemoSink>(*Memo3);
+}
+
+void TForm1::BuildTopBar(QWidget *client) {
+    Panel5 = MakePanel(client, "Panel5", {4, 8, 929, 69});
+    ComboBox7 = MakeList(Panel5, "ComboBox7", {12, 20, 260, 28});
+    ComboBox1 = MakeList(Panel5, "ComboBox1", {290, 20, 120, 28}, {"SWIRE", "USB"});
+    Button3 = MakeButton(Panel5, "Button3", "SWB SP", {430, 18, 120, 32});
+}
+
+QWidget *TForm1::AddPage(const char *name, const char *scrollName, QWidget *&tab,
+                         QScrollArea *&scroll) {
+    tab = new QWidget;
+    tab->setObjectName(QString::fromLatin1(name));
+    scroll = new QScrollArea;
+    scroll->setObjectName(QString::fromLatin1(scrollName));
+    auto *fill = new QVBoxLayout(tab);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(scroll);
+    auto *content = new QWidget;
+    content->setFixedSize(kPageContent);
+    scroll->setWidget(content);
+    PageControl1->addTab(tab, QString::fromLatin1(name));
+    return content;
+}
+
+void TForm1::BuildRfPage(QWidget *page) {
+    Label4 = MakeLabel(page, "Label4", "Setting:", {8, 4, 120, 20});
+    Panel1 = MakePanel(page, "Panel1", {8, 26, 305, 152});
+    Edit2 = MakeEdit(Panel1, "Edit2", "2402", {10, 12, 130, 28});
+    BitBtn8 = MakeButton(Panel1, "BitBtn8", "Set_Channel", {160, 10, 130, 32});
+    ComboBox2 = MakeList(Panel1, "ComboBox2", {10, 60, 130, 28});
+    BitBtn9 = MakeButton(Panel1, "BitBtn9", "Set_Power", {160, 58, 130, 32});
+    ComboBox3 = MakeList(Panel1, "ComboBox3", {10, 108, 130, 28});
+    BitBtn10 = MakeButton(Panel1, "BitBtn10", "Set_RF_Mode", {160, 106, 130, 32});
+
+    Label5 = MakeLabel(page, "Label5", "Carrier:", {8, 182, 120, 20});
+    Panel2 = MakePanel(page, "Panel2", {8, 204, 305, 80});
+    BitBtn1 = MakeButton(Panel2, "BitBtn1", "Carrier", {10, 8, 130, 32});
+    BitBtn2 = MakeButton(Panel2, "BitBtn2", "CarrierData", {160, 8, 130, 32});
+    CheckBox2 = MakeCheckBox(Panel2, "CheckBox2", "Hop", {10, 48, 120, 24});
+
+    Label6 = MakeLabel(page, "Label6", "TX:", {8, 289, 40, 20});
+    ComboBox4 = MakeList(page, "ComboBox4", {56, 284, 130, 26}, {"Unlimited", "1000"});
+    Panel3 = MakePanel(page, "Panel3", {8, 311, 305, 90});
+    BitBtn4 = MakeButton(Panel3, "BitBtn4", "PRBS9", {10, 28, 88, 32});
+    BitBtn5 = MakeButton(Panel3, "BitBtn5", "0x55", {108, 28, 88, 32});
+    BitBtn6 = MakeButton(Panel3, "BitBtn6", "0x0f", {206, 28, 88, 32});
+
+    Label7 = MakeLabel(page, "Label7", "RX:", {8, 406, 40, 20});
+    Panel4 = MakePanel(page, "Panel4", {8, 428, 305, 153});
+    BitBtn3 = MakeButton(Panel4, "BitBtn3", "RxTest", {10, 24, 130, 32});
+    Button1 = MakeButton(Panel4, "Button1", "Read_Rx_Cnt", {10, 66, 130, 32});
+    BitBtn7 = MakeButton(Panel4, "BitBtn7", "ReadRssi", {10, 108, 130, 32});
+
+    CheckBox1 = MakeCheckBox(page, "CheckBox1", "PA", {330, 26, 60, 26});
+    Label1 = MakeLabel(page, "Label1", "Tx ", {400, 29, 30, 20});
+    ComboBox5 = MakeList(page, "ComboBox5", {430, 26, 120, 28});
+    Label2 = MakeLabel(page, "Label2", "Rx", {565, 29, 30, 20});
+    ComboBox6 = MakeList(page, "ComboBox6", {595, 26, 120, 28});
+    Button2 = MakeButton(page, "Button2", "Set_Gpio", {735, 24, 130, 32});
+
+    Label8 = MakeLabel(page, "Label8", "Log_Window:", {330, 66, 150, 20});
+    Memo1 = MakeMemo(page, "Memo1", {330, 88, 575, 493}, true);
+    QPalette blueText = Memo1->palette();
+    blueText.setColor(QPalette::Text, Qt::blue);
+    Memo1->setPalette(blueText);
+}
+
+void TForm1::BuildPmPage(QWidget *page) {
+    Label3 = MakeLabel(page, "Label3", "IO Wake Up:", {20, 24, 160, 20});
+    CheckBox3 = MakeCheckBox(page, "CheckBox3", "", {185, 22, 24, 24});
+    ComboBox8 = MakeList(page, "ComboBox8", {215, 20, 160, 28});
+    ComboBox8->setEditable(true);
+    ComboBox8->setInsertPolicy(QComboBox::NoInsert);
+    Label9 = MakeLabel(page, "Label9", "Timer(s) Wake Up:", {20, 68, 160, 20});
+    CheckBox4 = MakeCheckBox(page, "CheckBox4", "", {185, 66, 24, 24});
+    Edit1 = MakeEdit(page, "Edit1", "3", {215, 64, 160, 28});
+    // The designed pair is consistent: IO wake-up chosen.
+    CheckBox3->setChecked(true);
+    Edit1->setEnabled(false);
+
+    Button4 = MakeButton(page, "Button4", "deep", {20, 116, 200, 34});
+    Button5 = MakeButton(page, "Button5", "suspend", {240, 116, 200, 34});
+    Button6 = MakeButton(page, "Button6", "deep with retension ", {460, 116, 200, 34});
+
+    Label10 = MakeLabel(page, "Label10", "Log_Window:", {20, 168, 150, 20});
+    Memo2 = MakeMemo(page, "Memo2", {20, 190, 885, 391}, false);
+}
+
+void TForm1::BuildPerPage(QWidget *page) {
+    Label13 = MakeLabel(page, "Label13", "Download:", {20, 8, 150, 20});
+    Button7 = MakeButton(page, "Button7", "Tx Download", {20, 30, 140, 32});
+    Button8 = MakeButton(page, "Button8", "Rx Download", {175, 30, 140, 32});
+    Button9 = MakeButton(page, "Button9", "PER", {360, 30, 120, 32});
+    Button10 = MakeButton(page, "Button10", "Stop", {495, 30, 120, 32});
+
+    Label12 = MakeLabel(page, "Label12", "Setting:", {20, 76, 150, 20});
+    Edit4 = MakeEdit(page, "Edit4", "2402", {20, 100, 140, 28});
+    Button11 = MakeButton(page, "Button11", "Set_Channel", {175, 98, 140, 32});
+    ComboBox9 = MakeList(page, "ComboBox9", {20, 142, 140, 28});
+    Button12 = MakeButton(page, "Button12", "Set_Power", {175, 140, 140, 32});
+    ComboBox10 = MakeList(page, "ComboBox10", {20, 184, 140, 28});
+    Button13 = MakeButton(page, "Button13", "Set_RF_Mode", {175, 182, 140, 32});
+
+    Label11 = MakeLabel(page, "Label11", "Log_Window:", {20, 228, 150, 20});
+    Memo3 = MakeMemo(page, "Memo3", {20, 250, 885, 331}, false);
+}
+
+void TForm1::ConnectHandlers() {
+    connect(ComboBox7, &QComboBox::activated, this, &TForm1::ComboBox7Change);
+    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(ComboBox5, &QComboBox::activated, this, &TForm1::ComboBox5Change);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+    connect(CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
+    connect(CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
+
+    const std::pair<QPushButton *, void (TForm1::*)()> clicks[] = {
+        {BitBtn1, &TForm1::BitBtn1Click},   {BitBtn2, &TForm1::BitBtn2Click},
+        {BitBtn3, &TForm1::BitBtn3Click},   {BitBtn4, &TForm1::BitBtn4Click},
+        {BitBtn5, &TForm1::BitBtn5Click},   {BitBtn6, &TForm1::BitBtn6Click},
+        {BitBtn7, &TForm1::BitBtn7Click},   {BitBtn8, &TForm1::BitBtn8Click},
+        {BitBtn9, &TForm1::BitBtn9Click},   {BitBtn10, &TForm1::BitBtn10Click},
+        {Button1, &TForm1::Button1Click},   {Button2, &TForm1::Button2Click},
+        {Button3, &TForm1::Button3Click},   {Button4, &TForm1::Button4Click},
+        {Button5, &TForm1::Button5Click},   {Button6, &TForm1::Button6Click},
+        {Button7, &TForm1::Button7Click},   {Button8, &TForm1::Button8Click},
+        {Button9, &TForm1::Button9Click},   {Button10, &TForm1::Button10Click},
+        {Button11, &TForm1::Button11Click}, {Button12, &TForm1::Button12Click},
+        {Button13, &TForm1::Button13Click},
+    };
+    for (const auto &[button, handler] : clicks)
+        connect(button, &QPushButton::clicked, this, handler);
+
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+}
