@@ -1,0 +1,157 @@
+#include "profiles/IniFile.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace kestran::profiles {
+namespace {
+
+using Text = std::optional<std::string>;
+
+TEST(IniFile, NamesMatchWithoutRegardToCaseAndBlanks) {
+    const IniFile ini("  [ Common ]  \n  GPIO_cnt  =  12  \n[PA]\nENABLE=1\n");
+    EXPECT_EQ(ini.ReadString("common", "gpio_CNT"), Text("12"));
+    EXPECT_EQ(ini.ReadString("COMMON", "GPIO_CNT"), Text("12"));
+    EXPECT_EQ(ini.ReadInteger("pa", "enable", 0), 1);
+    EXPECT_EQ(ini.ReadString("common", "missing"), std::nullopt);
+    EXPECT_EQ(ini.ReadString("missing", "GPIO_CNT"), std::nullopt);
+}
+
+TEST(IniFile, ValueTexts) {
+    struct Case {
+        std::string line;
+        Text value;
+    };
+    const Case cases[] = {
+        {"k=plain", "plain"},
+        {"k=  padded\t ", "padded"},
+        {"k=", ""},
+        {"k=   ", ""},
+        {"k=\"deep with retension \"", "deep with retension "},
+        {"k=' quoted '", " quoted "},
+        {"k=\"mixed'", "\"mixed'"},
+        {"k=\"", "\""},
+        {"k=\"\"", ""},
+        {"k=\"\"x\"\"", "\"x\""}, // only one pair is removed
+        {"k=3 ; note", "3 ; note"},
+        {"k=a=b", "a=b"},
+        {"k=value \\", "value \\"},
+        {"; k=commented", std::nullopt},
+        {"   ;k=commented", std::nullopt},
+        {"k", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const IniFile ini("[s]\n" + c.line + "\n");
+        EXPECT_EQ(ini.ReadString("s", "k"), c.value) << c.line;
+    }
+}
+
+TEST(IniFile, NoContinuationLines) {
+    const IniFile ini("[s]\nk=first \\\nnext=second\n");
+    EXPECT_EQ(ini.ReadString("s", "k"), Text("first \\"));
+    EXPECT_EQ(ini.ReadString("s", "next"), Text("second"));
+}
+
+TEST(IniFile, FirstSectionAndFirstKeyWin) {
+    const IniFile ini("[s]\nk=1\nK=2\n[other]\nk=3\n[S]\nk=4\nonly=5\n");
+    EXPECT_EQ(ini.ReadString("s", "k"), Text("1"));
+    EXPECT_EQ(ini.ReadString("other", "k"), Text("3"));
+    EXPECT_EQ(ini.ReadString("s", "only"), std::nullopt);
+}
+
+TEST(IniFile, KeysBeforeAnySectionBelongToNone) {
+    const IniFile ini("k=0\n[s]\nk=1\n");
+    EXPECT_EQ(ini.ReadString("", "k"), std::nullopt);
+    EXPECT_EQ(ini.ReadString("s", "k"), Text("1"));
+}
+
+TEST(IniFile, LineEndingsAndByteOrderMark) {
+    const IniFile crlf("\xEF\xBB\xBF[s]\r\na=1\r\nb = two \r\n");
+    EXPECT_EQ(crlf.ReadString("s", "a"), Text("1"));
+    EXPECT_EQ(crlf.ReadString("s", "b"), Text("two"));
+    const IniFile noFinalNewline("[s]\na=1");
+    EXPECT_EQ(noFinalNewline.ReadString("s", "a"), Text("1"));
+}
+
+TEST(IniFile, LongLinesAreKeptWhole) {
+    const std::string name(300, 'x');
+    const IniFile ini("[s]\nname=" + name + "\n" + std::string(5000, 'k') + "=long key\n");
+    EXPECT_EQ(ini.ReadString("s", "name"), name);
+    EXPECT_EQ(ini.ReadString("s", std::string(5000, 'K')), Text("long key"));
+}
+
+TEST(IniFile, Integers) {
+    struct Case {
+        std::string value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"12", 12},
+        {"-3", -3},
+        {"+7", 7},
+        {"0x10", 16},
+        {"0X1f", 31},
+        {"$10", 16},
+        {"$FFFFFFFF", -1},
+        {"0xFFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", 99}, // out of range
+        {"0x", 99},
+        {"0x1G", 99},
+        {"", 99},
+        {"true", 99},
+        {"3 ; note", 99},
+        {"3.5", 99},
+        {"\"5\"", 5},
+    };
+    for (const Case &c : cases) {
+        const IniFile ini("[s]\nk=" + c.value + "\n");
+        EXPECT_EQ(ini.ReadInteger("s", "k", 99), c.expected) << c.value;
+    }
+    EXPECT_EQ(IniFile("").ReadInteger("s", "k", -7), -7);
+}
+
+TEST(IniFile, Booleans) {
+    struct Case {
+        std::string value;
+        bool expected;
+    };
+    const Case cases[] = {{"0", false},   {"1", true},     {"2", true},    {"-1", true},
+                          {"0x0", false}, {"true", false}, {"yes", false}, {"", false}};
+    for (const Case &c : cases) {
+        const IniFile ini("[s]\nk=" + c.value + "\n");
+        EXPECT_EQ(ini.ReadBool("s", "k", false), c.expected) << c.value;
+    }
+    EXPECT_TRUE(IniFile("").ReadBool("s", "k", true));
+}
+
+TEST(IniFile, LoadsAFile) {
+    TempFolder folder;
+    const IniFile ini = IniFile::Load(folder.Write("chip.ini", "[common]\r\nswire_laddr=2\r\n"));
+    EXPECT_EQ(ini.ReadInteger("common", "swire_laddr", 0), 2);
+}
+
+TEST(IniFile, FolderOrMissingOrDanglingPathReadsAsEmpty) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "x.ini");
+    std::filesystem::create_symlink(folder.path() / "nowhere.ini", folder.path() / "link.ini");
+    for (const char *name : {"x.ini", "link.ini", "missing.ini"}) {
+        const IniFile ini = IniFile::Load(folder.path() / name);
+        EXPECT_EQ(ini.ReadString("common", "GPIO_CNT"), std::nullopt) << name;
+    }
+}
+
+TEST(IniFile, LargeFilesLoad) {
+    std::string content;
+    for (int n = 0; n < 100000; ++n)
+        content += "[ITEM" + std::to_string(n) + "]\nname=P" + std::to_string(n) + "\n";
+    content += "[pm]\nname0=" + std::string(10'000'000, 'w') + "\n";
+    const IniFile ini(content);
+    EXPECT_EQ(ini.ReadString("item99999", "NAME"), Text("P99999"));
+    EXPECT_EQ(ini.ReadString("pm", "name0").value_or("").size(), 10'000'000u);
+}
+
+} // namespace
+} // namespace kestran::profiles
