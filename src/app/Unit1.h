@@ -6,6 +6,7 @@
 #include "app/FormOptions.h"
 #include "app/MemoSink.h"
 #include "link/Bench.h"
+#include "per/PerRun.h"
 #include "platform/IntegerText.h"
 #include "profiles/ChipProfile.h"
 #include "profiles/MailboxMap.h"
@@ -211,4 +212,6 @@ private:
     std::unique_ptr<MemoSink> memo1Log_;
     std::unique_ptr<MemoSink> memo2Log_;
     std::unique_ptr<MemoSink> memo3Log_;
+    // The PER run's boards and last count, kept for the whole program run.
+    kestran::per::PerRun perRun_;
 };
