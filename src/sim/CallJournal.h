@@ -28,11 +28,11 @@ std::string_view OpName(Op op);
 
 struct Call {
     Op op;
-    link::Handle handle = 0;  // the handle passed in, or the one returned by an open
-    uint32_t address = 0;     // memory, flash or register address; SwireCommand's address
+    link::Handle handle = 0; // the handle passed in, or the one returned by an open
+    uint32_t address = 0;    // memory, flash or register address; SwireCommand's address
     uint32_t length = 0;
     // What was written, or what a read delivered (empty when it delivered nothing).
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> data = {};
     // The open's index, SetSwireMode's mode, a register's space, SwireCommand's word.
     uint32_t value = 0;
     uint32_t tick = 0; // the clock when the call was made
@@ -41,10 +41,10 @@ struct Call {
 class CallJournal {
 public:
     void Add(Call call) { calls_.push_back(std::move(call)); }
-    const std::vector<Call>& Calls() const { return calls_; }
+    const std::vector<Call> &Calls() const { return calls_; }
     void Clear() { calls_.clear(); }
     size_t Count(Op op) const;
-    // The writes (WriteMemory) in order, as (address, bytes).
+    // The calls of one operation, in order.
     std::vector<Call> Of(Op op) const;
 
 private:

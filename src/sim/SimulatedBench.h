@@ -27,24 +27,24 @@ class Board; // one DUT: RAM, flash, firmware model (sim/Board.h)
 
 class SimulatedBench final : public link::AdapterLibrary {
 public:
-    explicit SimulatedBench(platform::Clock& clock);
+    explicit SimulatedBench(platform::Clock &clock);
     ~SimulatedBench() override;
 
     // ---- AdapterLibrary
     link::Handle OpenAdapter(uint32_t index) override;
     link::Handle OpenUsbTarget(uint32_t index) override;
     int32_t ReadMemory(link::Handle handle, uint32_t address, uint32_t length,
-                       uint8_t* buffer) override;
+                       uint8_t *buffer) override;
     int32_t WriteMemory(link::Handle handle, uint32_t address, uint32_t length,
-                        const uint8_t* buffer) override;
+                        const uint8_t *buffer) override;
     int32_t EraseFlashSector(link::Handle handle, uint32_t address) override;
-    int32_t ReadFlash(link::Handle handle, uint32_t address, uint8_t* buffer,
+    int32_t ReadFlash(link::Handle handle, uint32_t address, uint8_t *buffer,
                       uint32_t length) override;
-    int32_t WriteFlash(link::Handle handle, uint32_t address, const uint8_t* buffer,
+    int32_t WriteFlash(link::Handle handle, uint32_t address, const uint8_t *buffer,
                        uint32_t length) override;
-    int32_t WriteRegister(link::Handle handle, uint32_t address, const uint8_t* buffer,
+    int32_t WriteRegister(link::Handle handle, uint32_t address, const uint8_t *buffer,
                           uint32_t length, uint32_t space) override;
-    int32_t ReadRegister(link::Handle handle, uint32_t address, uint8_t* buffer, uint32_t length,
+    int32_t ReadRegister(link::Handle handle, uint32_t address, uint8_t *buffer, uint32_t length,
                          uint32_t space) override;
     int32_t SwireCommand(link::Handle handle, uint32_t address, uint32_t count, uint32_t command,
                          uint32_t reserved1, uint32_t reserved2) override;
@@ -59,21 +59,29 @@ public:
     void SetDutLinkVariant(int32_t swireLaddr);
     // The Swire DUT does not answer at all (unpowered, miswired).
     void SetDutSilent(bool silent);
-    // Reads of this address return the complement of what is stored (a bad bus line).
+    // The Swire DUT answers a link check only from its nth probe on (default 1, the first).
+    void SetDutAnswersFromProbe(uint32_t probe);
+    // A board's chip family (swire_laddr): where its command block sits. For the Swire DUT
+    // SetDutLinkVariant sets this too. Default 0 (the 0x8000 block) for every board.
+    void SetChipFamily(Target target, int32_t swireLaddr);
+    // Reads (memory, flash, register) of this address return the complement of what is
+    // stored (a bad bus line).
     void SetEchoMismatchAt(std::optional<uint32_t> address);
     // Every read delivers nothing: the caller's buffer stays as it was.
     void SetReadsDeliverNothing(bool on);
     // The start slot keeps reading busy whatever the firmware does.
     void SetStartStuckBusy(bool on);
     // How long the firmware takes a command: the start slot reads non-zero this long after
-    // a start (default a few ms).
+    // a start (default 2 ms); the command takes effect then.
     void SetBusyMilliseconds(uint32_t milliseconds);
     void SetEraseFails(bool on);
     // The flash byte at this address will not program (keeps its erased 0xFF).
     void SetFlashByteFails(std::optional<uint32_t> address);
-    // Time each adapter call costs, spent on the clock (so polling advances a manual clock).
+    // Time each adapter call costs, spent on the clock after the call has acted (so polling
+    // advances a manual clock). Default 0.
     void SetCallCost(uint32_t milliseconds);
     // PER pair: share of packets the RX board loses (0..1) and the seed of that choice.
+    // Defaults 0 and 0. A burst of 1000 packets takes 1250 ms.
     void SetPerLossRate(double rate);
     void SetPerSeed(uint32_t seed);
 
@@ -82,20 +90,30 @@ public:
     void Poke(Target target, uint32_t address, uint8_t value);
     uint8_t FlashByte(Target target, uint32_t address) const;
     void SetFlashByte(Target target, uint32_t address, uint8_t value);
-    // The RSSI the Swire DUT reports, in dBm.
+    // The RSSI the Swire DUT reports, in dBm (default -60).
     void SetRssi(int8_t dBm);
     // The RX count a board reports from now on (its firmware counts on from there).
     void SetRxCount(Target target, int32_t count);
+    int32_t RxCount(Target target) const;
+    // Packets sent by the board's current TX burst so far.
+    uint64_t PacketsSent(Target target) const;
+    // A board that took a sleep command does not answer on its bus until it wakes: after the
+    // parameter's seconds (timer wake-up) or at WakeByIo (IO wake-up).
+    bool IsAsleep(Target target) const;
+    void WakeByIo(Target target);
+    // The mode of the last SetSwireMode, 0 before any.
     uint32_t BusMode() const;
+    // The handle each open of a target returns while it is attached.
+    static link::Handle HandleOf(Target target);
 
     // ---- Journal of every call
-    const CallJournal& Journal() const;
-    CallJournal& Journal();
+    const CallJournal &Journal() const;
+    CallJournal &Journal();
     // Called with each call as it completes (for tracing).
-    void SetObserver(std::function<void(const Call&)> observer);
+    void SetObserver(std::function<void(const Call &)> observer);
 
-    Board& BoardOf(Target target);
-    const Board& BoardOf(Target target) const;
+    Board &BoardOf(Target target);
+    const Board &BoardOf(Target target) const;
 
 private:
     struct State;
