@@ -28,7 +28,8 @@ struct ScanResult {
 };
 
 // Lists the folder's *.ini entries (any letter case, folders included) ordered by name
-// without regard to case, reads the first kMaxProfiles into `table` from index 0.
+// without regard to case, reads the first kMaxProfiles into `table` from index 0; the
+// records after the last file read are left empty.
 // Throws ProfileError when a pin register cannot be converted.
 ScanResult ScanProfileFolder(const std::filesystem::path& folder, ProfileTable& table);
 
