@@ -1,0 +1,54 @@
+#pragma once
+// A working simulated bench on a manual clock, with one-byte bus helpers.
+
+#include "platform/Clock.h"
+#include "sim/SimulatedBench.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace kestran::sim::test {
+
+// Command block of the 0x8000 family.
+inline constexpr uint32_t kRssi = 0x8004;
+inline constexpr uint32_t kPacketCount = 0x8005;
+inline constexpr uint32_t kStart = 0x8006;
+inline constexpr uint32_t kCommand = 0x8007;
+inline constexpr uint32_t kParameter = 0x8008;
+inline constexpr uint32_t kChannel = 0x8009;
+inline constexpr uint32_t kRfMode = 0x800a;
+inline constexpr uint32_t kRxCount = 0x800c;
+
+class SimFixture : public ::testing::Test {
+protected:
+    void Write(link::Handle handle, uint32_t address, uint8_t value) {
+        bench.WriteMemory(handle, address, 1, &value);
+    }
+    // The byte read; `preset` when the read delivers nothing.
+    uint8_t Read(link::Handle handle, uint32_t address, uint8_t preset = 0xA5) {
+        uint8_t byte = preset;
+        bench.ReadMemory(handle, address, 1, &byte);
+        return byte;
+    }
+    int32_t ReadCount(link::Handle handle, uint32_t address = kRxCount) {
+        uint8_t bytes[4] = {};
+        bench.ReadMemory(handle, address, 4, bytes);
+        return static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
+                                    uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24);
+    }
+    // Sets up a command in the block and starts it.
+    void Run(link::Handle handle, uint8_t command) {
+        Write(handle, kCommand, command);
+        Write(handle, kStart, 1);
+    }
+
+    platform::ManualClock clock{1000};
+    SimulatedBench bench{clock};
+    const link::Handle dut = bench.OpenAdapter(link::kAdapterIndex);
+    const link::Handle tx = bench.OpenUsbTarget(link::kPerTxIndex);
+    const link::Handle rx = bench.OpenUsbTarget(link::kPerRxIndex);
+    const link::Handle idBoard = bench.OpenUsbTarget(link::kAdapterIndex);
+};
+
+} // namespace kestran::sim::test
