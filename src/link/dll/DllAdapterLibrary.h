@@ -1,0 +1,44 @@
+#pragma once
+// The vendor's adapter library, QV_USB2.15.DLL, loaded from the executable's own folder and
+// bound by ordinal. Windows only. Calls with handle 0 (or no buffer) never reach the
+// library: they do nothing and deliver nothing.
+
+#include "link/AdapterLibrary.h"
+
+#include <memory>
+
+namespace kestran::link::dll {
+
+class DllAdapterLibrary final : public AdapterLibrary {
+public:
+    static constexpr const wchar_t *kFileName = L"QV_USB2.15.DLL";
+
+    // The library beside the executable, or nullptr when it is missing or lacks an ordinal.
+    static std::unique_ptr<DllAdapterLibrary> Load();
+    ~DllAdapterLibrary() override;
+
+    Handle OpenAdapter(uint32_t index) override;
+    Handle OpenUsbTarget(uint32_t index) override;
+    int32_t ReadMemory(Handle handle, uint32_t address, uint32_t length, uint8_t *buffer) override;
+    int32_t WriteMemory(Handle handle, uint32_t address, uint32_t length,
+                        const uint8_t *buffer) override;
+    int32_t EraseFlashSector(Handle handle, uint32_t address) override;
+    int32_t ReadFlash(Handle handle, uint32_t address, uint8_t *buffer, uint32_t length) override;
+    int32_t WriteFlash(Handle handle, uint32_t address, const uint8_t *buffer,
+                       uint32_t length) override;
+    int32_t WriteRegister(Handle handle, uint32_t address, const uint8_t *buffer, uint32_t length,
+                          uint32_t space) override;
+    int32_t ReadRegister(Handle handle, uint32_t address, uint8_t *buffer, uint32_t length,
+                         uint32_t space) override;
+    int32_t SwireCommand(Handle handle, uint32_t address, uint32_t count, uint32_t command,
+                         uint32_t reserved1, uint32_t reserved2) override;
+    int32_t SetSwireMode(uint32_t mode) override;
+    int32_t PrepareRead(Handle handle) override;
+
+private:
+    struct Entries; // the module and its twelve entry points
+    explicit DllAdapterLibrary(std::unique_ptr<Entries> entries);
+    std::unique_ptr<Entries> entries_;
+};
+
+} // namespace kestran::link::dll
