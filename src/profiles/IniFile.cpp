@@ -2,13 +2,19 @@
 
 #include "platform/IntegerText.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace kestran::profiles {
 
 namespace {
+
+char FoldCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -29,41 +35,53 @@ std::string_view Unquote(std::string_view value) {
     return value;
 }
 
+bool FoldLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
+    });
+}
+
 } // namespace
 
 std::string LowerAscii(std::string_view text) {
     std::string lower(text);
-    for (char &c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    std::transform(lower.begin(), lower.end(), lower.begin(), FoldCase);
     return lower;
 }
 
-IniFile::IniFile(std::string_view content) {
-    if (content.starts_with("\xEF\xBB\xBF"))
-        content.remove_prefix(3);
-    Keys *current = nullptr; // null before the first section and inside a repeated one
-    while (!content.empty()) {
-        const size_t end = content.find_first_of("\r\n");
-        const std::string_view line = Trim(content.substr(0, end));
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+IniFile::IniFile(std::string content)
+    : text_(std::make_shared<const std::string>(std::move(content))) {
+    std::string_view rest = *text_;
+    if (rest.starts_with("\xEF\xBB\xBF"))
+        rest.remove_prefix(3);
+    while (!rest.empty()) {
+        const size_t end = rest.find_first_of("\r\n");
+        const std::string_view line = Trim(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
             const size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
-                auto [it, added] =
-                    sections_.try_emplace(LowerAscii(Trim(line.substr(1, close - 1))));
-                current = added ? &it->second : nullptr;
+                sections_.push_back(
+                    {Trim(line.substr(1, close - 1)), entries_.size(), entries_.size()});
                 continue;
             }
         }
         const size_t equals = line.find('=');
-        if (current == nullptr || equals == std::string_view::npos)
+        if (sections_.empty() || equals == std::string_view::npos)
             continue;
-        current->try_emplace(LowerAscii(Trim(line.substr(0, equals))),
-                             Unquote(Trim(line.substr(equals + 1))));
+        entries_.push_back({Trim(line.substr(0, equals)), Unquote(Trim(line.substr(equals + 1)))});
+        sections_.back().end = entries_.size();
     }
+    // Stable sorts keep the first of equal names in front, where lookups find them.
+    for (Section &section : sections_) {
+        std::stable_sort(entries_.begin() + static_cast<std::ptrdiff_t>(section.begin),
+                         entries_.begin() + static_cast<std::ptrdiff_t>(section.end),
+                         [](const Entry &a, const Entry &b) { return FoldLess(a.key, b.key); });
+    }
+    std::stable_sort(sections_.begin(), sections_.end(),
+                     [](const Section &a, const Section &b) { return FoldLess(a.name, b.name); });
 }
 
 IniFile IniFile::Load(const std::filesystem::path &path) {
@@ -73,22 +91,28 @@ IniFile IniFile::Load(const std::filesystem::path &path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return {};
-    const std::string content{std::istreambuf_iterator<char>(file),
-                              std::istreambuf_iterator<char>()};
+    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (file.bad())
         return {};
-    return IniFile(content);
+    return IniFile(std::move(content));
 }
 
 std::optional<std::string> IniFile::ReadString(std::string_view section,
                                                std::string_view key) const {
-    const auto keys = sections_.find(LowerAscii(section));
-    if (keys == sections_.end())
+    const auto found = std::lower_bound(
+        sections_.begin(), sections_.end(), section,
+        [](const Section &s, std::string_view name) { return FoldLess(s.name, name); });
+    if (found == sections_.end() || FoldLess(section, found->name))
         return std::nullopt;
-    const auto value = keys->second.find(LowerAscii(key));
-    if (value == keys->second.end())
+    const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(found->begin);
+    const auto last = entries_.begin() + static_cast<std::ptrdiff_t>(found->end);
+    const auto entry =
+        std::lower_bound(first, last, key, [](const Entry &e, std::string_view name) {
+            return FoldLess(e.key, name);
+        });
+    if (entry == last || FoldLess(key, entry->key))
         return std::nullopt;
-    return value->second;
+    return std::string(entry->value);
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace kestran::profiles {
 
@@ -19,7 +20,7 @@ class IniFile {
 public:
     IniFile() = default;
     // Parses `content` (LF or CRLF lines, an optional UTF-8 byte-order mark).
-    explicit IniFile(std::string_view content);
+    explicit IniFile(std::string content);
     // A folder or a file that cannot be read gives an empty IniFile.
     static IniFile Load(const std::filesystem::path &path);
 
@@ -33,8 +34,20 @@ public:
     bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
 
 private:
-    using Keys = std::unordered_map<std::string, std::string>;
-    std::unordered_map<std::string, Keys> sections_;
+    // Views into the file's text, so that parsing copies nothing.
+    struct Entry {
+        std::string_view key;
+        std::string_view value;
+    };
+    struct Section {
+        std::string_view name;
+        size_t begin = 0; // its entries in entries_, sorted by key, file order among equals
+        size_t end = 0;
+    };
+
+    std::shared_ptr<const std::string> text_; // shared so that copies keep the views valid
+    std::vector<Entry> entries_;
+    std::vector<Section> sections_; // sorted by name, file order among equal names
 };
 
 } // namespace kestran::profiles
