@@ -60,6 +60,24 @@ TEST(IniFile, FirstSectionAndFirstKeyWin) {
     EXPECT_EQ(ini.ReadString("s", "only"), std::nullopt);
 }
 
+TEST(IniFile, AnEmptyFirstSectionStillWins) {
+    const IniFile ini("[s]\n[S]\nk=1\n");
+    EXPECT_EQ(ini.ReadString("s", "k"), std::nullopt);
+}
+
+TEST(IniFile, CopiesOutliveTheOriginal) {
+    IniFile copy;
+    IniFile moved;
+    {
+        const IniFile original("[s]\nk=v\n");
+        copy = original;
+        IniFile temporary = original;
+        moved = std::move(temporary);
+    }
+    EXPECT_EQ(copy.ReadString("s", "k"), Text("v"));
+    EXPECT_EQ(moved.ReadString("s", "k"), Text("v"));
+}
+
 TEST(IniFile, KeysBeforeAnySectionBelongToNone) {
     const IniFile ini("k=0\n[s]\nk=1\n");
     EXPECT_EQ(ini.ReadString("", "k"), std::nullopt);
