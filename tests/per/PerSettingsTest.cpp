@@ -1,0 +1,136 @@
+#include "per/PerSettings.h"
+
+#include "PerFixture.h"
+#include "platform/IntegerText.h"
+
+namespace kestran::per {
+namespace {
+
+constexpr uint32_t kStartSlot = 0x8006;
+constexpr uint32_t kParameterSlot = 0x8008;
+constexpr uint32_t kChannelSlot = 0x8009;
+constexpr uint32_t kRfModeSlot = 0x800a;
+
+class PerSettingsTest : public PerFixture {
+protected:
+    void SetUp() override {
+        boards = {bench.OpenUsbTarget(link::kPerTxIndex), bench.OpenUsbTarget(link::kPerRxIndex)};
+        bench.Journal().Clear();
+    }
+    // The value to both boards, then both start flags, TX first each time.
+    std::vector<Write> BothBoards(uint32_t slot, uint8_t value) const {
+        return {{boards.tx, slot, value},
+                {boards.rx, slot, value},
+                {boards.tx, kStartSlot, 1},
+                {boards.rx, kStartSlot, 1}};
+    }
+
+    PerBoards boards;
+};
+
+TEST_F(PerSettingsTest, ChannelGoesToBothBoardsAsItsLowByteAboveBase) {
+    const struct {
+        std::string text;
+        uint8_t channel;
+    } cases[] = {{"2402", 0x02}, {"2480", 0x50},  {"2399", 0xFF},
+                 {"2656", 0x00}, {"0x962", 0x02}, {"-2147483648", 0xA0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        log.Clear();
+        bench.Journal().Clear();
+        SetPerChannel(Context(), boards, c.text);
+        EXPECT_EQ(Writes(), BothBoards(kChannelSlot, c.channel));
+        EXPECT_EQ(log.Lines(), Block("@ Set Channel:" + c.text));
+    }
+}
+
+TEST_F(PerSettingsTest, ChannelThatIsNoNumberWritesAndLogsNothing) {
+    for (const PerBoards &target : {boards, PerBoards{}}) {
+        EXPECT_THROW(SetPerChannel(Context(), target, "24o2"), platform::ConversionError);
+        EXPECT_TRUE(log.Lines().empty());
+        EXPECT_TRUE(bench.Journal().Calls().empty());
+    }
+}
+
+TEST_F(PerSettingsTest, PowerGoesToTheTxBoardOnlyAfterTheResetTheChipNeeds) {
+    profile.bug_reset = true;
+    SetPerPower(Context(), boards, 0, "7dbm");
+
+    const std::vector<Write> expected = {
+        {boards.tx, 0x6F, 0x20}, {boards.tx, kParameterSlot, 0}, {boards.tx, kStartSlot, 1}};
+    EXPECT_EQ(Writes(), expected);
+    const auto writes = bench.Journal().Of(sim::Op::WriteMemory);
+    EXPECT_EQ(writes[1].tick - writes[0].tick, 1u);
+    EXPECT_EQ(log.Lines(), Block("@ Set Tx Power:7dbm"));
+
+    log.Clear();
+    bench.Journal().Clear();
+    profile.bug_reset = false;
+    SetPerPower(Context(), boards, 3, "-4.3dbm");
+    const std::vector<Write> withoutReset = {{boards.tx, kParameterSlot, 3},
+                                             {boards.tx, kStartSlot, 1}};
+    EXPECT_EQ(Writes(), withoutReset);
+    EXPECT_EQ(log.Lines(), Block("@ Set Tx Power:-4.3dbm"));
+}
+
+TEST_F(PerSettingsTest, ModeGoesToBothBoards) {
+    SetPerRfMode(Context(), boards, 2, "Zigbee_250K");
+    EXPECT_EQ(Writes(), BothBoards(kRfModeSlot, 0x02));
+    EXPECT_EQ(log.Lines(), Block("@ Set RF Mode:Zigbee_250K"));
+}
+
+TEST_F(PerSettingsTest, EmptyListsSendTheLowByteOfNoSelection) {
+    SetPerRfMode(Context(), boards, -1, "");
+    EXPECT_EQ(Writes(), BothBoards(kRfModeSlot, 0xFF));
+    bench.Journal().Clear();
+    SetPerPower(Context(), boards, -1, "");
+    const std::vector<Write> power = {{boards.tx, kParameterSlot, 0xFF},
+                                      {boards.tx, kStartSlot, 1}};
+    EXPECT_EQ(Writes(), power);
+    EXPECT_EQ(log.Lines(), Join({Block("@ Set RF Mode:"), Block("@ Set Tx Power:")}));
+}
+
+TEST_F(PerSettingsTest, BoardWithoutHandleStopsTheSettingBeforeAnyWrite) {
+    enum class Button { Channel, Power, Mode };
+    const struct {
+        std::string name;
+        Button button;
+        bool txOpen;
+        bool rxOpen;
+        std::string block; // empty: the setting is made
+    } cases[] = {
+        {"channel, nothing opened", Button::Channel, false, false, "@ No Tx USB Device  "},
+        {"channel, no RX", Button::Channel, true, false, "@ No Rx USB Device  "},
+        {"mode, no TX", Button::Mode, false, true, "@ No Tx USB Device  "},
+        {"mode, no RX", Button::Mode, true, false, "@ No Rx USB Device  "},
+        {"power, no TX", Button::Power, false, true, "@ No Tx USB Device  "},
+        {"power serves TX only", Button::Power, true, false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        bench.Journal().Clear();
+        const PerBoards target{c.txOpen ? boards.tx : 0, c.rxOpen ? boards.rx : 0};
+        switch (c.button) {
+        case Button::Channel:
+            SetPerChannel(Context(), target, "2402");
+            break;
+        case Button::Power:
+            SetPerPower(Context(), target, 1, "5dbm");
+            break;
+        case Button::Mode:
+            SetPerRfMode(Context(), target, 1, "BLE_1M");
+            break;
+        }
+        if (c.block.empty()) {
+            EXPECT_EQ(bench.Journal().Count(sim::Op::WriteMemory), 2u);
+            EXPECT_EQ(log.Lines(), Block("@ Set Tx Power:5dbm"));
+        } else {
+            EXPECT_TRUE(bench.Journal().Calls().empty());
+            EXPECT_EQ(log.Lines(), Block(c.block));
+        }
+    }
+}
+
+} // namespace
+} // namespace kestran::per
