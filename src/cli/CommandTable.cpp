@@ -1,0 +1,32 @@
+#include "cli/Commands.h"
+
+#include "cli/UsageError.h"
+
+namespace kestran::cli {
+
+const std::vector<CommandSpec> &CommandTable() {
+    static const std::vector<CommandSpec> table = [] {
+        std::vector<CommandSpec> all;
+        for (auto page : {RfCommands, PmCommands, PerCommands})
+            for (const CommandSpec &spec : page())
+                all.push_back(spec);
+        return all;
+    }();
+    return table;
+}
+
+Action ReadCommand(const Session &session, const std::vector<std::string> &words) {
+    if (words.empty())
+        throw UsageError("no command given");
+    for (const CommandSpec &spec : CommandTable()) {
+        if (spec.name != words.front())
+            continue;
+        ArgReader args(words.front(), {words.begin() + 1, words.end()});
+        Action action = spec.read(session, args);
+        args.Finish();
+        return action;
+    }
+    throw UsageError("unknown command '" + words.front() + "'");
+}
+
+} // namespace kestran::cli

@@ -1,0 +1,37 @@
+#pragma once
+// The commands of kestran-cli, one per control of the three pages. A command line is first
+// read into an Action (so that a script's every line is checked before the first runs),
+// then the Action runs against the session.
+
+#include "cli/ArgReader.h"
+#include "cli/Session.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestran::cli {
+
+using Action = std::function<void(Session &)>;
+
+struct CommandSpec {
+    std::string_view name;
+    std::string_view synopsis; // the arguments after the name
+    std::string_view summary;  // the control it stands for
+    std::string_view example;  // one real command line
+    // Reads the arguments (throwing UsageError) into what runs the command.
+    Action (*read)(const Session &session, ArgReader &args);
+};
+
+std::vector<CommandSpec> RfCommands();
+std::vector<CommandSpec> PmCommands();
+std::vector<CommandSpec> PerCommands();
+
+// Every command, in page order.
+const std::vector<CommandSpec> &CommandTable();
+
+// `words` is the command's name and its arguments. Throws UsageError.
+Action ReadCommand(const Session &session, const std::vector<std::string> &words);
+
+} // namespace kestran::cli

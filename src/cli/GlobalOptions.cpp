@@ -1,0 +1,50 @@
+#include "cli/GlobalOptions.h"
+
+#include "cli/UsageError.h"
+
+namespace kestran::cli {
+
+namespace {
+
+// "--name VALUE" or "--name=VALUE" at args[i]; moves i past the value.
+std::optional<std::string> ValueOf(std::string_view name, const std::vector<std::string> &args,
+                                   size_t &i) {
+    const std::string &word = args[i];
+    if (word.size() > name.size() && word.starts_with(name) && word[name.size()] == '=')
+        return word.substr(name.size() + 1);
+    if (word != name)
+        return std::nullopt;
+    if (i + 1 >= args.size())
+        throw UsageError(std::string(name) + " needs a value");
+    return args[++i];
+}
+
+} // namespace
+
+GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args) {
+    GlobalOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &word = args[i];
+        if (word == "--help" || word == "-h")
+            options.help = true;
+        else if (word == "--trace")
+            options.trace = true;
+        else if (word == "--realtime")
+            options.realtime = true;
+        else if (auto folder = ValueOf("--config", args, i))
+            options.configFolder = *folder;
+        else if (auto chip = ValueOf("--chip", args, i))
+            options.chip = *chip;
+        else if (auto fault = ValueOf("--sim", args, i))
+            options.faults.push_back(ParseSimFault(*fault));
+        else if (auto logPath = ValueOf("--log", args, i))
+            options.logPath = *logPath;
+        else if (auto script = ValueOf("--script", args, i))
+            options.scriptPath = *script;
+        else
+            options.command.push_back(word);
+    }
+    return options;
+}
+
+} // namespace kestran::cli

@@ -1,0 +1,29 @@
+#pragma once
+// The options of kestran-cli that concern the whole run, as opposed to one command's. They
+// may stand anywhere on the command line; every other word belongs to the command.
+
+#include "cli/SimFaults.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestran::cli {
+
+struct GlobalOptions {
+    std::optional<std::filesystem::path> configFolder;
+    std::optional<std::string> chip;
+    std::vector<SimFault> faults;
+    std::optional<std::string> logPath;
+    std::optional<std::string> scriptPath;
+    bool trace = false;
+    bool realtime = false;
+    bool help = false;
+    std::vector<std::string> command; // the command's name and its arguments
+};
+
+// `args` without the program's name. Throws UsageError.
+GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args);
+
+} // namespace kestran::cli

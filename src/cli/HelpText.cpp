@@ -1,0 +1,74 @@
+#include "cli/HelpText.h"
+
+#include "cli/Commands.h"
+
+namespace kestran::cli {
+
+namespace {
+
+constexpr std::string_view kHead = R"(Usage: kestran-cli [OPTIONS] COMMAND [ARGS]
+       kestran-cli [OPTIONS] --script FILE
+
+Runs the controls of Kestran's RF, PM and PER pages without a window and prints the
+lines the page's log would show, byte for byte, one per line on standard output.
+
+Options:
+  --config DIR        the profile folder (default: config beside kestran-cli)
+  --chip FILE         the profile, a file name as the chip selector lists it
+                      (default: the first)
+  --sim NAME[=VALUE]  a fault of the simulated bench; may be given more than once
+  --log FILE          also append the log lines to FILE
+  --trace             every adapter call on standard error as it completes, e.g.
+                      WriteMemory handle=257 addr=0x00008009 len=1 data=FF
+  --realtime          the simulated bench on the wall clock, not on simulated time
+  --script FILE       one command a line, '#' starts a comment; stops at the first
+                      command that does not exit 0 and exits with its status; the
+                      PER run's boards and count carry from line to line
+  --help              this text
+
+Commands (the window's defaults where an option is left out: "PA" unticked, the
+first entry of every list, "Unlimited" packets, IO wake-up on the first pin):
+)";
+
+constexpr std::string_view kTail = R"(
+MHZ and SECONDS are sent as typed, converted as the window converts them; text that
+is not an integer ends the command with the window's message on standard error.
+PIN and NAME are names as the window's lists show them for the chosen chip.
+
+PER timing: with --cycles the simulated bench runs the cycles in simulated time
+(per --cycles 1000 takes well under a second); --realtime keeps the window's pace.
+Without --cycles the run keeps the window's pace on the wall clock until Ctrl-C or
+SIGTERM, then stops as "Stop" does and exits 0.
+
+The simulated bench is used unless the adapter library is installed (Windows). Its
+DUT speaks the chosen chip's link variant. Faults (--sim NAME[=VALUE]):
+)";
+
+constexpr std::string_view kExitStatus = R"(
+Exit status:
+  0  the command ran to its end without a failure line
+  1  its log reports a failure: "VK58 EVK: Not Found", "VK58 EVK: No Swire Slave
+     Device", "Timeout", an erase error or ERROR verdict of ID burning, a missing or
+     unanswering USB board, no PA pin selected or a bad register address
+  2  a usage error, or a value that does not convert (the message on standard error)
+  3  the profile folder cannot be read (the profile's error on standard error)
+)";
+
+} // namespace
+
+std::string HelpText() {
+    std::string text(kHead);
+    for (const CommandSpec &spec : CommandTable()) {
+        text += "  " + std::string(spec.name);
+        if (!spec.synopsis.empty())
+            text += " " + std::string(spec.synopsis);
+        text += "\n      " + std::string(spec.summary) + "\n      e.g. " +
+                std::string(spec.example) + "\n";
+    }
+    text += kTail;
+    text += SimFaultHelp();
+    text += kExitStatus;
+    return text;
+}
+
+} // namespace kestran::cli

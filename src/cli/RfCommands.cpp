@@ -1,0 +1,135 @@
+// The RF page's controls as commands.
+
+#include "cli/Commands.h"
+
+#include "link/LinkCheck.h"
+#include "log/LogBlocks.h"
+#include "rf/Carrier.h"
+#include "rf/CarrierData.h"
+#include "rf/PaControl.h"
+#include "rf/RadioSettings.h"
+#include "rf/RxCommands.h"
+#include "rf/TxBurst.h"
+
+namespace kestran::cli {
+
+namespace {
+
+constexpr std::string_view kSetChipTypeTitle =
+    "                             Set Chip Type                  ";
+constexpr std::string_view kSwbSpTitle = "                             SWB SP                  ";
+
+// "SWB SP": the link check on demand, between its title blocks and a closing banner.
+void SwbSp(const link::CommandContext &context) {
+    log::AddTitleBlock(context.log, kSetChipTypeTitle);
+    log::AddTitleBlock(context.log, kSwbSpTitle);
+    const link::Handle handle = context.bench.adapter.OpenAdapter(link::kAdapterIndex);
+    context.log.Append(link::StatusLine(link::LinkCheck(context.bench.adapter, context.bench.clock,
+                                                        handle, context.profile.swire_laddr)));
+    log::AddBanner(context.log);
+}
+
+// "--pa" ticks the PA box; "--tx"/"--rx" pick the PA selectors by name.
+rf::PaSelection ReadPa(const Session &session, ArgReader &args, bool ticked) {
+    ticked = args.Flag("--pa") || ticked;
+    const std::optional<std::string> tx = args.Option("--tx");
+    const std::optional<std::string> rx = args.Option("--rx");
+    return session.Chip().ChoosePa(ticked, tx, rx);
+}
+
+Action ReadSwbSp(const Session &, ArgReader &) {
+    return [](Session &s) { SwbSp(s.Context()); };
+}
+
+Action ReadCarrier(const Session &session, ArgReader &args) {
+    const rf::PaSelection pa = ReadPa(session, args, false);
+    return [pa](Session &s) { rf::Carrier(s.Context(), pa); };
+}
+
+Action ReadCarrierData(const Session &session, ArgReader &args) {
+    const bool hop = args.Flag("--hop");
+    const rf::PaSelection pa = ReadPa(session, args, false);
+    return [hop, pa](Session &s) { rf::CarrierData(s.Context(), hop, pa); };
+}
+
+Action ReadTx(const Session &session, ArgReader &args) {
+    const rf::PaSelection pa = ReadPa(session, args, false);
+    const std::optional<std::string> count = args.Option("--count");
+    const int countIndex =
+        count ? static_cast<int>(ChooseWord(*count, {"unlimited", "1000"}, "packet count")) : 0;
+    const auto payload = static_cast<rf::TxPayload>(
+        ChooseWord(args.Positional("the payload"), {"prbs9", "0x55", "0x0f"}, "payload"));
+    return [payload, countIndex, pa](Session &s) {
+        rf::TxBurst(s.Context(), payload, countIndex, pa);
+    };
+}
+
+Action ReadRxTest(const Session &session, ArgReader &args) {
+    const rf::PaSelection pa = ReadPa(session, args, false);
+    return [pa](Session &s) { rf::RxTest(s.Context(), pa); };
+}
+
+Action ReadRxCount(const Session &, ArgReader &) {
+    return [](Session &s) { rf::ReadRxCount(s.Context()); };
+}
+
+Action ReadRssi(const Session &, ArgReader &) {
+    return [](Session &s) { rf::ReadRssi(s.Context()); };
+}
+
+Action ReadSetChannel(const Session &, ArgReader &args) {
+    const std::string text = args.Positional("MHZ");
+    return [text](Session &s) { rf::SetChannel(s.Context(), text); };
+}
+
+Action ReadSetPower(const Session &session, ArgReader &args) {
+    const std::string name = args.Positional("NAME");
+    const int index = RequireName(session.Chip().Lists().powerNames, name, "power");
+    return [index, name](Session &s) { rf::SetPower(s.Context(), index, name); };
+}
+
+Action ReadSetRfMode(const Session &session, ArgReader &args) {
+    const std::string name = args.Positional("NAME");
+    const int index = RequireName(session.Chip().Lists().rfModeNames, name, "RF mode");
+    return [index, name](Session &s) { rf::SetRfMode(s.Context(), index, name); };
+}
+
+// "Set_Gpio" can be clicked only with the PA box ticked.
+Action ReadSetGpio(const Session &session, ArgReader &args) {
+    const rf::PaSelection pa = ReadPa(session, args, true);
+    return [pa](Session &s) { rf::SetGpio(s.Context(), pa); };
+}
+
+Action ReadPaOff(const Session &, ArgReader &) {
+    return [](Session &s) { rf::DisablePa(s.Context()); };
+}
+
+} // namespace
+
+std::vector<CommandSpec> RfCommands() {
+    return {
+        {"swb-sp", "", "\"SWB SP\": link check", "kestran-cli swb-sp", ReadSwbSp},
+        {"carrier", "[--pa [--tx PIN] [--rx PIN]]", "\"Carrier\": single-tone carrier",
+         "kestran-cli carrier --pa --tx PA0 --rx PA1", ReadCarrier},
+        {"carrier-data", "[--hop] [--pa [--tx PIN] [--rx PIN]]",
+         "\"CarrierData\", \"Hop\" ticked with --hop", "kestran-cli carrier-data --hop",
+         ReadCarrierData},
+        {"tx", "prbs9|0x55|0x0f [--count unlimited|1000] [--pa [--tx PIN] [--rx PIN]]",
+         "TX packet burst", "kestran-cli tx prbs9 --count 1000", ReadTx},
+        {"rx-test", "[--pa [--tx PIN] [--rx PIN]]", "\"RxTest\"", "kestran-cli rx-test",
+         ReadRxTest},
+        {"read-rx-count", "", "\"Read_Rx_Cnt\"", "kestran-cli read-rx-count", ReadRxCount},
+        {"read-rssi", "", "\"ReadRssi\"", "kestran-cli read-rssi", ReadRssi},
+        {"set-channel", "MHZ", "RF \"Set_Channel\"", "kestran-cli set-channel 2426",
+         ReadSetChannel},
+        {"set-power", "NAME", "RF \"Set_Power\", NAME from the profile's power list",
+         "kestran-cli set-power 0dbm", ReadSetPower},
+        {"set-rf-mode", "NAME", "RF \"Set_RF_Mode\", NAME from the profile's mode list",
+         "kestran-cli set-rf-mode BLE_1M", ReadSetRfMode},
+        {"set-gpio", "[--tx PIN] [--rx PIN]", "\"Set_Gpio\" with the PA box ticked",
+         "kestran-cli set-gpio --tx PB2 --rx PB3", ReadSetGpio},
+        {"pa-off", "", "unticking \"PA\"", "kestran-cli --chip kr2402_pa.ini pa-off", ReadPaOff},
+    };
+}
+
+} // namespace kestran::cli

@@ -1,0 +1,13 @@
+#pragma once
+// One adapter call as --trace prints it: the operation, then key=value fields separated by
+// single blanks, e.g. "WriteMemory handle=257 addr=0x00008009 len=1 data=FF".
+
+#include "sim/CallJournal.h"
+
+#include <string>
+
+namespace kestran::cli {
+
+std::string TraceLine(const sim::Call &call);
+
+} // namespace kestran::cli
