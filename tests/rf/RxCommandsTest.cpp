@@ -1,0 +1,162 @@
+#include "rf/RxCommands.h"
+
+#include "RfBench.h"
+
+namespace kestran::rf::test {
+namespace {
+
+class RxCommandsTest : public RfBench {};
+
+TEST_F(RxCommandsTest, RxTestResetsTheDutFirstOnlyWithBugReset) {
+    for (const bool bugReset : {false, true}) {
+        SCOPED_TRACE(bugReset);
+        Restart();
+        profile.bug_reset = bugReset;
+
+        RxTest(Context(), {});
+
+        EXPECT_EQ(Log(), Join({ParameterTitle(),
+                               {kOk},
+                               bugReset ? Block("@Reset DUT") : Lines{},
+                               Block("@ Send Rx Command "),
+                               {kOk},
+                               Block("@ Send Start Rx Command"),
+                               {kOk}}));
+        EXPECT_EQ(Trace(), Join({{"O"},
+                                 bugReset ? Lines{"W 6f 20"} : Lines{},
+                                 {"W 8007 03", "R 8007", "W 8006 01"}}));
+    }
+}
+
+TEST_F(RxCommandsTest, ResetIsFollowedByOneMillisecond) {
+    profile.bug_reset = true;
+
+    RxTest(Context(), {});
+
+    const auto writes = bench.Journal().Of(sim::Op::WriteMemory);
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_EQ(writes[1].tick - writes[0].tick, 1u);
+}
+
+TEST_F(RxCommandsTest, RxTestOpensTheAdapterBeforeItsTitle) {
+    std::vector<size_t> logSizeAt;
+    bench.SetObserver([&](const sim::Call &call) {
+        if (call.op == sim::Op::OpenAdapter || call.op == sim::Op::WriteRegister)
+            logSizeAt.push_back(Log().size());
+    });
+
+    RxTest(Context(), {});
+
+    ASSERT_GE(logSizeAt.size(), 2u);
+    EXPECT_EQ(logSizeAt[0], 0u); // OpenAdapter
+    EXPECT_EQ(logSizeAt[1], 3u); // the link check, after the title
+}
+
+TEST_F(RxCommandsTest, RxTestSwitchesThePaToRx) {
+    RxTest(Context(), {true, 0, 1, "PA0", "PA1"});
+
+    EXPECT_EQ(Log(), Join({ParameterTitle(),
+                           {kOk},
+                           Block("@ Send Rx Command "),
+                           {kOk},
+                           {kOk},
+                           Block(TitleLine("Set Tx  Output Low", 17)),
+                           Block(TitleLine("Set reg_703  value:  00", 0)),
+                           Block(TitleLine("Set Rx  Output High", 17)),
+                           Block(TitleLine("Set reg_713  value:  02", 0)),
+                           Block("@ Send Start Rx Command"),
+                           {kOk}}));
+}
+
+TEST_F(RxCommandsTest, RxCountIsDumpedAndPrintedAsSigned32Bits) {
+    struct Case {
+        int32_t count;
+        const char *dump;
+        const char *printed;
+    } cases[] = {
+        {266, "800c    0A 01 00 00", "@ the number of received packets:266"},
+        {0, "800c    00 00 00 00", "@ the number of received packets:0"},
+        {-1, "800c    FF FF FF FF", "@ the number of received packets:-1"},
+        {INT32_MIN, "800c    00 00 00 80", "@ the number of received packets:-2147483648"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count);
+        Restart();
+        bench.SetRxCount(sim::Target::SwireDut, c.count);
+
+        ReadRxCount(Context());
+
+        EXPECT_EQ(Log(), Join({{kOk},
+                               Block("@ Read the number of received packets"),
+                               {kOk},
+                               {c.dump, c.printed}}));
+        EXPECT_EQ(Trace(), (Lines{"O", "R 800c"}));
+    }
+}
+
+TEST_F(RxCommandsTest, RssiIsDumpedAndPrintedAsSigned8Bits) {
+    struct Case {
+        int8_t rssi;
+        const char *dump;
+        const char *printed;
+    } cases[] = {{-60, "8004    C4", "@ the value of the RSSI:-60dBm"},
+                 {127, "8004    7F", "@ the value of the RSSI:127dBm"},
+                 {-128, "8004    80", "@ the value of the RSSI:-128dBm"},
+                 {-1, "8004    FF", "@ the value of the RSSI:-1dBm"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.rssi));
+        Restart();
+        bench.SetRssi(c.rssi);
+
+        ReadRssi(Context());
+
+        EXPECT_EQ(Log(),
+                  Join({{kOk}, Block("@ Read the value of the RSSI"), {kOk}, {c.dump, c.printed}}));
+        EXPECT_EQ(Trace(), (Lines{"O", "R 8004"}));
+    }
+}
+
+TEST_F(RxCommandsTest, HighFamilyAddressesAreLowerCaseInTheDumpLines) {
+    UseLinkVariant(2);
+    bench.SetRssi(-60);
+    bench.SetRxCount(sim::Target::SwireDut, 266);
+
+    ReadRssi(Context());
+    ReadRxCount(Context());
+
+    EXPECT_EQ(Log()[5], "c0000004    C4");
+    EXPECT_EQ(Log()[12], "c000000c    0A 01 00 00");
+    EXPECT_EQ(Trace(), (Lines{"O", "R c0000004", "O", "R c000000c"}));
+}
+
+TEST_F(RxCommandsTest, ReadOutsThatDeliverNothingPrintZero) {
+    bench.SetRssi(-60);
+    bench.SetRxCount(sim::Target::SwireDut, 266);
+    bench.SetObserver([this](const sim::Call &call) {
+        if (call.op == sim::Op::SetSwireMode)
+            bench.SetReadsDeliverNothing(true);
+    });
+
+    ReadRxCount(Context());
+    bench.SetReadsDeliverNothing(false); // for the next link check; the observer goes on
+
+    ReadRssi(Context());
+
+    EXPECT_EQ(Log()[5], "800c    00 00 00 00");
+    EXPECT_EQ(Log()[6], "@ the number of received packets:0");
+    EXPECT_EQ(Log()[12], "8004    00");
+    EXPECT_EQ(Log()[13], "@ the value of the RSSI:0dBm");
+}
+
+TEST_F(RxCommandsTest, ReadOutsWithoutALinkOnlyPrintTheStatus) {
+    bench.SetAdapterAttached(false);
+
+    ReadRxCount(Context());
+    ReadRssi(Context());
+    RxTest(Context(), {});
+
+    EXPECT_EQ(Log(), Join({{kNotFound, kNotFound}, ParameterTitle(), {kNotFound}}));
+    EXPECT_EQ(Trace(), (Lines{"O", "O", "O"}));
+}
+
+} // namespace
+} // namespace kestran::rf::test
