@@ -1,0 +1,51 @@
+#pragma once
+// Runs kestran-cli in-process on the sample profiles and splits what it printed into lines.
+
+#include "cli/RunCli.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kestran::cli {
+
+using Lines = std::vector<std::string>;
+
+inline const std::string kSampleConfig = KESTRAN_SOURCE_DIR "/config";
+inline const std::string kSimulatedNote = "kestran-cli: adapter: simulated bench";
+
+inline Lines SplitLines(const std::string &text) {
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct CliRun {
+    int status = -1;
+    Lines out;
+    Lines err; // without the simulated-bench note
+
+    bool Says(const std::string &line) const {
+        return std::find(out.begin(), out.end(), line) != out.end();
+    }
+};
+
+// `args` after the program's name; the sample profiles unless `args` name a folder.
+inline CliRun RunCliLines(std::vector<std::string> args, const CliEnvironment &environment = {}) {
+    if (std::find(args.begin(), args.end(), "--config") == args.end())
+        args.insert(args.begin(), {"--config", kSampleConfig});
+    std::ostringstream out;
+    std::ostringstream err;
+    CliRun run;
+    run.status = RunCli(args, out, err, environment);
+    run.out = SplitLines(out.str());
+    for (const std::string &line : SplitLines(err.str()))
+        if (line != kSimulatedNote)
+            run.err.push_back(line);
+    return run;
+}
+
+} // namespace kestran::cli

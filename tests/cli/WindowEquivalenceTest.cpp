@@ -1,0 +1,207 @@
+// For one command of each page (and the PA and conversion paths), kestran-cli prints exactly
+// the lines the window's memo holds after the same clicks on a bench prepared the same way;
+// a message the window would show is what the runner prints on standard error.
+
+#include "CliRun.h"
+
+#include "app/Unit1.h"
+#include "cli/SimFaults.h"
+#include "per/PerRun.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kestran::cli {
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[9] = "test_cli";
+    char *argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment *const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// What the operator does when choosing an item by its text.
+void Choose(QComboBox &list, const char *text) {
+    const int index = list.findText(QString::fromLatin1(text));
+    ASSERT_GE(index, 0) << text;
+    list.setCurrentIndex(index);
+    emit list.activated(index);
+}
+
+// The PER run as the window's timers drive it: `cycles` complete meter cycles, then "Stop".
+void RunPerCycles(TForm1 &form, platform::ManualClock &clock, int cycles) {
+    form.Button9Click();
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        clock.Advance(1000);
+        form.Timer1Timer();
+        do {
+            clock.Advance(500);
+            form.Timer2Timer();
+        } while (!form.Timer1->isActive());
+    }
+    form.Button10Click();
+}
+
+struct Pair {
+    std::string name;
+    std::string chip; // empty: the first
+    std::vector<std::string> sim;
+    std::vector<std::string> command;
+    std::function<void(TForm1 &, platform::ManualClock &)> click;
+    QPlainTextEdit *TForm1::*memo;
+};
+
+const std::vector<Pair> &Pairs() {
+    static const std::vector<Pair> pairs = {
+        {"SwbSp", "", {}, {"swb-sp"}, [](TForm1 &f, auto &) { f.Button3Click(); }, &TForm1::Memo1},
+        {"Carrier",
+         "",
+         {},
+         {"carrier"},
+         [](TForm1 &f, auto &) { f.BitBtn1Click(); },
+         &TForm1::Memo1},
+        {"CarrierWithDirectPa",
+         "",
+         {},
+         {"carrier", "--pa", "--tx", "PB2", "--rx", "PB3"},
+         [](TForm1 &f, auto &) {
+             f.CheckBox1->setChecked(true);
+             Choose(*f.ComboBox5, "PB2");
+             Choose(*f.ComboBox6, "PB3");
+             f.BitBtn1Click();
+         },
+         &TForm1::Memo1},
+        {"SetGpioFirmwarePa",
+         "kr2402_pa.ini",
+         {},
+         {"set-gpio", "--tx", "PC1"},
+         [](TForm1 &f, auto &) {
+             f.CheckBox1->setChecked(true);
+             Choose(*f.ComboBox5, "PC1");
+             f.Button2Click();
+         },
+         &TForm1::Memo1},
+        {"SetPower",
+         "",
+         {},
+         {"set-power", "0dbm"},
+         [](TForm1 &f, auto &) {
+             f.ComboBox2->setCurrentIndex(f.ComboBox2->findText("0dbm"));
+             f.BitBtn9Click();
+         },
+         &TForm1::Memo1},
+        {"SetChannelNotANumber",
+         "",
+         {},
+         {"set-channel", "24x2"},
+         [](TForm1 &f, auto &) {
+             f.Edit2->setText("24x2");
+             f.BitBtn8Click();
+         },
+         &TForm1::Memo1},
+        {"SleepSuspendOnTimer",
+         "",
+         {},
+         {"sleep", "suspend", "--timer", "5"},
+         [](TForm1 &f, auto &) {
+             f.CheckBox4->setChecked(true);
+             f.Edit1->setText("5");
+             f.Button5Click();
+         },
+         &TForm1::Memo2},
+        {"SleepRetentionOnIo",
+         "",
+         {},
+         {"sleep", "retention", "--io", "PD7"},
+         [](TForm1 &f, auto &) {
+             Choose(*f.ComboBox8, "PD7");
+             f.Button6Click();
+         },
+         &TForm1::Memo2},
+        {"BurnTxId",
+         "",
+         {},
+         {"burn-id", "tx"},
+         [](TForm1 &f, auto &) { f.Button7Click(); },
+         &TForm1::Memo3},
+        {"LossyPerCycles",
+         "",
+         {"loss=0.1", "seed=3"},
+         {"per", "--cycles", "2"},
+         [](TForm1 &f, auto &clock) { RunPerCycles(f, clock, 2); },
+         &TForm1::Memo3},
+    };
+    return pairs;
+}
+
+class WindowEquivalenceTest : public ::testing::TestWithParam<Pair> {};
+
+TEST_P(WindowEquivalenceTest, RunnerPrintsWhatTheMemoHolds) {
+    const Pair &pair = GetParam();
+
+    platform::ManualClock clock;
+    sim::SimulatedBench bench{clock};
+    QStringList messages;
+    TForm1 form(
+        FormOptions{bench, clock, QStringLiteral(KESTRAN_SOURCE_DIR), {}, [&](const QString &text) {
+                        messages << text;
+                    }});
+    if (!pair.chip.empty())
+        Choose(*form.ComboBox7, pair.chip.c_str());
+    std::vector<SimFault> faults;
+    for (const std::string &fault : pair.sim)
+        faults.push_back(ParseSimFault(fault));
+    PrepareSimulatedBench(bench, form.SelectedProfile(), true, faults);
+    pair.click(form, clock);
+    Lines memo;
+    const QString text = (form.*pair.memo)->toPlainText();
+    if (!text.isEmpty())
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            memo.push_back(line.toStdString());
+    Lines shown;
+    for (const QString &message : messages)
+        shown.push_back(message.toStdString());
+
+    std::vector<std::string> args;
+    if (!pair.chip.empty())
+        args.insert(args.end(), {"--chip", pair.chip});
+    for (const std::string &fault : pair.sim)
+        args.insert(args.end(), {"--sim", fault});
+    args.insert(args.end(), pair.command.begin(), pair.command.end());
+    CliEnvironment environment;
+    environment.decimalSeparator = QLocale().decimalPoint().at(0).toLatin1();
+    const CliRun run = RunCliLines(args, environment);
+
+    EXPECT_FALSE(memo.empty());
+    EXPECT_EQ(run.out, memo);
+    EXPECT_EQ(run.err, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WindowEquivalenceTest, ::testing::ValuesIn(Pairs()),
+                         [](const auto &info) { return info.param.name; });
+
+} // namespace
+} // namespace kestran::cli
