@@ -13,9 +13,9 @@ struct FormOptions {
     kestran::link::AdapterLibrary &adapter;
     kestran::platform::Clock &clock;
     // The folder that holds config/; empty means the executable's folder.
-    QString baseFolder;
+    QString baseFolder{};
     // Shown permanently in the status bar: which adapter library the commands reach.
-    QString backendName;
+    QString backendName{};
     // Shows a message to the operator; empty means a modal message box.
-    std::function<void(const QString &)> showMessage;
+    std::function<void(const QString &)> showMessage{};
 };

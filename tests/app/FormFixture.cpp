@@ -1,0 +1,106 @@
+#include "FormFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+// One QApplication for the whole test program, offscreen unless told otherwise.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[9] = "test_app";
+    char *argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment *const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+void WriteList(std::ostringstream &out, const char *section,
+               const std::vector<std::string> &names) {
+    if (names.empty())
+        return;
+    out << "[" << section << "]\ncnt=" << names.size() << "\n";
+    for (size_t n = 0; n < names.size(); ++n)
+        out << "name" << n << "=" << names[n] << "\n";
+}
+
+} // namespace
+
+std::string IniText(const ChipIni &chip) {
+    std::ostringstream out;
+    out << "[common]\nGPIO_CNT=" << chip.pins.size() << "\nswire_laddr=" << chip.swireLaddr << "\n";
+    out << "[PA]\nEnable=" << (chip.pa ? 1 : 0) << "\npa_pin=" << chip.paPin << "\n";
+    for (size_t n = 0; n < chip.pins.size(); ++n) {
+        const size_t bit = n % 8;
+        out << "[ITEM" << n << "]\nname=" << chip.pins[n] << "\ngpio=800586[" << bit
+            << "]\noen=800582[" << bit << "]\nie=800581[" << bit << "]\noutput=800583[" << bit
+            << "]\n";
+    }
+    WriteList(out, "power_lever", chip.powers);
+    WriteList(out, "rf_mode", chip.modes);
+    out << "[pm]\npage_enable=" << (chip.pmPage ? 1 : 0) << "\n";
+    for (size_t k = 0; k < chip.pmButtons.size(); ++k)
+        out << "button" << k << "_name=" << chip.pmButtons[k].first << "\nbutton" << k
+            << "_enable=" << (chip.pmButtons[k].second ? 1 : 0) << "\n";
+    out << "wake_up_io_cnt=" << chip.wakeUps.size() << "\n";
+    for (size_t n = 0; n < chip.wakeUps.size(); ++n)
+        out << "name" << n << "=" << chip.wakeUps[n] << "\n";
+    out << "[per]\nper_enable=" << (chip.perPage ? 1 : 0) << "\n";
+    return out.str();
+}
+
+QStringList MemoLines(const QPlainTextEdit &memo) {
+    const QString text = memo.toPlainText();
+    return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
+}
+
+QStringList ListItems(const QComboBox &list) {
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items << list.itemText(i);
+    return items;
+}
+
+void Choose(QComboBox &list, int index) {
+    list.setCurrentIndex(index);
+    emit list.activated(index);
+}
+
+FormFixture::FormFixture() {
+    EXPECT_TRUE(base.isValid());
+}
+
+void FormFixture::MakeEmptyConfigFolder() {
+    ASSERT_TRUE(QDir(base.path()).mkpath("config"));
+}
+
+void FormFixture::WriteProfile(const std::string &fileName, const std::string &text) {
+    MakeEmptyConfigFolder();
+    QFile file(QDir(base.path()).filePath("config/" + QString::fromStdString(fileName)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+TForm1 &FormFixture::Open() {
+    FormOptions options{bench, clock, base.path(), QStringLiteral("Adapter: simulated bench"),
+                        [this](const QString &text) { messages << text; }};
+    form = std::make_unique<TForm1>(options);
+    return *form;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Builds the main window offscreen on a profile folder of the test's own, a manual clock
+// and a simulated bench; messages are collected instead of shown.
+
+#include "app/Unit1.h"
+#include "platform/Clock.h"
+#include "sim/SimulatedBench.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QComboBox;
+class QPlainTextEdit;
+
+// The keys of one profile file; empty lists and false flags leave their keys out.
+struct ChipIni {
+    std::vector<std::string> pins{}; // each pin gets valid registers
+    std::vector<std::string> powers{};
+    std::vector<std::string> modes{};
+    std::vector<std::string> wakeUps{};
+    int swireLaddr = 0;
+    bool pmPage = false;
+    bool perPage = false;
+    std::array<std::pair<std::string, bool>, 3> pmButtons{};
+    bool pa = false;
+    std::string paPin{};
+};
+
+std::string IniText(const ChipIni &chip);
+
+// A memo's lines; none for an empty memo.
+QStringList MemoLines(const QPlainTextEdit &memo);
+
+// A list's item texts, in order.
+QStringList ListItems(const QComboBox &list);
+
+// What the operator does when choosing item `index` of a list.
+void Choose(QComboBox &list, int index);
+
+class FormFixture : public ::testing::Test {
+protected:
+    FormFixture();
+
+    // Writes config/<fileName> (creating config/).
+    void WriteProfile(const std::string &fileName, const std::string &text);
+    void WriteProfile(const std::string &fileName, const ChipIni &chip) {
+        WriteProfile(fileName, IniText(chip));
+    }
+    void MakeEmptyConfigFolder();
+    // Builds the window on the folder as it is now.
+    TForm1 &Open();
+
+    QTemporaryDir base;
+    kestran::platform::ManualClock clock;
+    kestran::sim::SimulatedBench bench{clock};
+    QStringList messages;
+    std::unique_ptr<TForm1> form;
+};
