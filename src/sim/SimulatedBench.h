@@ -51,7 +51,8 @@ public:
     int32_t SetSwireMode(uint32_t mode) override;
     int32_t PrepareRead(link::Handle handle) override;
 
-    // ---- Set-up and faults (all off by default: a working bench)
+    // ---- Set-up and faults (all off by default: a working bench). Board faults (busy,
+    // flash) act on every board.
     void SetAdapterAttached(bool attached);
     void SetUsbTargetAttached(uint32_t index, bool attached); // 0xFFFF, 0 or 1
     // The link variant the Swire DUT's chip speaks (its swire_laddr); it answers only a
@@ -86,7 +87,9 @@ public:
     void SetPerSeed(uint32_t seed);
 
     // ---- Looking at and steering the boards, for tests
+    // What a read of the board would see now (firmware slots included), asleep or not.
     uint8_t Peek(Target target, uint32_t address) const;
+    // Sets a RAM byte without the firmware seeing it.
     void Poke(Target target, uint32_t address, uint8_t value);
     uint8_t FlashByte(Target target, uint32_t address) const;
     void SetFlashByte(Target target, uint32_t address, uint8_t value);
