@@ -16,11 +16,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <array>
+#include <tuple>
+
 namespace {
 
 constexpr int kClientWidth = 950;
 constexpr int kClientHeight = 704;
-constexpr QSize kPageContent{917, 600};
+constexpr QSize kPageContent{900, 590};
 
 template <class W> W *Make(QWidget *parent, const char *name, QRect rect) {
     auto *widget = new W(parent);
@@ -74,6 +77,20 @@ QPlainTextEdit *MakeMemo(QWidget *parent, const char *name, QRect rect, bool wra
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
     return memo;
+}
+
+// The channel, power and RF-mode rows that the RF and PER pages share, top left at `at`.
+std::tuple<QLineEdit *, QPushButton *, QComboBox *, QPushButton *, QComboBox *, QPushButton *>
+MakeSettingRows(QWidget *parent, QPoint at, const std::array<const char *, 6> &names) {
+    constexpr int kRow = 46;
+    const int x = at.x();
+    const int y = at.y();
+    return {MakeEdit(parent, names[0], "2402", {x, y, 130, 28}),
+            MakeButton(parent, names[1], "Set_Channel", {x + 150, y - 2, 130, 32}),
+            MakeList(parent, names[2], {x, y + kRow, 130, 28}),
+            MakeButton(parent, names[3], "Set_Power", {x + 150, y + kRow - 2, 130, 32}),
+            MakeList(parent, names[4], {x, y + 2 * kRow, 130, 28}),
+            MakeButton(parent, names[5], "Set_RF_Mode", {x + 150, y + 2 * kRow - 2, 130, 32})};
 }
 
 } // namespace
@@ -138,13 +155,9 @@ QWidget *TForm1::AddPage(const char *name, const char *scrollName, QWidget *&tab
 
 void TForm1::BuildRfPage(QWidget *page) {
     Label4 = MakeLabel(page, "Label4", "Setting:", {8, 4, 120, 20});
-    Panel1 = MakePanel(page, "Panel1", {8, 26, 305, 152});
-    Edit2 = MakeEdit(Panel1, "Edit2", "2402", {10, 12, 130, 28});
-    BitBtn8 = MakeButton(Panel1, "BitBtn8", "Set_Channel", {160, 10, 130, 32});
-    ComboBox2 = MakeList(Panel1, "ComboBox2", {10, 60, 130, 28});
-    BitBtn9 = MakeButton(Panel1, "BitBtn9", "Set_Power", {160, 58, 130, 32});
-    ComboBox3 = MakeList(Panel1, "ComboBox3", {10, 108, 130, 28});
-    BitBtn10 = MakeButton(Panel1, "BitBtn10", "Set_RF_Mode", {160, 106, 130, 32});
+    Panel1 = MakePanel(page, "Panel1", {8, 26, 305, 146});
+    std::tie(Edit2, BitBtn8, ComboBox2, BitBtn9, ComboBox3, BitBtn10) = MakeSettingRows(
+        Panel1, {10, 12}, {"Edit2", "BitBtn8", "ComboBox2", "BitBtn9", "ComboBox3", "BitBtn10"});
 
     Label5 = MakeLabel(page, "Label5", "Carrier:", {8, 182, 120, 20});
     Panel2 = MakePanel(page, "Panel2", {8, 204, 305, 80});
@@ -173,7 +186,7 @@ void TForm1::BuildRfPage(QWidget *page) {
     Button2 = MakeButton(page, "Button2", "Set_Gpio", {735, 24, 130, 32});
 
     Label8 = MakeLabel(page, "Label8", "Log_Window:", {330, 66, 150, 20});
-    Memo1 = MakeMemo(page, "Memo1", {330, 88, 575, 493}, true);
+    Memo1 = MakeMemo(page, "Memo1", {330, 88, 565, 493}, true);
     QPalette blueText = Memo1->palette();
     blueText.setColor(QPalette::Text, Qt::blue);
     Memo1->setPalette(blueText);
@@ -197,7 +210,7 @@ void TForm1::BuildPmPage(QWidget *page) {
     Button6 = MakeButton(page, "Button6", "deep with retension ", {460, 116, 200, 34});
 
     Label10 = MakeLabel(page, "Label10", "Log_Window:", {20, 168, 150, 20});
-    Memo2 = MakeMemo(page, "Memo2", {20, 190, 885, 391}, false);
+    Memo2 = MakeMemo(page, "Memo2", {20, 190, 870, 391}, false);
 }
 
 void TForm1::BuildPerPage(QWidget *page) {
@@ -208,15 +221,11 @@ void TForm1::BuildPerPage(QWidget *page) {
     Button10 = MakeButton(page, "Button10", "Stop", {495, 30, 120, 32});
 
     Label12 = MakeLabel(page, "Label12", "Setting:", {20, 76, 150, 20});
-    Edit4 = MakeEdit(page, "Edit4", "2402", {20, 100, 140, 28});
-    Button11 = MakeButton(page, "Button11", "Set_Channel", {175, 98, 140, 32});
-    ComboBox9 = MakeList(page, "ComboBox9", {20, 142, 140, 28});
-    Button12 = MakeButton(page, "Button12", "Set_Power", {175, 140, 140, 32});
-    ComboBox10 = MakeList(page, "ComboBox10", {20, 184, 140, 28});
-    Button13 = MakeButton(page, "Button13", "Set_RF_Mode", {175, 182, 140, 32});
+    std::tie(Edit4, Button11, ComboBox9, Button12, ComboBox10, Button13) = MakeSettingRows(
+        page, {20, 100}, {"Edit4", "Button11", "ComboBox9", "Button12", "ComboBox10", "Button13"});
 
     Label11 = MakeLabel(page, "Label11", "Log_Window:", {20, 228, 150, 20});
-    Memo3 = MakeMemo(page, "Memo3", {20, 250, 885, 331}, false);
+    Memo3 = MakeMemo(page, "Memo3", {20, 250, 870, 331}, false);
 }
 
 void TForm1::ConnectHandlers() {
