@@ -29,7 +29,7 @@ Backend ChooseBackend() {
     Backend backend;
     backend.clock = std::make_unique<kestran::platform::RealClock>();
 #ifdef _WIN32
-    if ((backend.adapter = kestran::link::DllAdapterLibrary::Load())) {
+    if ((backend.adapter = kestran::link::dll::DllAdapterLibrary::Load())) {
         backend.name = QStringLiteral("Adapter: QV_USB2.15.DLL");
         return backend;
     }
