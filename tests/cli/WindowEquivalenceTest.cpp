@@ -7,8 +7,8 @@
 #include "app/Unit1.h"
 #include "cli/SimFaults.h"
 #include "per/PerRun.h"
+#include "support/QtTestEnvironment.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,29 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace kestran::cli {
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[9] = "test_cli";
-    char *argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment *const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // What the operator does when choosing an item by its text.
 void Choose(QComboBox &list, const char *text) {

@@ -1,0 +1,115 @@
+// "per --cycles N --csv FILE": the rows follow from the seeded bench the run used, match the
+// settled counts in the log, and 1000 cycles run on simulated time.
+
+#include "CliRun.h"
+
+#include "cli/PerRunner.h"
+#include "cli/SimFaults.h"
+#include "log/LogBlocks.h"
+#include "platform/NumberFormat.h"
+#include "profiles/ProfileFolder.h"
+#include "profiles/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace kestran::cli {
+namespace {
+
+using profiles::TempFolder;
+
+Lines ReadLines(const std::filesystem::path &path) {
+    std::ifstream file(path);
+    Lines lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The rows a bench prepared as the runner prepares it gives when its timers fire on time.
+Lines ExpectedRows(const std::vector<std::string> &faults, int cycles) {
+    auto table = std::make_unique<profiles::ProfileTable>();
+    profiles::ScanProfileFolder(kSampleConfig, *table);
+    const profiles::CHIP_S &profile = table->front();
+    std::vector<SimFault> parsed;
+    for (const std::string &fault : faults)
+        parsed.push_back(ParseSimFault(fault));
+    platform::ManualClock clock;
+    sim::SimulatedBench bench{clock};
+    PrepareSimulatedBench(bench, profile, true, parsed);
+    profiles::MailboxMap mailbox;
+    log::LineLog log;
+    const link::CommandContext context{{bench, clock}, profile, mailbox, log};
+
+    per::PerRun run;
+    run.Start(context);
+    Lines rows = {"cycle,received,per"};
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        clock.Advance(kCycleStartPeriodMs);
+        run.CycleStart(context);
+        do {
+            clock.Advance(kMeterPeriodMs);
+            run.MeterTick(context, '.');
+        } while (!run.Timers().timer1);
+        const int32_t n = run.LastRxCount();
+        rows.push_back(std::to_string(cycle) + "," + std::to_string(n) + "," +
+                       platform::GeneralFloatText(per::PacketErrorRate(n)));
+    }
+    return rows;
+}
+
+// The counts of the four-line blocks that end each cycle.
+Lines SettledCounts(const Lines &out) {
+    Lines counts;
+    for (size_t i = 0; i + 3 < out.size(); ++i)
+        if (out[i] == log::kBanner && out[i + 2].starts_with("@ PER:"))
+            counts.push_back(out[i + 1].substr(out[i + 1].find(':') + 1));
+    return counts;
+}
+
+TEST(PerCsvTest, SeededLossyRunGivesTheRowsOfItsBench) {
+    TempFolder folder;
+    const std::vector<std::string> faults = {"loss=0.2", "seed=11"};
+    const auto csv = folder.path() / "soak.csv";
+    const CliRun run = RunCliLines(
+        {"--sim", faults[0], "--sim", faults[1], "per", "--cycles", "6", "--csv", csv.string()});
+    EXPECT_EQ(run.status, 0);
+
+    const Lines rows = ReadLines(csv);
+    EXPECT_EQ(rows, ExpectedRows(faults, 6));
+    ASSERT_EQ(rows.size(), 7u);
+    const Lines counts = SettledCounts(run.out);
+    ASSERT_EQ(counts.size(), 6u);
+    for (size_t cycle = 0; cycle < counts.size(); ++cycle) {
+        const std::string &row = rows[cycle + 1];
+        const size_t first = row.find(',');
+        const std::string received = row.substr(first + 1, row.find(',', first + 1) - first - 1);
+        EXPECT_EQ(received, counts[cycle]);
+        EXPECT_LT(std::stoi(received), 1000) << "a 20 % loss must show";
+    }
+
+    const auto otherSeed = folder.path() / "other.csv";
+    RunCliLines({"--sim", "loss=0.2", "--sim", "seed=12", "per", "--cycles", "6", "--csv",
+                 otherSeed.string()});
+    EXPECT_NE(ReadLines(otherSeed), rows);
+}
+
+TEST(PerCsvTest, AThousandCyclesRunOnSimulatedTime) {
+    TempFolder folder;
+    const auto csv = folder.path() / "long.csv";
+    const CliRun run = RunCliLines({"per", "--cycles", "1000", "--csv", csv.string()});
+    EXPECT_EQ(run.status, 0);
+    const Lines rows = ReadLines(csv);
+    ASSERT_EQ(rows.size(), 1001u);
+    EXPECT_EQ(rows.back(), "1000,1000,0");
+}
+
+TEST(PerCsvTest, UnwritableCsvIsAUsageErrorBeforeTheBoardsAreTouched) {
+    const CliRun run = RunCliLines({"per", "--cycles", "1", "--csv", "/nonexistent/dir/x.csv"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty());
+}
+
+} // namespace
+} // namespace kestran::cli

@@ -1,0 +1,101 @@
+// --script: one command a line with '#' comments, every line checked before the first runs,
+// a stop at the first command that does not exit 0, and the PER run's state carried over.
+
+#include "CliRun.h"
+
+#include "profiles/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace kestran::cli {
+namespace {
+
+using profiles::TempFolder;
+
+class ScriptTest : public ::testing::Test {
+protected:
+    CliRun RunScript(const std::string &text, std::vector<std::string> options = {}) {
+        options.insert(options.end(), {"--script", Script(text)});
+        return RunCliLines(options);
+    }
+    std::string Script(const std::string &text) {
+        return folder.Write("run" + std::to_string(++count) + ".kcli", text).string();
+    }
+
+    TempFolder folder;
+    int count = 0;
+};
+
+TEST_F(ScriptTest, StopsAtTheFirstFailureAndReturnsItsStatus) {
+    const CliRun run = RunScript("# production check\n"
+                                 "swb-sp   # link first\n"
+                                 "\n"
+                                 "burn-id tx\n"
+                                 "per --cycles 1\n"
+                                 "carrier\n",
+                                 {"--sim", "no-usb=1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.Says("@ Burning TX ID OK "));
+    ASSERT_GE(run.out.size(), 2u);
+    EXPECT_EQ(run.out[run.out.size() - 2], "@ No Rx USB Device  ");
+    EXPECT_FALSE(run.Says("@ Send Carrier Command "));
+}
+
+TEST_F(ScriptTest, ConversionErrorStopsItWithStatusTwoAndTheLine) {
+    const CliRun run = RunScript("carrier\nset-channel 24o2\ncarrier-data\n");
+    EXPECT_EQ(run.status, 2);
+    ASSERT_EQ(run.err.size(), 1u);
+    EXPECT_TRUE(run.err.front().ends_with(".kcli:2: '24o2' is not a valid integer value"))
+        << run.err.front();
+    EXPECT_EQ(run.out.back(), "VK58 EVK: Swire OK");
+    EXPECT_FALSE(run.Says("@ Send CarrierData Command "));
+}
+
+TEST_F(ScriptTest, EveryLineIsCheckedBeforeAnyRuns) {
+    const CliRun run = RunScript("carrier\nburn-id tx\ncarier --pa\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty());
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_TRUE(run.err.front().ends_with(".kcli:3: unknown command 'carier'")) << run.err[0];
+}
+
+TEST_F(ScriptTest, PerSettingsReachTheBoardsThePerRunOpened) {
+    const CliRun run =
+        RunScript("per --cycles 1\nper-set-channel 2480\nper-set-power 5dbm\n", {"--trace"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.Says("@ Set Channel:2480"));
+    EXPECT_TRUE(run.Says("@ Set Tx Power:5dbm"));
+    for (const std::string &write : {"WriteMemory handle=514 addr=0x00008009 len=1 data=50",
+                                     "WriteMemory handle=515 addr=0x00008009 len=1 data=50",
+                                     "WriteMemory handle=514 addr=0x00008008 len=1 data=01"})
+        EXPECT_NE(std::find(run.err.begin(), run.err.end(), write), run.err.end()) << write;
+}
+
+TEST_F(ScriptTest, InterruptEndsTheRunAndTheScriptWithStatusZero) {
+    CliEnvironment interrupted;
+    interrupted.interrupted = [] { return true; };
+    const CliRun run = RunCliLines({"--script", Script("per\ncarrier\n")}, interrupted);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(run.out[run.out.size() - 2], "@ Start PER Test ");
+    EXPECT_FALSE(run.Says("@ Send Carrier Command "));
+}
+
+TEST_F(ScriptTest, LogFileCollectsTheLinesOfEveryRun) {
+    const std::string logPath = (folder.path() / "bench.log").string();
+    const CliRun first = RunCliLines({"--log", logPath, "swb-sp"});
+    const CliRun second = RunCliLines({"--log", logPath, "--sim", "no-adapter", "carrier"});
+    std::ifstream file(logPath);
+    Lines logged;
+    for (std::string line; std::getline(file, line);)
+        logged.push_back(line);
+    Lines expected = first.out;
+    expected.insert(expected.end(), second.out.begin(), second.out.end());
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(second.out.back(), "VK58 EVK: Not Found");
+}
+
+} // namespace
+} // namespace kestran::cli
