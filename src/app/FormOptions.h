@@ -4,6 +4,7 @@
 
 #include "link/AdapterLibrary.h"
 #include "platform/Clock.h"
+#include "profiles/ChipProfile.h"
 
 #include <QString>
 
@@ -18,4 +19,7 @@ struct FormOptions {
     QString backendName{};
     // Shows a message to the operator; empty means a modal message box.
     std::function<void(const QString &)> showMessage{};
+    // Told the profile of every chip the window selects (at start-up and on each choice),
+    // so that a simulated bench can carry boards of that chip type.
+    std::function<void(const kestran::profiles::CHIP_S &)> chipSelected{};
 };

@@ -49,6 +49,7 @@ int ShownItemIndex(const QComboBox &list) {
 TForm1::TForm1(const FormOptions &options, QWidget *parent)
     : QMainWindow(parent), adapter_(options.adapter), clock_(options.clock),
       backendName_(options.backendName), showMessage_(options.showMessage),
+      chipSelected_(options.chipSelected),
       profileTable_(std::make_unique<profiles::ProfileTable>()) {
     if (!showMessage_) {
         showMessage_ = [this](const QString &text) {
@@ -88,6 +89,8 @@ void TForm1::StartUp(const QString &baseFolder) {
     AppendNames(ComboBox8, first.wake_up_io_names, first.wake_up_io_cnt);
     SelectFirstItems();
     profiles::SelectMailboxFamily(mailbox_, first.swire_laddr);
+    if (chipSelected_)
+        chipSelected_(first);
     ShowProfilePages(first);
 
     ComboBox8->setCurrentIndex(0);
@@ -200,6 +203,8 @@ void TForm1::ComboBox7Change() {
     FillSettingLists(profile);
     SelectFirstItems();
     profiles::SelectMailboxFamily(mailbox_, profile.swire_laddr);
+    if (chipSelected_)
+        chipSelected_(profile);
     ShowProfilePages(profile);
     CheckBox3->setChecked(true);
     CheckBox4->setChecked(false);

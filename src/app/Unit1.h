@@ -207,6 +207,7 @@ private:
     kestran::platform::Clock &clock_;
     QString backendName_;
     std::function<void(const QString &)> showMessage_;
+    std::function<void(const kestran::profiles::CHIP_S &)> chipSelected_;
     std::unique_ptr<kestran::profiles::ProfileTable> profileTable_;
     kestran::profiles::MailboxMap mailbox_;
     std::unique_ptr<MemoSink> memo1Log_;

@@ -22,8 +22,12 @@ namespace {
 struct Backend {
     std::unique_ptr<kestran::platform::Clock> clock;
     std::unique_ptr<kestran::link::AdapterLibrary> adapter;
+    kestran::sim::SimulatedBench *simulated = nullptr; // the adapter, when it is the sim
     QString name;
 };
+
+// A little loss, so that a PER run on the simulated bench shows figures worth reading.
+constexpr double kSimulatedPerLoss = 0.02;
 
 Backend ChooseBackend() {
     Backend backend;
@@ -34,7 +38,11 @@ Backend ChooseBackend() {
         return backend;
     }
 #endif
-    backend.adapter = std::make_unique<kestran::sim::SimulatedBench>(*backend.clock);
+    auto bench = std::make_unique<kestran::sim::SimulatedBench>(*backend.clock);
+    bench->SetPerLossRate(kSimulatedPerLoss);
+    bench->SetPerSeed(static_cast<uint32_t>(backend.clock->Tick()));
+    backend.simulated = bench.get();
+    backend.adapter = std::move(bench);
     backend.name = QStringLiteral("Adapter: simulated bench");
     return backend;
 }
@@ -52,7 +60,14 @@ int main(int argc, char *argv[]) {
     ApplySilverLook(app);
     try {
         Backend backend = ChooseBackend();
-        TForm1 form(FormOptions{*backend.adapter, *backend.clock, {}, backend.name, {}});
+        FormOptions options{*backend.adapter, *backend.clock, {}, backend.name, {}, {}};
+        if (kestran::sim::SimulatedBench *bench = backend.simulated) {
+            // The simulated boards are always of the chip type the operator selects.
+            options.chipSelected = [bench](const kestran::profiles::CHIP_S &chip) {
+                bench->SetChipUnderTest(chip.swire_laddr);
+            };
+        }
+        TForm1 form(options);
         form.show();
         return app.exec();
     } catch (const std::exception &error) {

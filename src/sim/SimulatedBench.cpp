@@ -292,6 +292,12 @@ void SimulatedBench::SetChipFamily(Target target, int32_t swireLaddr) {
     BoardOf(target).SetChipFamily(swireLaddr);
 }
 
+void SimulatedBench::SetChipUnderTest(int32_t swireLaddr) {
+    SetDutLinkVariant(swireLaddr);
+    for (const Target board : {Target::IdBoard, Target::PerTx, Target::PerRx})
+        SetChipFamily(board, swireLaddr);
+}
+
 void SimulatedBench::SetEchoMismatchAt(std::optional<uint32_t> address) {
     state_->echoMismatchAt = address;
 }

@@ -65,6 +65,9 @@ public:
     // A board's chip family (swire_laddr): where its command block sits. For the Swire DUT
     // SetDutLinkVariant sets this too. Default 0 (the 0x8000 block) for every board.
     void SetChipFamily(Target target, int32_t swireLaddr);
+    // Puts boards of one chip type on the whole bench: the Swire DUT speaks its link
+    // variant and every board serves its command block at that family's base.
+    void SetChipUnderTest(int32_t swireLaddr);
     // Reads (memory, flash, register) of this address return the complement of what is
     // stored (a bad bus line).
     void SetEchoMismatchAt(std::optional<uint32_t> address);

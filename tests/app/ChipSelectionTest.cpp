@@ -193,4 +193,20 @@ TEST_F(ChipSelectionTest, LinkSelectorEnablesSwbSpOnlyForSwire) {
     }
 }
 
+TEST_F(ChipSelectionTest, TellsTheBenchEveryChipItSelects) {
+    // As the app does with its simulated bench: the boards follow the chosen chip type.
+    std::vector<int32_t> told;
+    chipSelected = [&](const kestran::profiles::CHIP_S &chip) {
+        told.push_back(chip.swire_laddr);
+        bench.SetChipUnderTest(chip.swire_laddr);
+    };
+    ChipIni second = kFirst;
+    second.swireLaddr = 2;
+    TForm1 &f = OpenAndChooseSecond(second);
+    EXPECT_EQ(told, (std::vector<int32_t>{0, 2}));
+
+    f.Button3->click();
+    EXPECT_EQ(MemoLines(*f.Memo1).value(6), QStringLiteral("VK58 EVK: Swire OK"));
+}
+
 } // namespace

@@ -100,7 +100,7 @@ void FormFixture::WriteProfile(const std::string &fileName, const std::string &t
 
 TForm1 &FormFixture::Open() {
     FormOptions options{bench, clock, base.path(), QStringLiteral("Adapter: simulated bench"),
-                        [this](const QString &text) { messages << text; }};
+                        [this](const QString &text) { messages << text; }, chipSelected};
     form = std::make_unique<TForm1>(options);
     return *form;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -62,5 +63,7 @@ protected:
     kestran::platform::ManualClock clock;
     kestran::sim::SimulatedBench bench{clock};
     QStringList messages;
+    // Handed to the window as its chip-selected hook; empty by default.
+    std::function<void(const kestran::profiles::CHIP_S &)> chipSelected;
     std::unique_ptr<TForm1> form;
 };
