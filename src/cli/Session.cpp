@@ -23,7 +23,7 @@ Session::Session(const SessionOptions &options, std::ostream &out, std::ostream 
     : options_(options), chip_(options.configFolder, options.chip, err), log_(out, logFile) {
 #ifdef _WIN32
     if (options.useRealLibrary) {
-        if (auto library = link::DllAdapterLibrary::Load()) {
+        if (auto library = link::dll::DllAdapterLibrary::Load()) {
             if (!options.faults.empty() || options.trace || options.realtime)
                 throw UsageError("--sim, --trace and --realtime need the simulated bench; the "
                                  "adapter library is installed");
