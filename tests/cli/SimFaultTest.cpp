@@ -16,7 +16,7 @@ struct FaultCase {
     std::string fault;
     std::vector<std::string> baseline; // other faults present in both runs
     std::vector<std::string> command;  // "SCRIPT" stands for a script of the given lines
-    std::string script;
+    std::string script{};
 };
 
 TEST(SimFaultTest, EveryFaultChangesTheLog) {
