@@ -85,8 +85,9 @@ IniFile::IniFile(std::string content)
 }
 
 IniFile IniFile::Load(const std::filesystem::path &path) {
+    // Only a regular file: a pipe would block start-up and a device may never end.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (!std::filesystem::is_regular_file(path, error))
         return {};
     std::ifstream file(path, std::ios::binary);
     if (!file)

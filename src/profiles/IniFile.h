@@ -21,7 +21,8 @@ public:
     IniFile() = default;
     // Parses `content` (LF or CRLF lines, an optional UTF-8 byte-order mark).
     explicit IniFile(std::string content);
-    // A folder or a file that cannot be read gives an empty IniFile.
+    // Anything but a regular file that can be read (a folder, a pipe, a device, a dangling
+    // link) gives an empty IniFile.
     static IniFile Load(const std::filesystem::path &path);
 
     // The value with blanks and one pair of surrounding quotes removed; nothing when the

@@ -34,6 +34,12 @@ std::string_view OpName(Op op) {
     return "?";
 }
 
+void CallJournal::Add(Call call) {
+    if (calls_.size() >= kCapacity)
+        calls_.erase(calls_.begin(), calls_.begin() + kCapacity / 2);
+    calls_.push_back(std::move(call));
+}
+
 size_t CallJournal::Count(Op op) const {
     return static_cast<size_t>(
         std::count_if(calls_.begin(), calls_.end(), [op](const Call &c) { return c.op == op; }));

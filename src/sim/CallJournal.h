@@ -38,9 +38,14 @@ struct Call {
     uint32_t tick = 0; // the clock when the call was made
 };
 
+// Keeps the most recent calls: a bench that runs for days (the window's endless PER run)
+// must not grow without end, while a test sees every call it makes.
 class CallJournal {
 public:
-    void Add(Call call) { calls_.push_back(std::move(call)); }
+    static constexpr size_t kCapacity = 1 << 16;
+
+    // When full, the older half is dropped.
+    void Add(Call call);
     const std::vector<Call> &Calls() const { return calls_; }
     void Clear() { calls_.clear(); }
     size_t Count(Op op) const;

@@ -1,0 +1,548 @@
+// Every command of the three pages against every fault of the simulated bench: no crash,
+// the log ends in the line the command's failure rules give, and the journal shows that
+// nothing was written after the failure was detected.
+
+#include "link/LinkCheck.h"
+#include "per/IdBurning.h"
+#include "per/PerRun.h"
+#include "per/PerSettings.h"
+#include "pm/SleepTest.h"
+#include "rf/Carrier.h"
+#include "rf/CarrierData.h"
+#include "rf/PaControl.h"
+#include "rf/RadioSettings.h"
+#include "rf/RxCommands.h"
+#include "rf/TxBurst.h"
+#include "support/SimCommandBench.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestran::reliability {
+namespace {
+
+using profiles::Slot;
+using testsupport::Block;
+using testsupport::Join;
+using testsupport::Lines;
+
+const std::string kBanner(log::kBanner);
+const std::string kOk(link::kSwireOk);
+const Lines kStarted = Join({Block("@Start Test Command"), {kOk}});
+
+// How a command's failures show: through the link check and read-backs on the EVK, the
+// ID board's erase and read-back, the PER start's opens and probes, or not at all (PER
+// writes after a start).
+enum class Page { Swire, IdBurning, PerStart, PerBoards };
+
+struct World : testsupport::SimCommandBench {
+    World() {
+        bench.SetCallCost(1); // every poll moves the clock, so timeouts come quickly
+        profile.GPIO_CNT = 2;
+        profile.pins[0] = {"PA0", {"700", 0}, {"701", 0}, {"702", 0}, {"703", 0}};
+        profile.pins[1] = {"PA1", {"710", 1}, {"711", 1}, {"712", 1}, {"713", 1}};
+        profile.common_gpio = profile.common_oen = profile.common_output = true;
+        // The ID board was burnt before, so that an erase that fails shows.
+        bench.SetFlashByte(sim::Target::IdBoard, profiles::kIdFlashAddress, 0x01);
+        bench.SetFlashByte(sim::Target::IdBoard, profiles::kIdFlashAddress + 1, 0x00);
+    }
+    uint32_t At(Slot slot) const { return mailbox.Address(slot); }
+
+    per::PerRun run;
+};
+
+const rf::PaSelection kNoPa{};
+const rf::PaSelection kDirectPa{true, 0, 1, "PA0", "PA1"};
+
+struct Command {
+    const char *name;
+    Page page;
+    std::function<void(World &)> run;
+    std::vector<Slot> verified; // written and read back, in order
+    Lines okTail;
+    std::function<void(World &)> prepare = [](World &) {}; // before the fault comes
+    bool pollsStart = false;    // waits for the start slot to read idle before starting
+    Lines silentBoardTail = {}; // PER: what a board that hears or sends nothing gives
+};
+
+void StartPer(World &w) {
+    w.run.Start(w.Context());
+}
+
+// One PER cycle: Timer1, then Timer2 every 500 ms until the count settles (bounded).
+void RunPerCycle(World &w) {
+    w.clock.Advance(1000);
+    w.run.CycleStart(w.Context());
+    for (int tick = 0; tick < 20 && w.run.Timers().timer2; ++tick) {
+        w.clock.Advance(500);
+        w.run.MeterTick(w.Context(), '.');
+    }
+}
+
+Lines PerSettled(int count, const std::string &per) {
+    return {"@ the number of received packets:" + std::to_string(count), "@ PER:" + per, kBanner};
+}
+
+void Sleep(World &w, pm::SleepButton button, pm::WakeUp wakeUp) {
+    pm::SendSleepCommand(w.Context(), {button, "deep", wakeUp, 0, "3"});
+}
+
+// The one table.
+const std::vector<Command> &Commands() {
+    using pm::SleepButton;
+    using pm::WakeUp;
+    static const std::vector<Command> commands = {
+        {"Carrier",
+         Page::Swire,
+         [](World &w) { rf::Carrier(w.Context(), kNoPa); },
+         {Slot::Command},
+         Join({Block("@ Send Start Carrier Command"), {kOk}}),
+         [](World &) {},
+         true},
+        {"Carrier, PA direct",
+         Page::Swire,
+         [](World &w) { rf::Carrier(w.Context(), kDirectPa); },
+         {Slot::Command},
+         Join({Block("@ Send Start Carrier Command"), {kOk}}),
+         [](World &) {},
+         true},
+        {"CarrierData",
+         Page::Swire,
+         [](World &w) { rf::CarrierData(w.Context(), false, kNoPa); },
+         {Slot::Command, Slot::Hop},
+         Join({Block("@ Send Start CarrierData Command"), {kOk}})},
+        {"CarrierData hop, PA direct",
+         Page::Swire,
+         [](World &w) { rf::CarrierData(w.Context(), true, kDirectPa); },
+         {Slot::Command, Slot::Hop},
+         Join({Block("@ Send Start CarrierData Command"), {kOk}})},
+        {"PRBS9 1000",
+         Page::Swire,
+         [](World &w) { rf::TxBurst(w.Context(), rf::TxPayload::Prbs9, 1, kNoPa); },
+         {Slot::PacketCount, Slot::Command},
+         Join({Block("@ Send Start Tx(PRBS9) Command"), {kOk}})},
+        {"0x55 unlimited, PA direct",
+         Page::Swire,
+         [](World &w) { rf::TxBurst(w.Context(), rf::TxPayload::Pattern55, 0, kDirectPa); },
+         {Slot::PacketCount, Slot::Command},
+         Join({Block("@ Send Start Tx(0x55) Command"), {kOk}})},
+        {"0x0f unlimited",
+         Page::Swire,
+         [](World &w) { rf::TxBurst(w.Context(), rf::TxPayload::Pattern0f, 0, kNoPa); },
+         {Slot::PacketCount, Slot::Command},
+         Join({Block("@ Send Start Tx(0x0f) Command"), {kOk}})},
+        {"RxTest",
+         Page::Swire,
+         [](World &w) { rf::RxTest(w.Context(), kNoPa); },
+         {Slot::Command},
+         Join({Block("@ Send Start Rx Command"), {kOk}})},
+        {"RxTest, bug_reset, PA direct",
+         Page::Swire,
+         [](World &w) { rf::RxTest(w.Context(), kDirectPa); },
+         {Slot::Command},
+         Join({Block("@ Send Start Rx Command"), {kOk}}),
+         [](World &w) { w.profile.bug_reset = true; }},
+        {"Read_Rx_Cnt",
+         Page::Swire,
+         [](World &w) { rf::ReadRxCount(w.Context()); },
+         {},
+         {"@ the number of received packets:0"}},
+        {"ReadRssi",
+         Page::Swire,
+         [](World &w) { rf::ReadRssi(w.Context()); },
+         {},
+         {"@ the value of the RSSI:-60dBm"}},
+        {"Set_Channel",
+         Page::Swire,
+         [](World &w) { rf::SetChannel(w.Context(), "2426"); },
+         {Slot::Channel},
+         kStarted},
+        {"Set_Power, bug_reset",
+         Page::Swire,
+         [](World &w) { rf::SetPower(w.Context(), 2, "3dBm"); },
+         {Slot::Parameter},
+         kStarted,
+         [](World &w) { w.profile.bug_reset = true; }},
+        {"Set_RF_Mode",
+         Page::Swire,
+         [](World &w) { rf::SetRfMode(w.Context(), 1, "BLE_1M"); },
+         {Slot::RfMode},
+         kStarted},
+        {"Set_Gpio, firmware PA",
+         Page::Swire,
+         [](World &w) {
+             rf::SetGpio(w.Context(), {true, 0, 0, "PB4", "PC0"});
+         },
+         {Slot::Pa},
+         kStarted,
+         [](World &w) { w.profile.pa_enable = true; }},
+        {"Set_Gpio, direct PA",
+         Page::Swire,
+         [](World &w) { rf::SetGpio(w.Context(), kDirectPa); },
+         {},
+         {kBanner, std::string(29, ' ') + "Set reg_713  value:  00", kBanner}},
+        {"PA unticked, firmware PA",
+         Page::Swire,
+         [](World &w) { rf::DisablePa(w.Context()); },
+         {Slot::Pa},
+         kStarted,
+         [](World &w) { w.profile.pa_enable = true; }},
+        {"Deep sleep, IO",
+         Page::Swire,
+         [](World &w) { Sleep(w, SleepButton::Deep, WakeUp::Io); },
+         {Slot::Parameter, Slot::Command},
+         kStarted},
+        {"Suspend, timer",
+         Page::Swire,
+         [](World &w) { Sleep(w, SleepButton::Suspend, WakeUp::Timer); },
+         {Slot::Parameter, Slot::Command},
+         kStarted},
+        {"Deep retention, timer",
+         Page::Swire,
+         [](World &w) { Sleep(w, SleepButton::DeepRetention, WakeUp::Timer); },
+         {Slot::Parameter, Slot::Command},
+         kStarted},
+        {"Tx Download",
+         Page::IdBurning,
+         [](World &w) {
+             per::IdBurning({w.bench, w.clock}, w.log, per::BoardId::Tx);
+         },
+         {},
+         Block("@ Burning TX ID OK ")},
+        {"Rx Download",
+         Page::IdBurning,
+         [](World &w) {
+             per::IdBurning({w.bench, w.clock}, w.log, per::BoardId::Rx);
+         },
+         {},
+         Block("@ Burning RX ID OK ")},
+        {"PER start", Page::PerStart, StartPer, {}, Block("@ Start PER Test ")},
+        {"PER cycle",
+         Page::PerBoards,
+         RunPerCycle,
+         {},
+         PerSettled(1000, "0"),
+         StartPer,
+         false,
+         PerSettled(0, "1")},
+        {"PER Set_Channel",
+         Page::PerBoards,
+         [](World &w) { per::SetPerChannel(w.Context(), w.run.Boards(), "2480"); },
+         {},
+         Block("@ Set Channel:2480"),
+         StartPer},
+        {"PER Set_Power, bug_reset",
+         Page::PerBoards,
+         [](World &w) { per::SetPerPower(w.Context(), w.run.Boards(), 1, "5dBm"); },
+         {},
+         Block("@ Set Tx Power:5dBm"),
+         [](World &w) {
+             w.profile.bug_reset = true;
+             StartPer(w);
+         }},
+        {"PER Set_RF_Mode",
+         Page::PerBoards,
+         [](World &w) { per::SetPerRfMode(w.Context(), w.run.Boards(), 3, "PRIVATE_500K"); },
+         {},
+         Block("@ Set RF Mode:PRIVATE_500K"),
+         StartPer},
+    };
+    return commands;
+}
+
+enum class FaultKind {
+    NoAdapter,
+    NoUsbId,
+    NoUsbTx,
+    NoUsbRx,
+    DutSilent,
+    OtherVariant,
+    EchoMismatch, // at `address`
+    ReadsNothing,
+    StartStuck,
+    EraseFails,
+    FlashByteFails, // at `address`
+};
+
+struct Fault {
+    FaultKind kind;
+    uint32_t address = 0;
+
+    std::string Name() const {
+        static const char *const kNames[] = {"no adapter",          "no USB target 0xFFFF",
+                                             "no USB target 0",     "no USB target 1",
+                                             "DUT silent",          "other link variant",
+                                             "echo mismatch at ",   "reads deliver nothing",
+                                             "start slot stuck",    "erase fails",
+                                             "flash byte fails at "};
+        std::string name = kNames[static_cast<int>(kind)];
+        if (kind == FaultKind::EchoMismatch || kind == FaultKind::FlashByteFails) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%X", address);
+            name += hex;
+        }
+        return name;
+    }
+
+    void Apply(sim::SimulatedBench &bench) const {
+        switch (kind) {
+        case FaultKind::NoAdapter:
+            bench.SetAdapterAttached(false);
+            break;
+        case FaultKind::NoUsbId:
+            bench.SetUsbTargetAttached(link::kAdapterIndex, false);
+            break;
+        case FaultKind::NoUsbTx:
+            bench.SetUsbTargetAttached(link::kPerTxIndex, false);
+            break;
+        case FaultKind::NoUsbRx:
+            bench.SetUsbTargetAttached(link::kPerRxIndex, false);
+            break;
+        case FaultKind::DutSilent:
+            bench.SetDutSilent(true);
+            break;
+        case FaultKind::OtherVariant:
+            bench.SetDutLinkVariant(1);
+            break;
+        case FaultKind::EchoMismatch:
+            bench.SetEchoMismatchAt(address);
+            break;
+        case FaultKind::ReadsNothing:
+            bench.SetReadsDeliverNothing(true);
+            break;
+        case FaultKind::StartStuck:
+            bench.SetStartStuckBusy(true);
+            break;
+        case FaultKind::EraseFails:
+            bench.SetEraseFails(true);
+            break;
+        case FaultKind::FlashByteFails:
+            bench.SetFlashByteFails(address);
+            break;
+        }
+    }
+};
+
+// Every address a call of `op` covered.
+std::set<uint32_t> AddressesOf(const sim::CallJournal &journal, sim::Op op) {
+    std::set<uint32_t> addresses;
+    for (const sim::Call &call : journal.Of(op))
+        for (uint32_t i = 0; i < call.length; ++i)
+            addresses.insert(call.address + i);
+    return addresses;
+}
+
+// The faults without an address, then an echo mismatch at every address the command
+// writes on a working bench (and at the PER boards' probe address), and a failing flash
+// byte at every flash address it programs.
+std::vector<Fault> FaultsFor(const Command &command) {
+    World clean;
+    command.prepare(clean);
+    clean.bench.Journal().Clear();
+    command.run(clean);
+    const sim::CallJournal &journal = clean.bench.Journal();
+
+    std::vector<Fault> faults;
+    for (FaultKind kind : {FaultKind::NoAdapter, FaultKind::NoUsbId, FaultKind::NoUsbTx,
+                           FaultKind::NoUsbRx, FaultKind::DutSilent, FaultKind::OtherVariant,
+                           FaultKind::ReadsNothing, FaultKind::StartStuck, FaultKind::EraseFails})
+        faults.push_back({kind});
+    std::set<uint32_t> echoAt;
+    for (sim::Op op : {sim::Op::WriteMemory, sim::Op::WriteRegister, sim::Op::WriteFlash})
+        echoAt.merge(AddressesOf(journal, op));
+    if (command.page == Page::PerStart)
+        echoAt.insert(profiles::kProbeAddress);
+    for (uint32_t address : echoAt)
+        faults.push_back({FaultKind::EchoMismatch, address});
+    for (uint32_t address : AddressesOf(journal, sim::Op::WriteFlash))
+        faults.push_back({FaultKind::FlashByteFails, address});
+    return faults;
+}
+
+// Where the journal must show the command stopped.
+enum class Stop {
+    Ran,          // nothing detected: the command ran to its end
+    NothingSent,  // only the adapter was opened
+    NoDutWrite,   // no memory or flash write at all
+    AfterWriteAt, // the last write is the one that failed its read-back
+    NoStartWrite, // the start slot was never written
+    NoFlashWrite,
+    AfterFlashWrite, // the flash write was the last write
+};
+
+struct Outcome {
+    Lines tail;
+    Stop stop = Stop::Ran;
+    uint32_t at = 0;
+};
+
+bool InSlot(const World &w, Slot slot, uint32_t address) {
+    const uint32_t base = w.At(slot);
+    return address >= base && address < base + (slot == Slot::Pa ? 2u : 1u);
+}
+
+Outcome SwireOutcome(const Command &c, const Fault &f, const World &w) {
+    const Outcome ok{c.okTail};
+    const Outcome noSlave{{std::string(link::kNoSwireSlave)}, Stop::NoDutWrite};
+    const Outcome timeout{{"Timeout"}, Stop::NoStartWrite};
+    switch (f.kind) {
+    case FaultKind::NoAdapter:
+        return {{std::string(link::kNotFound)}, Stop::NothingSent};
+    case FaultKind::DutSilent:
+    case FaultKind::OtherVariant:
+    case FaultKind::ReadsNothing:
+        return noSlave;
+    case FaultKind::StartStuck:
+        return c.pollsStart ? timeout : ok;
+    case FaultKind::EchoMismatch:
+        for (Slot slot : c.verified)
+            if (InSlot(w, slot, f.address))
+                return {noSlave.tail, Stop::AfterWriteAt, f.address};
+        if (f.address == link::LinkVariantFor(w.profile.swire_laddr).echoRegister)
+            return noSlave;
+        if (c.pollsStart && f.address == w.At(Slot::Start))
+            return timeout;
+        return ok;
+    default:
+        return ok;
+    }
+}
+
+Outcome IdOutcome(const Command &c, const Fault &f) {
+    const std::string board = c.name[0] == 'T' ? "TX" : "RX";
+    switch (f.kind) {
+    case FaultKind::NoUsbId:
+        return {Block("@ No USB Device "), Stop::NoFlashWrite};
+    case FaultKind::EraseFails:
+    case FaultKind::ReadsNothing:
+    case FaultKind::EchoMismatch:
+        return {Block("@ Erase Error "), Stop::NoFlashWrite};
+    case FaultKind::FlashByteFails:
+        return {Block("@ Burning " + board + " ID ERROR "), Stop::AfterFlashWrite};
+    default:
+        return {c.okTail};
+    }
+}
+
+Outcome PerStartOutcome(const Command &c, const Fault &f) {
+    const std::string check = "@ Please check the connect between EVK and DUT (TX)";
+    switch (f.kind) {
+    case FaultKind::NoUsbTx:
+        return {Block(std::string(per::kNoTxDevice)), Stop::NoDutWrite};
+    case FaultKind::NoUsbRx:
+        return {Block(std::string(per::kNoRxDevice)), Stop::NoDutWrite};
+    case FaultKind::ReadsNothing:
+        return {Block(check), Stop::NoDutWrite};
+    case FaultKind::EchoMismatch:
+        return f.address == profiles::kProbeAddress ? Outcome{Block(check), Stop::NoDutWrite}
+                                                    : Outcome{c.okTail};
+    default:
+        return {c.okTail};
+    }
+}
+
+Outcome PerBoardsOutcome(const Command &c, const Fault &f) {
+    const bool boardSilent = f.kind == FaultKind::NoUsbTx || f.kind == FaultKind::NoUsbRx ||
+                             f.kind == FaultKind::ReadsNothing;
+    return {boardSilent && !c.silentBoardTail.empty() ? c.silentBoardTail : c.okTail};
+}
+
+Outcome Expected(const Command &c, const Fault &f, const World &w) {
+    switch (c.page) {
+    case Page::Swire:
+        return SwireOutcome(c, f, w);
+    case Page::IdBurning:
+        return IdOutcome(c, f);
+    case Page::PerStart:
+        return PerStartOutcome(c, f);
+    case Page::PerBoards:
+        return PerBoardsOutcome(c, f);
+    }
+    return {};
+}
+
+// The last `count` lines, or all of them when there are fewer.
+Lines Tail(const Lines &lines, size_t count) {
+    return {lines.end() - static_cast<std::ptrdiff_t>(std::min(count, lines.size())), lines.end()};
+}
+
+bool IsWrite(const sim::Call &call) {
+    return call.op == sim::Op::WriteMemory || call.op == sim::Op::WriteFlash;
+}
+
+void ExpectStoppedAsRuled(const World &w, const Outcome &expected) {
+    const std::vector<sim::Call> &calls = w.bench.Journal().Calls();
+    const sim::Call *lastWrite = nullptr;
+    for (const sim::Call &call : calls)
+        if (IsWrite(call))
+            lastWrite = &call;
+    const uint32_t start = w.At(Slot::Start);
+    switch (expected.stop) {
+    case Stop::Ran:
+        break;
+    case Stop::NothingSent:
+        for (const sim::Call &call : calls)
+            EXPECT_EQ(call.op, sim::Op::OpenAdapter) << sim::OpName(call.op);
+        break;
+    case Stop::NoDutWrite:
+        EXPECT_EQ(lastWrite, nullptr);
+        break;
+    case Stop::AfterWriteAt:
+        ASSERT_NE(lastWrite, nullptr);
+        EXPECT_EQ(lastWrite->op, sim::Op::WriteMemory);
+        EXPECT_LE(lastWrite->address, expected.at);
+        EXPECT_GT(lastWrite->address + lastWrite->length, expected.at);
+        break;
+    case Stop::NoStartWrite:
+        for (const sim::Call &call : calls)
+            EXPECT_FALSE(call.op == sim::Op::WriteMemory && call.address == start);
+        break;
+    case Stop::NoFlashWrite:
+        EXPECT_EQ(w.bench.Journal().Count(sim::Op::WriteFlash), 0u);
+        break;
+    case Stop::AfterFlashWrite:
+        ASSERT_NE(lastWrite, nullptr);
+        EXPECT_EQ(lastWrite->op, sim::Op::WriteFlash);
+        break;
+    }
+}
+
+TEST(FaultMatrix, EveryCommandUnderEveryFaultStopsAsItsRulesSay) {
+    const ::testing::TestResult &result =
+        *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int cases = 0;
+    int failedCases = 0;
+    for (const Command &command : Commands()) {
+        for (const Fault &fault : FaultsFor(command)) {
+            SCOPED_TRACE(std::string(command.name) + " / " + fault.Name());
+            const int partsBefore = result.total_part_count();
+            World w;
+            command.prepare(w);
+            w.bench.Journal().Clear();
+            w.log.Clear();
+            fault.Apply(w.bench);
+
+            command.run(w);
+
+            const Outcome expected = Expected(command, fault, w);
+            EXPECT_EQ(Tail(w.log.Lines(), expected.tail.size()), expected.tail);
+            ExpectStoppedAsRuled(w, expected);
+            if (command.page == Page::PerStart) {
+                EXPECT_EQ(w.run.Timers().timer1, expected.stop == Stop::Ran);
+            }
+            ++cases;
+            failedCases += result.total_part_count() > partsBefore ? 1 : 0;
+        }
+    }
+    std::cout << "fault matrix: " << cases << " cases, " << failedCases << " failures\n";
+}
+
+} // namespace
+} // namespace kestran::reliability
