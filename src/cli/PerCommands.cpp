@@ -66,11 +66,11 @@ std::vector<CommandSpec> PerCommands() {
          "kestran-cli per --cycles 100 --csv soak.csv", ReadPer},
         {"per-stop", "", "\"Stop\": the PER timers off, nothing sent", "kestran-cli per-stop",
          ReadPerStop},
-        {"per-set-channel", "MHZ", "PER \"Set_Channel\" on both boards",
+        {"per-set-channel", "MHZ", "PER \"Set_Channel\" on both boards the last per opened",
          "kestran-cli per-set-channel 2480", ReadPerSetChannel},
-        {"per-set-power", "NAME", "PER \"Set_Power\" on the TX board",
+        {"per-set-power", "NAME", "PER \"Set_Power\" on the TX board the last per opened",
          "kestran-cli per-set-power 5dbm", ReadPerSetPower},
-        {"per-set-rf-mode", "NAME", "PER \"Set_RF_Mode\" on both boards",
+        {"per-set-rf-mode", "NAME", "PER \"Set_RF_Mode\" on both boards the last per opened",
          "kestran-cli per-set-rf-mode Zigbee_250K", ReadPerSetRfMode},
     };
 }

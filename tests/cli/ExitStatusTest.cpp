@@ -73,8 +73,9 @@ TEST(ExitStatusTest, SampleProfilesTable) {
         EXPECT_EQ(run.status, c.status);
         if (c.status == 2) {
             ASSERT_FALSE(run.err.empty());
-            if (!c.line.empty())
+            if (!c.line.empty()) {
                 EXPECT_EQ(run.err.front(), c.line);
+            }
         } else if (!c.line.empty()) {
             EXPECT_TRUE(run.Says(c.line));
         }

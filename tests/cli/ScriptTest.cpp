@@ -67,10 +67,11 @@ TEST_F(ScriptTest, PerSettingsReachTheBoardsThePerRunOpened) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.Says("@ Set Channel:2480"));
     EXPECT_TRUE(run.Says("@ Set Tx Power:5dbm"));
-    for (const std::string &write : {"WriteMemory handle=514 addr=0x00008009 len=1 data=50",
-                                     "WriteMemory handle=515 addr=0x00008009 len=1 data=50",
-                                     "WriteMemory handle=514 addr=0x00008008 len=1 data=01"})
-        EXPECT_NE(std::find(run.err.begin(), run.err.end(), write), run.err.end()) << write;
+    for (const char *write : {"WriteMemory handle=514 addr=0x00008009 len=1 data=50",
+                              "WriteMemory handle=515 addr=0x00008009 len=1 data=50",
+                              "WriteMemory handle=514 addr=0x00008008 len=1 data=01"})
+        EXPECT_NE(std::find(run.err.begin(), run.err.end(), std::string(write)), run.err.end())
+            << write;
 }
 
 TEST_F(ScriptTest, InterruptEndsTheRunAndTheScriptWithStatusZero) {

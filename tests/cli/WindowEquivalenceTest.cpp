@@ -54,6 +54,10 @@ struct Pair {
     QPlainTextEdit *TForm1::*memo;
 };
 
+void PrintTo(const Pair &pair, std::ostream *out) {
+    *out << pair.name;
+}
+
 const std::vector<Pair> &Pairs() {
     static const std::vector<Pair> pairs = {
         {"SwbSp", "", {}, {"swb-sp"}, [](TForm1 &f, auto &) { f.Button3Click(); }, &TForm1::Memo1},
