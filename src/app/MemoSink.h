@@ -3,13 +3,13 @@
 
 #include "log/LogSink.h"
 
-class QPlainTextEdit;
+class LogView;
 
 class MemoSink final : public kestran::log::LogSink {
 public:
-    explicit MemoSink(QPlainTextEdit &memo) : memo_(memo) {}
+    explicit MemoSink(LogView &memo) : memo_(memo) {}
     void Append(std::string_view line) override;
 
 private:
-    QPlainTextEdit &memo_;
+    LogView &memo_;
 };

@@ -1,5 +1,7 @@
 #include "app/Unit1.h"
 
+#include "app/LogView.h"
+
 #include "app/QtText.h"
 #include "link/LinkCheck.h"
 #include "log/LogBlocks.h"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -69,7 +70,7 @@ void TForm1::StartUp(const QString &baseFolder) {
     if (const QScreen *desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
 
-    for (QPlainTextEdit *memo : {Memo1, Memo2, Memo3})
+    for (LogView *memo : {Memo1, Memo2, Memo3})
         memo->clear();
     for (QComboBox *list : {ComboBox2, ComboBox3, ComboBox9, ComboBox10})
         list->clear();

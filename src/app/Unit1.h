@@ -21,7 +21,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class LogView;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
@@ -108,7 +108,7 @@ public:
     QComboBox *ComboBox6;
     QPushButton *Button2;
     QLabel *Label8;
-    QPlainTextEdit *Memo1;
+    LogView *Memo1;
 
     // ---- PM page
     QLabel *Label3;
@@ -121,7 +121,7 @@ public:
     QPushButton *Button5;
     QPushButton *Button6;
     QLabel *Label10;
-    QPlainTextEdit *Memo2;
+    LogView *Memo2;
 
     // ---- PER page
     QLabel *Label13;
@@ -137,7 +137,7 @@ public:
     QPushButton *Button9;
     QPushButton *Button10;
     QLabel *Label11;
-    QPlainTextEdit *Memo3;
+    LogView *Memo3;
 
     QTimer *Timer1;
     QTimer *Timer2;

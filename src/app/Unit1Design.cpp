@@ -1,6 +1,7 @@
 // The window as designed: controls, captions, list items and positions, before start-up
 // changes anything.
 
+#include "app/LogView.h"
 #include "app/Unit1.h"
 
 #include <QCheckBox>
@@ -8,7 +9,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -67,15 +67,11 @@ QFrame *MakePanel(QWidget *parent, const char *name, QRect rect) {
     return panel;
 }
 
-// Ordinary editable text boxes; undo history is off so that a long run stays cheap.
-QPlainTextEdit *MakeMemo(QWidget *parent, const char *name, QRect rect, bool wrapLines) {
-    auto *memo = Make<QPlainTextEdit>(parent, name, rect);
-    memo->setUndoRedoEnabled(false);
+// Ordinary editable text boxes over a compact line store, so that a long run stays cheap.
+LogView *MakeMemo(QWidget *parent, const char *name, QRect rect, bool wrapLines) {
+    auto *memo = Make<LogView>(parent, name, rect);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    if (!wrapLines) {
-        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    }
+    memo->setLineWrap(wrapLines);
     return memo;
 }
 

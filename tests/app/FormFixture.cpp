@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +65,7 @@ std::string IniText(const ChipIni &chip) {
     return out.str();
 }
 
-QStringList MemoLines(const QPlainTextEdit &memo) {
+QStringList MemoLines(const LogView &memo) {
     const QString text = memo.toPlainText();
     return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
 }

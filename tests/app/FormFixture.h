@@ -2,6 +2,7 @@
 // Builds the main window offscreen on a profile folder of the test's own, a manual clock
 // and a simulated bench; messages are collected instead of shown.
 
+#include "app/LogView.h"
 #include "app/Unit1.h"
 #include "platform/Clock.h"
 #include "sim/SimulatedBench.h"
@@ -19,7 +20,6 @@
 #include <vector>
 
 class QComboBox;
-class QPlainTextEdit;
 
 // The keys of one profile file; empty lists and false flags leave their keys out.
 struct ChipIni {
@@ -38,7 +38,7 @@ struct ChipIni {
 std::string IniText(const ChipIni &chip);
 
 // A memo's lines; none for an empty memo.
-QStringList MemoLines(const QPlainTextEdit &memo);
+QStringList MemoLines(const LogView &memo);
 
 // A list's item texts, in order.
 QStringList ListItems(const QComboBox &list);

@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -83,7 +82,7 @@ TEST_F(StartUpTest, LoadedStateFillsListsFromTheFirstFileOnly) {
     EXPECT_FALSE(f.Timer2->isActive());
     EXPECT_EQ(f.Timer1->interval(), 1000);
     EXPECT_EQ(f.Timer2->interval(), 500);
-    for (const QPlainTextEdit *memo : {f.Memo1, f.Memo2, f.Memo3})
+    for (const LogView *memo : {f.Memo1, f.Memo2, f.Memo3})
         EXPECT_TRUE(memo->toPlainText().isEmpty());
     EXPECT_EQ(f.BackendName(), "Adapter: simulated bench");
 }

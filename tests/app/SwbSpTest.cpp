@@ -4,7 +4,6 @@
 
 #include "sim/CallJournal.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "CliRun.h"
 
+#include "app/LogView.h"
 #include "app/Unit1.h"
 #include "cli/SimFaults.h"
 #include "per/PerRun.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ struct Pair {
     std::vector<std::string> sim;
     std::vector<std::string> command;
     std::function<void(TForm1 &, platform::ManualClock &)> click;
-    QPlainTextEdit *TForm1::*memo;
+    LogView *TForm1::*memo;
 };
 
 void PrintTo(const Pair &pair, std::ostream *out) {

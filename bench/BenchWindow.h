@@ -1,0 +1,30 @@
+#pragma once
+// The main window on a simulated bench whose boards follow the selected chip, as the app
+// builds it, on a clock the benchmark chooses; messages are dropped.
+
+#include "app/Unit1.h"
+#include "sim/SimulatedBench.h"
+
+#include <QString>
+
+namespace kestran::bench {
+
+// The repository's sample profile folder lies in here.
+inline QString SampleBaseFolder() {
+    return QStringLiteral(KESTRAN_SOURCE_DIR);
+}
+
+struct BenchWindow {
+    BenchWindow(platform::Clock &clock, const QString &baseFolder)
+        : bench(clock),
+          form(FormOptions{bench, clock, baseFolder, QStringLiteral("Adapter: simulated bench"),
+                           [](const QString &) {},
+                           [this](const profiles::CHIP_S &chip) {
+                               bench.SetChipUnderTest(chip.swire_laddr);
+                           }}) {}
+
+    sim::SimulatedBench bench;
+    TForm1 form;
+};
+
+} // namespace kestran::bench

@@ -1,0 +1,510 @@
+#include "app/LogView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Room between the frame and the text, as a plain text box leaves it.
+constexpr qreal kMargin = 4;
+
+} // namespace
+
+// ---- LogLines
+
+std::string_view LogLines::Bytes(qsizetype line) const {
+    if (line < 0 || line >= Count())
+        return {};
+    const auto index = static_cast<size_t>(line);
+    const uint64_t start = starts_[index];
+    const uint64_t end = index + 1 < starts_.size() ? starts_[index + 1] : text_.size();
+    return {text_.data() + start, static_cast<size_t>(end - start - 1)};
+}
+
+QString LogLines::Text(qsizetype line) const {
+    const std::string_view bytes = Bytes(line);
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+void LogLines::Append(std::string_view utf8) {
+    starts_.push_back(text_.size());
+    text_.insert(text_.end(), utf8.begin(), utf8.end());
+    text_.push_back('\n');
+    if (longest_ < 0 || utf8.size() > Bytes(longest_).size())
+        longest_ = Count() - 1;
+}
+
+void LogLines::Replace(qsizetype first, qsizetype count, const QStringList &lines) {
+    first = std::clamp<qsizetype>(first, 0, Count());
+    count = std::clamp<qsizetype>(count, 0, Count() - first);
+    const auto from = static_cast<size_t>(first);
+    const auto to = static_cast<size_t>(first + count);
+    const uint64_t byteFrom = from < starts_.size() ? starts_[from] : text_.size();
+    const uint64_t byteTo = to < starts_.size() ? starts_[to] : text_.size();
+
+    std::string bytes;
+    std::vector<uint64_t> starts;
+    for (const QString &line : lines) {
+        starts.push_back(byteFrom + bytes.size());
+        bytes += line.toUtf8().toStdString();
+        bytes += '\n';
+    }
+    const auto removed = static_cast<int64_t>(byteTo - byteFrom);
+    const int64_t shift = static_cast<int64_t>(bytes.size()) - removed;
+    text_.erase(text_.begin() + static_cast<ptrdiff_t>(byteFrom),
+                text_.begin() + static_cast<ptrdiff_t>(byteTo));
+    text_.insert(text_.begin() + static_cast<ptrdiff_t>(byteFrom), bytes.begin(), bytes.end());
+    starts_.erase(starts_.begin() + static_cast<ptrdiff_t>(from),
+                  starts_.begin() + static_cast<ptrdiff_t>(to));
+    starts_.insert(starts_.begin() + static_cast<ptrdiff_t>(from), starts.begin(), starts.end());
+    for (size_t i = from + starts.size(); i < starts_.size(); ++i)
+        starts_[i] = static_cast<uint64_t>(static_cast<int64_t>(starts_[i]) + shift);
+    FindLongest();
+}
+
+void LogLines::Clear() {
+    text_ = {};
+    starts_ = {};
+    longest_ = -1;
+}
+
+void LogLines::FindLongest() {
+    longest_ = -1;
+    size_t most = 0;
+    for (qsizetype line = 0; line < Count(); ++line) {
+        if (longest_ < 0 || Bytes(line).size() > most) {
+            longest_ = line;
+            most = Bytes(line).size();
+        }
+    }
+}
+
+// ---- LogView: the program's side
+
+LogView::LogView(QWidget *parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(20);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+LogView::~LogView() = default;
+
+void LogView::AppendLine(std::string_view utf8) {
+    for (size_t end; (end = utf8.find('\n')) != std::string_view::npos;) {
+        lines_.Append(utf8.substr(0, end));
+        utf8.remove_prefix(end + 1);
+    }
+    lines_.Append(utf8);
+    ScheduleRefresh();
+}
+
+void LogView::appendPlainText(const QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    AppendLine({utf8.constData(), static_cast<size_t>(utf8.size())});
+}
+
+void LogView::clear() {
+    lines_.Clear();
+    cursor_ = anchor_ = {};
+    followEnd_ = true;
+    UpdateScrollRanges();
+    viewport()->update();
+}
+
+QString LogView::toPlainText() const {
+    std::string_view all = lines_.All();
+    if (!all.empty())
+        all.remove_suffix(1);
+    return QString::fromUtf8(all.data(), static_cast<qsizetype>(all.size()));
+}
+
+bool LogView::SaveLines(const QString &path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const std::string_view all = lines_.All();
+    if (file.write(all.data(), static_cast<qint64>(all.size())) != static_cast<qint64>(all.size()))
+        return false;
+    return file.commit();
+}
+
+// Appends come in bursts; the scroll bars and the picture follow once the burst is over.
+void LogView::ScheduleRefresh() {
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    followEnd_ = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+    QMetaObject::invokeMethod(this, &LogView::Refresh, Qt::QueuedConnection);
+}
+
+void LogView::Refresh() {
+    refreshPending_ = false;
+    UpdateScrollRanges();
+    if (followEnd_)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    viewport()->update();
+}
+
+// ---- Layout
+
+std::unique_ptr<QTextLayout> LogView::LayOut(qsizetype line) const {
+    auto layout = std::make_unique<QTextLayout>(lines_.Text(line), font());
+    layout->setCacheEnabled(true);
+    const qreal width = wrap_ ? std::max<qreal>(viewport()->width() - 2 * kMargin, 1) : 1e9;
+    layout->beginLayout();
+    qreal height = 0;
+    for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
+        row.setLineWidth(width);
+        row.setPosition({0, height});
+        height += row.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+qreal LogView::LineHeight(qsizetype line) const {
+    if (!wrap_)
+        return QFontMetricsF(font()).height();
+    const auto layout = LayOut(line);
+    return std::max(layout->boundingRect().height(), QFontMetricsF(font()).height());
+}
+
+// The first line to show so that `last` is the last line wholly in sight.
+qsizetype LogView::TopLineEndingAt(qsizetype last) const {
+    qreal room = viewport()->height() - 2 * kMargin - LineHeight(last);
+    qsizetype top = last;
+    while (top > 0) {
+        const qreal height = LineHeight(top - 1);
+        if (height > room)
+            break;
+        room -= height;
+        --top;
+    }
+    return top;
+}
+
+qsizetype LogView::PageLines() const {
+    const qreal height = QFontMetricsF(font()).height();
+    return std::max<qsizetype>(
+        1, static_cast<qsizetype>((viewport()->height() - 2 * kMargin) / height));
+}
+
+void LogView::UpdateScrollRanges() {
+    QScrollBar *vertical = verticalScrollBar();
+    vertical->setRange(
+        0, static_cast<int>(lines_.Count() > 0 ? TopLineEndingAt(lines_.Count() - 1) : 0));
+    vertical->setPageStep(static_cast<int>(PageLines()));
+    QScrollBar *horizontal = horizontalScrollBar();
+    if (wrap_ || lines_.Longest() < 0) {
+        horizontal->setRange(0, 0);
+        return;
+    }
+    // The line with the most bytes stands for the widest; a little room covers the rest.
+    const qreal widest = LayOut(lines_.Longest())->lineAt(0).naturalTextWidth() * 1.1;
+    horizontal->setRange(0,
+                         std::max(0, static_cast<int>(widest + 2 * kMargin) - viewport()->width()));
+    horizontal->setPageStep(viewport()->width());
+}
+
+void LogView::setLineWrap(bool wrap) {
+    wrap_ = wrap;
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    UpdateScrollRanges();
+    viewport()->update();
+}
+
+void LogView::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRanges();
+}
+
+void LogView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void LogView::paintEvent(QPaintEvent *) {
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const auto [from, to] = Selection();
+    const qreal bottom = viewport()->height();
+    const qreal left = kMargin - (wrap_ ? 0 : horizontalScrollBar()->value());
+    qreal y = kMargin;
+    for (qsizetype line = verticalScrollBar()->value(); line < lines_.Count() && y < bottom;
+         ++line) {
+        const auto layout = LayOut(line);
+        QList<QTextLayout::FormatRange> selections;
+        if (from != to && from.line <= line && line <= to.line) {
+            const qsizetype start = line == from.line ? from.column : 0;
+            const qsizetype end = line == to.line ? to.column : layout->text().size();
+            QTextLayout::FormatRange range;
+            range.start = static_cast<int>(start);
+            range.length = static_cast<int>(end - start);
+            range.format.setBackground(palette().brush(QPalette::Highlight));
+            range.format.setForeground(palette().brush(QPalette::HighlightedText));
+            selections.append(range);
+        }
+        layout->draw(&painter, {left, y}, selections);
+        if (hasFocus() && line == cursor_.line)
+            layout->drawCursor(&painter, {left, y}, static_cast<int>(cursor_.column));
+        y += std::max(layout->boundingRect().height(), QFontMetricsF(font()).height());
+    }
+    if (hasFocus() && lines_.Count() == 0)
+        painter.drawLine(QPointF(left, y), QPointF(left, y + QFontMetricsF(font()).height()));
+}
+
+// ---- Cursor and selection
+
+LogView::Position LogView::End() const {
+    const qsizetype last = std::max<qsizetype>(lines_.Count() - 1, 0);
+    return {last, Line(last).size()};
+}
+
+LogView::Position LogView::Clamped(Position at) const {
+    at.line = std::clamp<qsizetype>(at.line, 0, End().line);
+    at.column = std::clamp<qsizetype>(at.column, 0, Line(at.line).size());
+    return at;
+}
+
+std::pair<LogView::Position, LogView::Position> LogView::Selection() const {
+    return std::minmax(anchor_, cursor_);
+}
+
+void LogView::SetCursorPosition(Position at, bool keepAnchor) {
+    cursor_ = Clamped(at);
+    if (!keepAnchor)
+        anchor_ = cursor_;
+    EnsureCursorVisible();
+    viewport()->update();
+}
+
+QString LogView::SelectedText() const {
+    const auto [from, to] = Selection();
+    if (from == to)
+        return {};
+    if (from.line == to.line)
+        return Line(from.line).mid(from.column, to.column - from.column);
+    QStringList parts{Line(from.line).mid(from.column)};
+    for (qsizetype line = from.line + 1; line < to.line; ++line)
+        parts << Line(line);
+    parts << Line(to.line).left(to.column);
+    return parts.join(QLatin1Char('\n'));
+}
+
+void LogView::selectAll() {
+    anchor_ = {};
+    cursor_ = End();
+    viewport()->update();
+}
+
+void LogView::copy() const {
+    const QString text = SelectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void LogView::paste() {
+    insertPlainText(QGuiApplication::clipboard()->text());
+}
+
+void LogView::insertPlainText(const QString &text) {
+    ReplaceSelection(text);
+}
+
+void LogView::ReplaceSelection(const QString &text) {
+    const auto [from, to] = Selection();
+    if (from == to && text.isEmpty())
+        return;
+    const QString tail = Line(to.line).mid(to.column);
+    const QStringList rows =
+        (Line(from.line).left(from.column) + text + tail).split(QLatin1Char('\n'));
+    lines_.Replace(from.line, lines_.Count() == 0 ? 0 : to.line - from.line + 1, rows);
+    cursor_ = anchor_ = {from.line + rows.size() - 1, rows.last().size() - tail.size()};
+    UpdateScrollRanges();
+    EnsureCursorVisible();
+    viewport()->update();
+}
+
+void LogView::EnsureCursorVisible() {
+    QScrollBar *vertical = verticalScrollBar();
+    if (cursor_.line < vertical->value())
+        vertical->setValue(static_cast<int>(cursor_.line));
+    else if (lines_.Count() > 0 && TopLineEndingAt(cursor_.line) > vertical->value())
+        vertical->setValue(static_cast<int>(TopLineEndingAt(cursor_.line)));
+}
+
+LogView::Position LogView::PositionAt(QPoint point) const {
+    const qreal x = point.x() - kMargin + (wrap_ ? 0 : horizontalScrollBar()->value());
+    qreal y = kMargin;
+    for (qsizetype line = verticalScrollBar()->value(); line < lines_.Count(); ++line) {
+        const auto layout = LayOut(line);
+        const qreal height =
+            std::max(layout->boundingRect().height(), QFontMetricsF(font()).height());
+        if (point.y() < y + height || line == lines_.Count() - 1) {
+            for (int r = 0; r < layout->lineCount(); ++r) {
+                const QTextLine row = layout->lineAt(r);
+                if (point.y() < y + row.y() + row.height() || r == layout->lineCount() - 1)
+                    return {line, row.xToCursor(x)};
+            }
+        }
+        y += height;
+    }
+    return End();
+}
+
+// ---- Keyboard and mouse
+
+bool LogView::MoveByKey(QKeyEvent *event) {
+    using Key = QKeySequence::StandardKey;
+    const Position at = cursor_;
+    const qsizetype length = Line(at.line).size();
+    const qsizetype page = PageLines();
+    const std::pair<Key, Key> keys[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument},
+    };
+    const Position last = End();
+    const Position targets[] = {
+        at.column < length    ? Position{at.line, at.column + 1}
+        : at.line < last.line ? Position{at.line + 1, 0}
+                              : at,
+        at.column > 0 ? Position{at.line, at.column - 1}
+                      : Position{at.line - 1, at.line > 0 ? Line(at.line - 1).size() : 0},
+        {at.line + 1, at.column},
+        {at.line - 1, at.column},
+        {at.line, 0},
+        {at.line, length},
+        {at.line + page, at.column},
+        {at.line - page, at.column},
+        {0, 0},
+        last,
+    };
+    for (size_t k = 0; k < std::size(keys); ++k) {
+        const bool select = event->matches(keys[k].second);
+        if (select || event->matches(keys[k].first)) {
+            SetCursorPosition(targets[k], select);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LogView::EditByKey(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (event->matches(QKeySequence::Cut)) {
+        copy();
+        ReplaceSelection({});
+    } else if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::Delete)) {
+        if (anchor_ == cursor_) {
+            const bool back = event->key() == Qt::Key_Backspace;
+            QKeyEvent step(QEvent::KeyPress, back ? Qt::Key_Left : Qt::Key_Right,
+                           Qt::ShiftModifier);
+            MoveByKey(&step);
+        }
+        ReplaceSelection({});
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ReplaceSelection(QStringLiteral("\n"));
+    } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+        ReplaceSelection(event->text());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void LogView::keyPressEvent(QKeyEvent *event) {
+    if (MoveByKey(event) || EditByKey(event))
+        event->accept();
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void LogView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton)
+        SetCursorPosition(PositionAt(event->position().toPoint()),
+                          event->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+void LogView::mouseMoveEvent(QMouseEvent *event) {
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint point = event->position().toPoint();
+    if (point.y() < 0)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (point.y() > viewport()->height())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    cursor_ = PositionAt(point);
+    viewport()->update();
+}
+
+// A double click selects the whole line, a quick way to take one result.
+void LogView::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Position at = PositionAt(event->position().toPoint());
+    anchor_ = {at.line, 0};
+    cursor_ = {at.line, Line(at.line).size()};
+    viewport()->update();
+}
+
+void LogView::focusInEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void LogView::focusOutEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+// ---- Context menu and saving
+
+std::unique_ptr<QMenu> LogView::CreateContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    QAction *copyAction = menu->addAction(tr("&Copy"), QKeySequence::Copy, this, &LogView::copy);
+    copyAction->setEnabled(anchor_ != cursor_);
+    menu->addAction(tr("Select &All"), QKeySequence::SelectAll, this, &LogView::selectAll);
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8("Save log\u2026"), this, &LogView::SaveFromMenu);
+    return menu;
+}
+
+void LogView::contextMenuEvent(QContextMenuEvent *event) {
+    CreateContextMenu()->exec(event->globalPos());
+}
+
+void LogView::SaveFromMenu() {
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save log"), QString(),
+                                                      tr("Text files (*.txt);;All files (*)"));
+    if (!path.isEmpty() && !SaveLines(path))
+        QMessageBox::warning(this, tr("Save log"), tr("Could not write %1").arg(path));
+}

@@ -1,0 +1,126 @@
+#pragma once
+// A page log window: an ordinary editable text box over a compact store of lines, so that a
+// night-long run of a million lines still appends, scrolls and paints at once. Only the
+// lines in sight are laid out.
+
+#include <QAbstractScrollArea>
+#include <QString>
+#include <QStringList>
+
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class QMenu;
+class QTextLayout;
+
+// Lines as UTF-8 in one contiguous buffer, each ended by '\n', and where each one starts:
+// the text's own size plus 9 bytes a line.
+class LogLines {
+public:
+    qsizetype Count() const { return static_cast<qsizetype>(starts_.size()); }
+    // The line without its '\n'; empty past the end.
+    std::string_view Bytes(qsizetype line) const;
+    QString Text(qsizetype line) const;
+    // Every line with its '\n', as a file holds them.
+    std::string_view All() const { return {text_.data(), text_.size()}; }
+    // One line, which must hold no '\n'.
+    void Append(std::string_view utf8);
+    // Puts `lines` in the place of `count` lines from `first` (the operator's edits).
+    void Replace(qsizetype first, qsizetype count, const QStringList &lines);
+    void Clear();
+    // The line with the most bytes, -1 when there is none.
+    qsizetype Longest() const { return longest_; }
+
+private:
+    void FindLongest();
+
+    std::vector<char> text_;
+    std::vector<uint64_t> starts_;
+    qsizetype longest_ = -1;
+};
+
+class LogView final : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    // A place in the text: a line and a column in UTF-16 code units of that line.
+    struct Position {
+        qsizetype line = 0;
+        qsizetype column = 0;
+        auto operator<=>(const Position &) const = default;
+    };
+
+    explicit LogView(QWidget *parent = nullptr);
+    ~LogView() override;
+
+    // ---- What the program does: append whole lines, empty the log at start-up.
+    // One line of UTF-8; a '\n' in it starts another line.
+    void AppendLine(std::string_view utf8);
+    void appendPlainText(const QString &text);
+    void clear();
+
+    // ---- Reading the lines
+    const LogLines &Lines() const { return lines_; }
+    qsizetype LineCount() const { return lines_.Count(); }
+    QString Line(qsizetype index) const { return lines_.Text(index); }
+    // The lines joined by '\n'.
+    QString toPlainText() const;
+    // Writes every line as UTF-8, each ended by '\n', nothing trimmed; false when the file
+    // cannot be written.
+    bool SaveLines(const QString &path) const;
+
+    // ---- The text box as the operator uses it
+    // Wrapped lines (no sideways scrolling), or one row per line with a horizontal bar.
+    void setLineWrap(bool wrap);
+    Position CursorPosition() const { return cursor_; }
+    // Moves the cursor there; `keepAnchor` extends the selection as Shift does.
+    void SetCursorPosition(Position at, bool keepAnchor = false);
+    QString SelectedText() const;
+    void selectAll();
+    void copy() const;
+    void paste();
+    // What typing does: the selection, if any, gives way to `text` ('\n' splits lines).
+    void insertPlainText(const QString &text);
+    // The context menu: "Copy", "Select All", "Save log…" (which asks for a file).
+    std::unique_ptr<QMenu> CreateContextMenu();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    std::unique_ptr<QTextLayout> LayOut(qsizetype line) const;
+    qreal LineHeight(qsizetype line) const;
+    qsizetype TopLineEndingAt(qsizetype last) const;
+    qsizetype PageLines() const;
+    Position End() const;
+    Position Clamped(Position at) const;
+    Position PositionAt(QPoint point) const;
+    std::pair<Position, Position> Selection() const;
+    void ReplaceSelection(const QString &text);
+    bool MoveByKey(QKeyEvent *event);
+    bool EditByKey(QKeyEvent *event);
+    void EnsureCursorVisible();
+    void ScheduleRefresh();
+    void Refresh();
+    void UpdateScrollRanges();
+    void SaveFromMenu();
+
+    LogLines lines_;
+    Position cursor_;
+    Position anchor_;
+    bool wrap_ = true;
+    bool refreshPending_ = false;
+    bool followEnd_ = true;
+};
