@@ -59,7 +59,13 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     }
     BuildDesign();
     ConnectHandlers();
-    statusBar()->addPermanentWidget(new QLabel(backendName_));
+    statusBar()->setSizeGripEnabled(false);
+    profileCount_ = new QLabel(QStringLiteral("No profile folder"));
+    profileCount_->setObjectName(QStringLiteral("ProfileCount"));
+    for (QLabel *status : {new QLabel(backendName_), profileCount_}) {
+        status->setContentsMargins(6, 0, 6, 0);
+        statusBar()->addPermanentWidget(status);
+    }
     StartUp(options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                          : options.baseFolder);
 }
@@ -112,6 +118,9 @@ void TForm1::ScanProfiles(const QString &profileFolder) {
         std::filesystem::path(profileFolder.toStdWString()), *profileTable_);
     for (const std::string &name : scan.fileNames)
         ComboBox7->addItem(ToQString(name));
+    const qsizetype count = ComboBox7->count();
+    profileCount_->setText(count == 1 ? QStringLiteral("1 profile")
+                                      : QStringLiteral("%1 profiles").arg(count));
     QStringList notes;
     for (const std::string &note : scan.notes)
         notes << ToQString(note);

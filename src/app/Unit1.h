@@ -16,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+class PerChart;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -138,6 +139,8 @@ public:
     QPushButton *Button10;
     QLabel *Label11;
     LogView *Memo3;
+    // Beside Memo3: the PER and received count of each settled cycle of the run.
+    PerChart *perChart;
 
     QTimer *Timer1;
     QTimer *Timer2;
@@ -206,6 +209,7 @@ private:
     kestran::link::AdapterLibrary &adapter_;
     kestran::platform::Clock &clock_;
     QString backendName_;
+    QLabel *profileCount_; // status bar: how many profiles the folder gave
     std::function<void(const QString &)> showMessage_;
     std::function<void(const kestran::profiles::CHIP_S &)> chipSelected_;
     std::unique_ptr<kestran::profiles::ProfileTable> profileTable_;

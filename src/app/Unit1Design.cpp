@@ -4,6 +4,9 @@
 #include "app/LogView.h"
 #include "app/Unit1.h"
 
+#include "app/PageFit.h"
+#include "app/PerChart.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -23,7 +26,7 @@ namespace {
 
 constexpr int kClientWidth = 950;
 constexpr int kClientHeight = 704;
-constexpr QSize kPageContent{900, 590};
+constexpr int kPageWidth = 900;
 
 template <class W> W *Make(QWidget *parent, const char *name, QRect rect) {
     auto *widget = new W(parent);
@@ -113,6 +116,9 @@ void TForm1::BuildDesign() {
     BuildRfPage(AddPage("RF", "ScrollBox1", RF, ScrollBox1));
     BuildPmPage(AddPage("PM", "ScrollBox2", PM, ScrollBox2));
     BuildPerPage(AddPage("PER", "ScrollBox3", PER, ScrollBox3));
+    FitPageToScrollBox(*ScrollBox1, {Memo1});
+    FitPageToScrollBox(*ScrollBox2, {Memo2});
+    FitPageToScrollBox(*ScrollBox3, {Memo3, perChart});
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -143,7 +149,7 @@ QWidget *TForm1::AddPage(const char *name, const char *scrollName, QWidget *&tab
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(scroll);
     auto *content = new QWidget;
-    content->setFixedSize(kPageContent);
+    content->setMinimumWidth(kPageWidth);
     scroll->setWidget(content);
     PageControl1->addTab(tab, QString::fromLatin1(name));
     return content;
@@ -221,7 +227,8 @@ void TForm1::BuildPerPage(QWidget *page) {
         page, {20, 100}, {"Edit4", "Button11", "ComboBox9", "Button12", "ComboBox10", "Button13"});
 
     Label11 = MakeLabel(page, "Label11", "Log_Window:", {20, 228, 150, 20});
-    Memo3 = MakeMemo(page, "Memo3", {20, 250, 870, 331}, false);
+    Memo3 = MakeMemo(page, "Memo3", {20, 250, 440, 331}, false);
+    perChart = Make<PerChart>(page, "PerChart", {470, 76, 420, 505});
 }
 
 void TForm1::ConnectHandlers() {

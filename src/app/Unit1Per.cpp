@@ -1,5 +1,6 @@
 // PER page handlers: ID burning, the PER run and its timers, the PER settings.
 
+#include "app/PerChart.h"
 #include "app/QtText.h"
 #include "app/Unit1.h"
 #include "per/IdBurning.h"
@@ -41,7 +42,9 @@ void TForm1::Button8Click() {
     per::IdBurning({adapter_, clock_}, Memo3Log(), per::BoardId::Rx);
 }
 
+// Each press of "PER" starts a fresh chart.
 void TForm1::Button9Click() {
+    perChart->Clear();
     ApplyTimers(*this, perRun_.Start(ContextFor(Memo3Log())));
 }
 void TForm1::Button10Click() {
@@ -53,6 +56,8 @@ void TForm1::Timer1Timer() {
 
 void TForm1::Timer2Timer() {
     ApplyTimers(*this, perRun_.MeterTick(ContextFor(Memo3Log()), LocaleDecimalSeparator()));
+    if (perRun_.LastTickSettled())
+        perChart->AddCycle(perRun_.LastRxCount(), per::PacketErrorRate(perRun_.LastRxCount()));
 }
 
 void TForm1::Button11Click() {

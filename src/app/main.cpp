@@ -1,5 +1,6 @@
 // Entry point: the look, the adapter backend, the main window and its message loop.
 
+#include "app/BenchMenu.h"
 #include "app/QtText.h"
 #include "app/SilverLook.h"
 #include "app/Unit1.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTabWidget>
 
 #include <exception>
 #include <memory>
@@ -26,9 +28,6 @@ struct Backend {
     QString name;
 };
 
-// A little loss, so that a PER run on the simulated bench shows figures worth reading.
-constexpr double kSimulatedPerLoss = 0.02;
-
 Backend ChooseBackend() {
     Backend backend;
     backend.clock = std::make_unique<kestran::platform::RealClock>();
@@ -39,12 +38,19 @@ Backend ChooseBackend() {
     }
 #endif
     auto bench = std::make_unique<kestran::sim::SimulatedBench>(*backend.clock);
-    bench->SetPerLossRate(kSimulatedPerLoss);
     bench->SetPerSeed(static_cast<uint32_t>(backend.clock->Tick()));
     backend.simulated = bench.get();
     backend.adapter = std::move(bench);
     backend.name = QStringLiteral("Adapter: simulated bench");
     return backend;
+}
+
+// scripts/screenshot photographs each page: KESTRAN_START_PAGE names the page (RF, PM, PER)
+// to bring to the front once the window stands. The operator never sets it.
+void ShowStartPage(TForm1 &form) {
+    const QString name = qEnvironmentVariable("KESTRAN_START_PAGE");
+    if (QWidget *page = name.isEmpty() ? nullptr : form.PageControl1->findChild<QWidget *>(name))
+        form.PageControl1->setCurrentWidget(page);
 }
 
 int ShowFatal(const QString &text) {
@@ -68,6 +74,8 @@ int main(int argc, char *argv[]) {
             };
         }
         TForm1 form(options);
+        BenchMenu::AddTo(form, *backend.adapter);
+        ShowStartPage(form);
         form.show();
         return app.exec();
     } catch (const std::exception &error) {

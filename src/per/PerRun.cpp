@@ -87,7 +87,8 @@ TimerStates PerRun::CycleStart(const link::CommandContext &context) {
 TimerStates PerRun::MeterTick(const link::CommandContext &context, char decimalSeparator) {
     const int32_t count = ReadRxCount(context, boards_.rx);
     const std::string countLine = std::string(kReceivedLabel) + platform::DecimalText(count);
-    if (count == lastRxCount_) {
+    lastTickSettled_ = count == lastRxCount_;
+    if (lastTickSettled_) {
         timers_.timer2 = false;
         timers_.timer1 = true;
         log::AddBanner(context.log);

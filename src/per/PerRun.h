@@ -38,10 +38,13 @@ public:
     link::Handle TxTarget() const { return boards_.tx; }
     link::Handle RxTarget() const { return boards_.rx; }
     int32_t LastRxCount() const { return lastRxCount_; }
+    // Whether the last meter tick found the count settled and printed the PER.
+    bool LastTickSettled() const { return lastTickSettled_; }
 
 private:
     PerBoards boards_;
     int32_t lastRxCount_ = 0;
+    bool lastTickSettled_ = false;
     TimerStates timers_;
 };
 
