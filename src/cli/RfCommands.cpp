@@ -2,8 +2,7 @@
 
 #include "cli/Commands.h"
 
-#include "link/LinkCheck.h"
-#include "log/LogBlocks.h"
+#include "link/SwbSp.h"
 #include "rf/Carrier.h"
 #include "rf/CarrierData.h"
 #include "rf/PaControl.h"
@@ -15,20 +14,6 @@ namespace kestran::cli {
 
 namespace {
 
-constexpr std::string_view kSetChipTypeTitle =
-    "                             Set Chip Type                  ";
-constexpr std::string_view kSwbSpTitle = "                             SWB SP                  ";
-
-// "SWB SP": the link check on demand, between its title blocks and a closing banner.
-void SwbSp(const link::CommandContext &context) {
-    log::AddTitleBlock(context.log, kSetChipTypeTitle);
-    log::AddTitleBlock(context.log, kSwbSpTitle);
-    const link::Handle handle = context.bench.adapter.OpenAdapter(link::kAdapterIndex);
-    context.log.Append(link::StatusLine(link::LinkCheck(context.bench.adapter, context.bench.clock,
-                                                        handle, context.profile.swire_laddr)));
-    log::AddBanner(context.log);
-}
-
 // "--pa" ticks the PA box; "--tx"/"--rx" pick the PA selectors by name.
 rf::PaSelection ReadPa(const Session &session, ArgReader &args, bool ticked) {
     ticked = args.Flag("--pa") || ticked;
@@ -38,7 +23,7 @@ rf::PaSelection ReadPa(const Session &session, ArgReader &args, bool ticked) {
 }
 
 Action ReadSwbSp(const Session &, ArgReader &) {
-    return [](Session &s) { SwbSp(s.Context()); };
+    return [](Session &s) { link::SwbSp(s.Context()); };
 }
 
 Action ReadCarrier(const Session &session, ArgReader &args) {

@@ -123,13 +123,12 @@ void PrepareSimulatedBench(sim::SimulatedBench &bench, const profiles::CHIP_S &p
                            bool manualClock, const std::vector<SimFault> &faults) {
     if (manualClock)
         bench.SetCallCost(1);
+    bench.SetChipUnderTest(profile.swire_laddr);
     int32_t dutVariant = profile.swire_laddr;
     for (const SimFault &fault : faults)
         if (fault.kind == SimFaultKind::Variant)
             dutVariant = static_cast<int32_t>(fault.number);
     bench.SetDutLinkVariant(dutVariant);
-    for (const sim::Target board : {sim::Target::IdBoard, sim::Target::PerTx, sim::Target::PerRx})
-        bench.SetChipFamily(board, profile.swire_laddr);
 
     profiles::MailboxMap dutBlock;
     profiles::SelectMailboxFamily(dutBlock, dutVariant);
