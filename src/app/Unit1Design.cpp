@@ -145,6 +145,9 @@ QWidget *TForm1::AddPage(const char *name, const char *scrollName, QWidget *&tab
     tab->setObjectName(QString::fromLatin1(name));
     scroll = new QScrollArea;
     scroll->setObjectName(QString::fromLatin1(scrollName));
+    // Tab goes from the tab bar straight to the page's first control; the box still
+    // scrolls to whichever control has the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *fill = new QVBoxLayout(tab);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(scroll);
