@@ -1,0 +1,116 @@
+#include "FormFixture.h"
+
+#include "app/PerChart.h"
+#include "per/PerRun.h"
+
+#include <QChart>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const QString kCountLabel = QStringLiteral("@ the number of received packets:");
+
+// The count of each settled block of a PER log: the count line right above "@ PER:".
+std::vector<int> SettledCounts(const QStringList &lines) {
+    std::vector<int> counts;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].startsWith(kCountLabel) && lines[i + 1].startsWith("@ PER:"))
+            counts.push_back(lines[i].mid(kCountLabel.size()).toInt());
+    return counts;
+}
+
+class PerChartPage : public FormFixture {
+protected:
+    void SetUp() override {
+        ChipIni chip;
+        chip.perPage = true;
+        WriteProfile("per.ini", chip);
+        window = &Open();
+    }
+
+    // One cycle as the timers run it, the manual clock moving as their intervals would;
+    // checks that no point comes before the count settles.
+    void RunCycle() {
+        const qsizetype pointsBefore = Chart().PerSeries().count();
+        clock.Advance(1000);
+        window->Timer1Timer();
+        for (int tick = 0; tick < 20 && !window->Timer1->isActive(); ++tick) {
+            clock.Advance(500);
+            window->Timer2Timer();
+            if (!window->Timer1->isActive())
+                EXPECT_EQ(Chart().PerSeries().count(), pointsBefore) << "tick " << tick;
+        }
+        ASSERT_TRUE(window->Timer1->isActive());
+        EXPECT_EQ(Chart().PerSeries().count(), pointsBefore + 1);
+    }
+
+    const PerChart &Chart() const { return *window->perChart; }
+    QString Title() const { return window->perChart->chart()->title(); }
+
+    TForm1 *window = nullptr;
+};
+
+TEST_F(PerChartPage, EachSettledTickAddsTheLoggedCountAndItsPer) {
+    struct Case {
+        double loss;
+        std::optional<int> received; // every cycle's count, when the loss fixes it
+    } cases[] = {{0.0, 1000}, {1.0, 0}, {0.05, std::nullopt}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.loss);
+        bench.SetPerLossRate(c.loss);
+        bench.SetPerSeed(11);
+        window->Button9->click();
+        ASSERT_EQ(Chart().PerSeries().count(), 0);
+        EXPECT_EQ(Title(), "PER per cycle");
+        const qsizetype logged = MemoLines(*window->Memo3).size();
+        for (int cycle = 0; cycle < 3; ++cycle)
+            RunCycle();
+
+        const std::vector<int> counts = SettledCounts(MemoLines(*window->Memo3).mid(logged));
+        ASSERT_EQ(counts.size(), 3u);
+        double perSum = 0;
+        for (size_t i = 0; i < counts.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (c.received)
+                EXPECT_EQ(counts[i], *c.received);
+            const double per = kestran::per::PacketErrorRate(counts[i]);
+            perSum += per;
+            const int at = static_cast<int>(i);
+            EXPECT_EQ(Chart().PerSeries().at(at), QPointF(at + 1, per));
+            EXPECT_EQ(Chart().ReceivedSeries().at(at), QPointF(at + 1, counts[i]));
+        }
+        EXPECT_DOUBLE_EQ(Chart().MeanPer(), perSum / 3);
+        const QLocale locale;
+        EXPECT_EQ(Title(),
+                  QStringLiteral("Cycle 3: PER %1, %2 received \u00b7 mean PER %3")
+                      .arg(locale.toString(kestran::per::PacketErrorRate(counts[2]), 'g', 4))
+                      .arg(counts[2])
+                      .arg(locale.toString(perSum / 3, 'g', 4)));
+        window->Button10->click();
+    }
+}
+
+TEST_F(PerChartPage, StopKeepsThePointsAndTheNextPerPressStartsAFreshChart) {
+    window->Button9->click();
+    RunCycle();
+    RunCycle();
+    window->Button10->click();
+    EXPECT_EQ(Chart().PerSeries().count(), 2);
+    EXPECT_TRUE(Title().startsWith("Cycle 2:"));
+
+    window->Button9->click();
+    EXPECT_EQ(Chart().PerSeries().count(), 0);
+    EXPECT_EQ(Chart().ReceivedSeries().count(), 0);
+    EXPECT_EQ(Chart().MeanPer(), 0);
+    RunCycle();
+    EXPECT_TRUE(Title().startsWith("Cycle 1:"));
+}
+
+} // namespace
