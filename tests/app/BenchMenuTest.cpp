@@ -1,0 +1,198 @@
+#include "FormFixture.h"
+
+#include "app/BenchMenu.h"
+#include "link/LinkCheck.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace link = kestran::link;
+
+class BenchMenuPage : public FormFixture {
+protected:
+    void OpenWithMenu() {
+        ChipIni chip;
+        chip.pins = {"PA0"};
+        chip.wakeUps = {"PA0"};
+        chip.pmPage = true;
+        chip.perPage = true;
+        chip.pmButtons = {{{"deep", true}, {"suspend", true}, {"retention", true}}};
+        WriteProfile("chip.ini", chip);
+        window = &Open();
+        menu = BenchMenu::AddTo(*window, bench);
+        ASSERT_NE(menu, nullptr);
+        // Polls advance the manual clock, so a start slot stuck busy times out.
+        bench.SetCallCost(1);
+    }
+
+    void Trigger(const QString &name) {
+        QAction *action = menu->findChild<QAction *>(name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        action->trigger();
+    }
+
+    // The lines that `command` adds to `memo`.
+    QStringList LinesOf(const std::function<void()> &command, const LogView &memo) {
+        const qsizetype before = MemoLines(memo).size();
+        command();
+        return MemoLines(memo).mid(before);
+    }
+
+    // One PER cycle on the timers' handlers, to its settled count.
+    void PerCycle() {
+        window->Button9->click();
+        clock.Advance(1000);
+        window->Timer1Timer();
+        for (int tick = 0; tick < 20 && !window->Timer1->isActive(); ++tick) {
+            clock.Advance(500);
+            window->Timer2Timer();
+        }
+    }
+
+    TForm1 *window = nullptr;
+    BenchMenu *menu = nullptr;
+};
+
+struct Case {
+    const char *action;
+    const char *page; // the log the command writes: "RF", "PM" or "PER"
+    std::function<void(TForm1 &, BenchMenuPage &)> command;
+    std::string line; // the line the command logs after the action, and not before
+};
+
+void PrintTo(const Case &c, std::ostream *out) {
+    *out << c.action;
+}
+
+std::function<void(TForm1 &, BenchMenuPage &)> Click(QPushButton *TForm1::*button) {
+    return [button](TForm1 &form, BenchMenuPage &) { (form.*button)->click(); };
+}
+
+class EachAction : public BenchMenuPage, public ::testing::WithParamInterface<Case> {
+public:
+    void RunPerCycle() { PerCycle(); }
+};
+
+const LogView &MemoOf(const TForm1 &form, const std::string &page) {
+    return page == "RF" ? *form.Memo1 : page == "PM" ? *form.Memo2 : *form.Memo3;
+}
+
+TEST_P(EachAction, ChangesWhatTheNextCommandLogs) {
+    const Case &c = GetParam();
+    OpenWithMenu();
+    const LogView &memo = MemoOf(*window, c.page);
+    const QString line = QString::fromStdString(c.line);
+    const auto run = [&] { return LinesOf([&] { c.command(*window, *this); }, memo); };
+    EXPECT_FALSE(run().contains(line));
+    Trigger(QString::fromLatin1(c.action));
+    EXPECT_TRUE(run().contains(line)) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BenchMenu, EachAction,
+    ::testing::Values(
+        Case{"BenchAdapter", "RF", Click(&TForm1::Button3), std::string(link::kNotFound)},
+        Case{"BenchDutSilent", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
+        Case{"BenchLinkVariant2", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
+        // Only a carrier that follows another command waits for the start slot.
+        Case{"BenchStartStuck", "RF",
+             [](TForm1 &form, BenchMenuPage &) {
+                 form.BitBtn2->click();
+                 form.BitBtn1->click();
+             },
+             "Timeout"},
+        Case{"BenchRssi-90", "RF", Click(&TForm1::BitBtn7), "@ the value of the RSSI:-90dBm"},
+        Case{"BenchIdBoard", "PER", Click(&TForm1::Button7), "@ No USB Device "},
+        Case{"BenchEraseFails", "PER", Click(&TForm1::Button7), "@ Erase Error "},
+        Case{"BenchIdByteFails", "PER", Click(&TForm1::Button7), "@ Burning TX ID ERROR "},
+        Case{"BenchTxBoard", "PER", Click(&TForm1::Button9), "@ No Tx USB Device  "},
+        Case{"BenchRxBoard", "PER", Click(&TForm1::Button9), "@ No Rx USB Device  "},
+        Case{"BenchPerLoss100", "PER",
+             [](TForm1 &, BenchMenuPage &page) { static_cast<EachAction &>(page).RunPerCycle(); },
+             "@ PER:1"}),
+    [](const ::testing::TestParamInfo<Case> &info) {
+        std::string name = info.param.action;
+        std::erase(name, '-');
+        return name;
+    });
+
+TEST_F(BenchMenuPage, WakingTheDutByIoLetsTheLinkCheckAnswerAgain) {
+    OpenWithMenu();
+    window->Button4->click(); // deep sleep, woken by IO
+    clock.Advance(100);
+    const auto swbSp = [this] {
+        return LinesOf([this] { window->Button3->click(); }, *window->Memo1);
+    };
+    EXPECT_TRUE(swbSp().contains(QString::fromLatin1(link::kNoSwireSlave)));
+    Trigger("BenchWakeByIo");
+    EXPECT_TRUE(swbSp().contains(QString::fromLatin1(link::kSwireOk)));
+}
+
+TEST_F(BenchMenuPage, SwitchingBackRestoresTheWorkingBench) {
+    OpenWithMenu();
+    for (const char *action : {"BenchAdapter", "BenchDutSilent"}) {
+        Trigger(action);
+        Trigger(action);
+    }
+    const QStringList lines = LinesOf([this] { window->Button3->click(); }, *window->Memo1);
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(link::kSwireOk)));
+}
+
+TEST_F(BenchMenuPage, MenuBarSitsAboveTheClientAreaWhichKeepsItsSize) {
+    OpenWithMenu();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(window->menuBar()->actions().size(), 1);
+    EXPECT_EQ(window->menuBar()->actions().front()->text(), "&Bench");
+    EXPECT_EQ(window->centralWidget()->size(), QSize(950, 704 - window->statusBar()->height()));
+}
+
+// Stands in for the adapter library on a bench with hardware.
+class HardwareLibrary final : public link::AdapterLibrary {
+public:
+    link::Handle OpenAdapter(uint32_t) override { return 0; }
+    link::Handle OpenUsbTarget(uint32_t) override { return 0; }
+    int32_t ReadMemory(link::Handle, uint32_t, uint32_t, uint8_t *) override { return 0; }
+    int32_t WriteMemory(link::Handle, uint32_t, uint32_t, const uint8_t *) override { return 0; }
+    int32_t EraseFlashSector(link::Handle, uint32_t) override { return 0; }
+    int32_t ReadFlash(link::Handle, uint32_t, uint8_t *, uint32_t) override { return 0; }
+    int32_t WriteFlash(link::Handle, uint32_t, const uint8_t *, uint32_t) override { return 0; }
+    int32_t WriteRegister(link::Handle, uint32_t, const uint8_t *, uint32_t, uint32_t) override {
+        return 0;
+    }
+    int32_t ReadRegister(link::Handle, uint32_t, uint8_t *, uint32_t, uint32_t) override {
+        return 0;
+    }
+    int32_t SwireCommand(link::Handle, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {
+        return 0;
+    }
+    int32_t SetSwireMode(uint32_t) override { return 0; }
+    int32_t PrepareRead(link::Handle) override { return 0; }
+};
+
+TEST_F(BenchMenuPage, AbsentWithAnotherAdapterLibrary) {
+    HardwareLibrary hardware;
+    TForm1 form(FormOptions{hardware,
+                            clock,
+                            base.path(),
+                            QStringLiteral("Adapter: hardware"),
+                            [this](const QString &text) { messages << text; },
+                            {}});
+    const QSize size = form.size();
+    EXPECT_EQ(BenchMenu::AddTo(form, hardware), nullptr);
+    EXPECT_TRUE(form.menuBar()->actions().isEmpty());
+    EXPECT_EQ(form.size(), size);
+}
+
+} // namespace
