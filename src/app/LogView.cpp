@@ -20,6 +20,7 @@ namespace {
 
 // Room between the frame and the text, as a plain text box leaves it.
 constexpr qreal kMargin = 4;
+constexpr size_t kChunkBytes = size_t{1} << 20;
 
 } // namespace
 
@@ -29,9 +30,12 @@ std::string_view LogLines::Bytes(qsizetype line) const {
     if (line < 0 || line >= Count())
         return {};
     const auto index = static_cast<size_t>(line);
-    const uint64_t start = starts_[index];
-    const uint64_t end = index + 1 < starts_.size() ? starts_[index + 1] : text_.size();
-    return {text_.data() + start, static_cast<size_t>(end - start - 1)};
+    const Place place = places_[index];
+    const std::vector<char> &chunk = chunks_[place.chunk];
+    const size_t end = index + 1 < places_.size() && places_[index + 1].chunk == place.chunk
+                           ? places_[index + 1].offset
+                           : chunk.size();
+    return {chunk.data() + place.offset, end - place.offset - 1};
 }
 
 QString LogLines::Text(qsizetype line) const {
@@ -40,44 +44,50 @@ QString LogLines::Text(qsizetype line) const {
 }
 
 void LogLines::Append(std::string_view utf8) {
-    starts_.push_back(text_.size());
-    text_.insert(text_.end(), utf8.begin(), utf8.end());
-    text_.push_back('\n');
+    const size_t need = utf8.size() + 1;
+    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < need) {
+        chunks_.emplace_back().reserve(std::max(kChunkBytes, need));
+    }
+    std::vector<char> &chunk = chunks_.back();
+    places_.push_back(
+        {static_cast<uint32_t>(chunks_.size() - 1), static_cast<uint32_t>(chunk.size())});
+    chunk.insert(chunk.end(), utf8.begin(), utf8.end());
+    chunk.push_back('\n');
     if (longest_ < 0 || utf8.size() > Bytes(longest_).size())
         longest_ = Count() - 1;
 }
 
+// The lines after the edit are taken out and appended again: cheap where the operator
+// usually types, at the end of the log.
 void LogLines::Replace(qsizetype first, qsizetype count, const QStringList &lines) {
     first = std::clamp<qsizetype>(first, 0, Count());
     count = std::clamp<qsizetype>(count, 0, Count() - first);
-    const auto from = static_cast<size_t>(first);
-    const auto to = static_cast<size_t>(first + count);
-    const uint64_t byteFrom = from < starts_.size() ? starts_[from] : text_.size();
-    const uint64_t byteTo = to < starts_.size() ? starts_[to] : text_.size();
-
-    std::string bytes;
-    std::vector<uint64_t> starts;
-    for (const QString &line : lines) {
-        starts.push_back(byteFrom + bytes.size());
-        bytes += line.toUtf8().toStdString();
-        bytes += '\n';
+    std::string tail;
+    for (qsizetype line = first + count; line < Count(); ++line)
+        tail.append(Bytes(line)).push_back('\n');
+    Truncate(first);
+    for (const QString &line : lines)
+        Append(line.toUtf8().toStdString());
+    for (std::string_view rest = tail; !rest.empty();) {
+        const size_t end = rest.find('\n');
+        Append(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
     }
-    const auto removed = static_cast<int64_t>(byteTo - byteFrom);
-    const int64_t shift = static_cast<int64_t>(bytes.size()) - removed;
-    text_.erase(text_.begin() + static_cast<ptrdiff_t>(byteFrom),
-                text_.begin() + static_cast<ptrdiff_t>(byteTo));
-    text_.insert(text_.begin() + static_cast<ptrdiff_t>(byteFrom), bytes.begin(), bytes.end());
-    starts_.erase(starts_.begin() + static_cast<ptrdiff_t>(from),
-                  starts_.begin() + static_cast<ptrdiff_t>(to));
-    starts_.insert(starts_.begin() + static_cast<ptrdiff_t>(from), starts.begin(), starts.end());
-    for (size_t i = from + starts.size(); i < starts_.size(); ++i)
-        starts_[i] = static_cast<uint64_t>(static_cast<int64_t>(starts_[i]) + shift);
     FindLongest();
 }
 
+void LogLines::Truncate(qsizetype count) {
+    if (count >= Count())
+        return;
+    const Place place = places_[static_cast<size_t>(count)];
+    chunks_.resize(place.chunk + 1);
+    chunks_.back().resize(place.offset);
+    places_.resize(static_cast<size_t>(count));
+}
+
 void LogLines::Clear() {
-    text_ = {};
-    starts_ = {};
+    chunks_ = {};
+    places_ = {};
     longest_ = -1;
 }
 
@@ -129,19 +139,23 @@ void LogView::clear() {
 }
 
 QString LogView::toPlainText() const {
-    std::string_view all = lines_.All();
-    if (!all.empty())
-        all.remove_suffix(1);
-    return QString::fromUtf8(all.data(), static_cast<qsizetype>(all.size()));
+    QByteArray all;
+    for (size_t chunk = 0; chunk < lines_.ChunkCount(); ++chunk)
+        all.append(lines_.Chunk(chunk));
+    all.chop(1);
+    return QString::fromUtf8(all);
 }
 
 bool LogView::SaveLines(const QString &path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const std::string_view all = lines_.All();
-    if (file.write(all.data(), static_cast<qint64>(all.size())) != static_cast<qint64>(all.size()))
-        return false;
+    for (size_t chunk = 0; chunk < lines_.ChunkCount(); ++chunk) {
+        const std::string_view bytes = lines_.Chunk(chunk);
+        const auto size = static_cast<qint64>(bytes.size());
+        if (file.write(bytes.data(), size) != size)
+            return false;
+    }
     return file.commit();
 }
 

@@ -9,6 +9,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -16,16 +17,20 @@
 class QMenu;
 class QTextLayout;
 
-// Lines as UTF-8 in one contiguous buffer, each ended by '\n', and where each one starts:
-// the text's own size plus 9 bytes a line.
+// Lines as UTF-8 in chunks of 1 MiB, each line ended by '\n', and where each one starts:
+// the text's own size plus 9 bytes a line. Chunks never move, so an append costs the same
+// with ten lines present as with ten million.
 class LogLines {
 public:
-    qsizetype Count() const { return static_cast<qsizetype>(starts_.size()); }
+    qsizetype Count() const { return static_cast<qsizetype>(places_.size()); }
     // The line without its '\n'; empty past the end.
     std::string_view Bytes(qsizetype line) const;
     QString Text(qsizetype line) const;
-    // Every line with its '\n', as a file holds them.
-    std::string_view All() const { return {text_.data(), text_.size()}; }
+    // Every line with its '\n', as a file holds them, in pieces.
+    size_t ChunkCount() const { return chunks_.size(); }
+    std::string_view Chunk(size_t index) const {
+        return {chunks_[index].data(), chunks_[index].size()};
+    }
     // One line, which must hold no '\n'.
     void Append(std::string_view utf8);
     // Puts `lines` in the place of `count` lines from `first` (the operator's edits).
@@ -35,10 +40,15 @@ public:
     qsizetype Longest() const { return longest_; }
 
 private:
+    struct Place {
+        uint32_t chunk;
+        uint32_t offset;
+    };
+    void Truncate(qsizetype count);
     void FindLongest();
 
-    std::vector<char> text_;
-    std::vector<uint64_t> starts_;
+    std::vector<std::vector<char>> chunks_;
+    std::deque<Place> places_;
     qsizetype longest_ = -1;
 };
 
