@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kTitlePixels = 13;
+constexpr int kTitlePixels = 12;
 constexpr int kLabelPixels = 11;
 // Small PERs stay readable: the PER axis spans at least this much.
 constexpr double kMinPerSpan = 0.05;
