@@ -1,6 +1,6 @@
 // The operator log after a long soak: lines appended to the PER page's memo through its log
 // sink with 10 k, 100 k and 1 M lines already present, the window shown offscreen and
-// repainted after every batch. Also the heap each stored line takes.
+// repainted after every batch. Also the memory each stored line takes.
 
 #include "BenchWindow.h"
 
@@ -11,10 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <string_view>
 
 namespace kestran::bench {
@@ -35,9 +36,13 @@ constexpr std::array<std::string_view, 8> kLines = {
 constexpr int kBatch = 1000;
 constexpr int kBatches = 20;
 
-size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+// Resident memory of the process: what the lines really take, huge pages included.
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 void AppendLines(log::LogSink &sink, int64_t count) {
@@ -58,11 +63,11 @@ void BM_LogAppend(benchmark::State &state) {
     QCoreApplication::processEvents();
     log::LogSink &sink = window.form.Memo3Log();
 
-    const size_t heapBefore = HeapInUse();
+    const size_t residentBefore = ResidentBytes();
     AppendLines(sink, present);
     QCoreApplication::processEvents();
     const double bytesPerLine =
-        static_cast<double>(HeapInUse() - heapBefore) / static_cast<double>(present);
+        static_cast<double>(ResidentBytes() - residentBefore) / static_cast<double>(present);
 
     for (auto _ : state) {
         AppendLines(sink, kBatch);

@@ -12,30 +12,62 @@
 #include <QScrollBar>
 #include <QTextLayout>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
 
 // Room between the frame and the text, as a plain text box leaves it.
 constexpr qreal kMargin = 4;
-constexpr size_t kChunkBytes = size_t{1} << 20;
+constexpr size_t kChunkBytes = size_t{2} << 20;
 
 } // namespace
 
 // ---- LogLines
+
+void LogLines::FreeBytes::operator()(char *bytes) const {
+    std::free(bytes);
+}
+
+// Blocks of 2 MiB on 2 MiB boundaries, offered huge pages where the system has them: a long
+// run then takes one page fault per block instead of one per 4 KiB page.
+LogLines::Block LogLines::NewBlock(size_t need) {
+    const size_t capacity =
+        (std::max(need, size_t{1}) + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
+#ifdef __linux__
+    void *bytes = nullptr;
+    if (posix_memalign(&bytes, kChunkBytes, capacity) != 0)
+        bytes = nullptr;
+    else
+        madvise(bytes, capacity, MADV_HUGEPAGE);
+#else
+    void *bytes = std::malloc(capacity);
+#endif
+    if (bytes == nullptr)
+        throw std::bad_alloc();
+    Block block;
+    block.bytes.reset(static_cast<char *>(bytes));
+    block.capacity = capacity;
+    return block;
+}
 
 std::string_view LogLines::Bytes(qsizetype line) const {
     if (line < 0 || line >= Count())
         return {};
     const auto index = static_cast<size_t>(line);
     const Place place = places_[index];
-    const std::vector<char> &chunk = chunks_[place.chunk];
+    const Block &chunk = chunks_[place.chunk];
     const size_t end = index + 1 < places_.size() && places_[index + 1].chunk == place.chunk
                            ? places_[index + 1].offset
-                           : chunk.size();
-    return {chunk.data() + place.offset, end - place.offset - 1};
+                           : chunk.size;
+    return {chunk.bytes.get() + place.offset, end - place.offset - 1};
 }
 
 QString LogLines::Text(qsizetype line) const {
@@ -45,14 +77,14 @@ QString LogLines::Text(qsizetype line) const {
 
 void LogLines::Append(std::string_view utf8) {
     const size_t need = utf8.size() + 1;
-    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < need) {
-        chunks_.emplace_back().reserve(std::max(kChunkBytes, need));
-    }
-    std::vector<char> &chunk = chunks_.back();
+    if (chunks_.empty() || chunks_.back().capacity - chunks_.back().size < need)
+        chunks_.push_back(NewBlock(need));
+    Block &chunk = chunks_.back();
     places_.push_back(
-        {static_cast<uint32_t>(chunks_.size() - 1), static_cast<uint32_t>(chunk.size())});
-    chunk.insert(chunk.end(), utf8.begin(), utf8.end());
-    chunk.push_back('\n');
+        {static_cast<uint32_t>(chunks_.size() - 1), static_cast<uint32_t>(chunk.size)});
+    std::memcpy(chunk.bytes.get() + chunk.size, utf8.data(), utf8.size());
+    chunk.bytes[chunk.size + utf8.size()] = '\n';
+    chunk.size += need;
     if (longest_ < 0 || utf8.size() > Bytes(longest_).size())
         longest_ = Count() - 1;
 }
@@ -81,12 +113,13 @@ void LogLines::Truncate(qsizetype count) {
         return;
     const Place place = places_[static_cast<size_t>(count)];
     chunks_.resize(place.chunk + 1);
-    chunks_.back().resize(place.offset);
+    chunks_.back().size = place.offset;
     places_.resize(static_cast<size_t>(count));
 }
 
 void LogLines::Clear() {
-    chunks_ = {};
+    chunks_.clear();
+    chunks_.shrink_to_fit();
     places_ = {};
     longest_ = -1;
 }

@@ -29,7 +29,7 @@ public:
     // Every line with its '\n', as a file holds them, in pieces.
     size_t ChunkCount() const { return chunks_.size(); }
     std::string_view Chunk(size_t index) const {
-        return {chunks_[index].data(), chunks_[index].size()};
+        return {chunks_[index].bytes.get(), chunks_[index].size};
     }
     // One line, which must hold no '\n'.
     void Append(std::string_view utf8);
@@ -40,14 +40,24 @@ public:
     qsizetype Longest() const { return longest_; }
 
 private:
+    struct FreeBytes {
+        void operator()(char *bytes) const;
+    };
+    // A block of text that never moves.
+    struct Block {
+        std::unique_ptr<char[], FreeBytes> bytes;
+        size_t size = 0;
+        size_t capacity = 0;
+    };
     struct Place {
         uint32_t chunk;
         uint32_t offset;
     };
+    static Block NewBlock(size_t need);
     void Truncate(qsizetype count);
     void FindLongest();
 
-    std::vector<std::vector<char>> chunks_;
+    std::vector<Block> chunks_;
     std::deque<Place> places_;
     qsizetype longest_ = -1;
 };
