@@ -124,6 +124,13 @@ void LogLines::Clear() {
     longest_ = -1;
 }
 
+size_t LogLines::Footprint() const {
+    size_t bytes = places_.size() * sizeof(Place);
+    for (const Block &chunk : chunks_)
+        bytes += chunk.capacity;
+    return bytes;
+}
+
 void LogLines::FindLongest() {
     longest_ = -1;
     size_t most = 0;

@@ -38,6 +38,8 @@ public:
     void Clear();
     // The line with the most bytes, -1 when there is none.
     qsizetype Longest() const { return longest_; }
+    // The memory the store holds: its blocks and the start of each line.
+    size_t Footprint() const;
 
 private:
     struct FreeBytes {
