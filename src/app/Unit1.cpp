@@ -3,8 +3,7 @@
 #include "app/LogView.h"
 
 #include "app/QtText.h"
-#include "link/LinkCheck.h"
-#include "log/LogBlocks.h"
+#include "link/SwbSp.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/Utility.h"
 
@@ -28,10 +27,6 @@
 namespace profiles = kestran::profiles;
 
 namespace {
-
-constexpr std::string_view kSetChipTypeTitle =
-    "                             Set Chip Type                  ";
-constexpr std::string_view kSwbSpTitle = "                             SWB SP                  ";
 
 // The first `count` names of a fixed table, never more than it holds.
 template <size_t N>
@@ -240,13 +235,4 @@ void TForm1::CheckBox4Click() {
     ComboBox8->setEnabled(!timer);
 }
 
-void TForm1::Button3Click() {
-    kestran::log::LogSink &log = Memo1Log();
-    kestran::log::AddTitleBlock(log, kSetChipTypeTitle);
-    kestran::log::AddTitleBlock(log, kSwbSpTitle);
-    const kestran::link::Handle handle = adapter_.OpenAdapter(kestran::link::kAdapterIndex);
-    const kestran::link::LinkStatus status =
-        kestran::link::LinkCheck(adapter_, clock_, handle, SelectedProfile().swire_laddr);
-    log.Append(kestran::link::StatusLine(status));
-    kestran::log::AddBanner(log);
-}
+void TForm1::Button3Click() { kestran::link::SwbSp(ContextFor(Memo1Log())); }
