@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 
-#include <QApplication>
+#include "support/QtTestEnvironment.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -10,26 +11,6 @@
 #include <sstream>
 
 namespace {
-
-// One QApplication for the whole test program, offscreen unless told otherwise.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[9] = "test_app";
-    char *argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment *const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 void WriteList(std::ostringstream &out, const char *section,
                const std::vector<std::string> &names) {
