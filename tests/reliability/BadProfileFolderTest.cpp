@@ -216,6 +216,10 @@ const FolderCase kCases[] = {
      }},
 };
 
+void PrintTo(const FolderCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class BadProfileFolder : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(BadProfileFolder, StartUpGivesTheDocumentedStateOrError) {

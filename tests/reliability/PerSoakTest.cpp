@@ -17,7 +17,8 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the AddressSanitizer runtime, whose allocator replaces malloc's bookkeeping.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace kestran::reliability {
