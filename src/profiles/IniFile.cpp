@@ -3,6 +3,8 @@
 #include "platform/IntegerText.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -35,10 +37,44 @@ std::string_view Unquote(std::string_view value) {
     return value;
 }
 
-bool FoldLess(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
-    });
+bool FoldEqual(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldCase(x) == FoldCase(y);
+           });
+}
+
+// FNV-1a of the case-folded name, its bits mixed so that the low ones pick a slot well.
+uint32_t FoldHash(std::string_view name, uint32_t seed) {
+    uint32_t hash = 2166136261u ^ seed;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 16777619u;
+    hash ^= hash >> 16;
+    hash *= 0x7feb352du;
+    return hash ^ (hash >> 15);
+}
+
+// The slot holding the name `matches` accepts, or the empty slot where it belongs. The
+// index is never full, so the probe ends.
+template <class Index, class Matches> auto &Probe(Index &index, uint32_t hash, Matches matches) {
+    const size_t mask = index.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        auto &slot = index[at];
+        if (slot.index == 0 || (slot.hash == hash && matches(slot.index - 1)))
+            return slot;
+    }
+}
+
+// A power of two above twice `count`: probes stay short.
+size_t IndexSize(size_t count) {
+    return std::bit_ceil(2 * count + 1);
+}
+
+// Where the line starting `rest` ends: at a CR, an LF, or the end of the text.
+size_t LineEnd(std::string_view rest) {
+    const auto *lf = static_cast<const char *>(std::memchr(rest.data(), '\n', rest.size()));
+    const size_t end = lf == nullptr ? rest.size() : static_cast<size_t>(lf - rest.data());
+    const auto *cr = static_cast<const char *>(std::memchr(rest.data(), '\r', end));
+    return cr == nullptr ? end : static_cast<size_t>(cr - rest.data());
 }
 
 } // namespace
@@ -55,33 +91,58 @@ IniFile::IniFile(std::string content)
     if (rest.starts_with("\xEF\xBB\xBF"))
         rest.remove_prefix(3);
     while (!rest.empty()) {
-        const size_t end = rest.find_first_of("\r\n");
+        const size_t end = LineEnd(rest);
         const std::string_view line = Trim(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
             const size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
-                sections_.push_back(
-                    {Trim(line.substr(1, close - 1)), entries_.size(), entries_.size()});
+                sections_.push_back(Trim(line.substr(1, close - 1)));
                 continue;
             }
         }
         const size_t equals = line.find('=');
         if (sections_.empty() || equals == std::string_view::npos)
             continue;
-        entries_.push_back({Trim(line.substr(0, equals)), Unquote(Trim(line.substr(equals + 1)))});
-        sections_.back().end = entries_.size();
+        entries_.push_back({static_cast<uint32_t>(sections_.size() - 1),
+                            Trim(line.substr(0, equals)), Unquote(Trim(line.substr(equals + 1)))});
     }
-    // Stable sorts keep the first of equal names in front, where lookups find them.
-    for (Section &section : sections_) {
-        std::stable_sort(entries_.begin() + static_cast<std::ptrdiff_t>(section.begin),
-                         entries_.begin() + static_cast<std::ptrdiff_t>(section.end),
-                         [](const Entry &a, const Entry &b) { return FoldLess(a.key, b.key); });
+    BuildIndex();
+}
+
+uint32_t IniFile::EntryHash(uint32_t section, std::string_view key) {
+    return FoldHash(key, section * 0x9E3779B1u);
+}
+
+void IniFile::BuildIndex() {
+    sectionIndex_.resize(IndexSize(sections_.size()));
+    // A repeated section is left out of the index, and so are its keys.
+    std::vector<bool> indexed(sections_.size());
+    for (uint32_t s = 0; s < sections_.size(); ++s) {
+        const uint32_t hash = FoldHash(sections_[s], 0);
+        Slot &slot = Probe(sectionIndex_, hash, [&](uint32_t other) {
+            return FoldEqual(sections_[other], sections_[s]);
+        });
+        if (slot.index == 0) {
+            slot = {hash, s + 1};
+            indexed[s] = true;
+        }
     }
-    std::stable_sort(sections_.begin(), sections_.end(),
-                     [](const Section &a, const Section &b) { return FoldLess(a.name, b.name); });
+    entryIndex_.resize(IndexSize(entries_.size()));
+    for (uint32_t e = 0; e < entries_.size(); ++e) {
+        const Entry &entry = entries_[e];
+        if (!indexed[entry.section])
+            continue;
+        const uint32_t hash = EntryHash(entry.section, entry.key);
+        Slot &slot = Probe(entryIndex_, hash, [&](uint32_t other) {
+            return entries_[other].section == entry.section &&
+                   FoldEqual(entries_[other].key, entry.key);
+        });
+        if (slot.index == 0)
+            slot = {hash, e + 1};
+    }
 }
 
 IniFile IniFile::Load(const std::filesystem::path &path) {
@@ -92,36 +153,48 @@ IniFile IniFile::Load(const std::filesystem::path &path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return {};
-    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // One read of the size the folder gives, then whatever the file has grown by (or holds
+    // while claiming no size).
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    std::string content(error ? 0 : static_cast<size_t>(size), '\0');
+    file.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<size_t>(file.gcount()));
+    if (file)
+        content.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (file.bad())
         return {};
     return IniFile(std::move(content));
 }
 
+std::optional<std::string_view> IniFile::Find(std::string_view section,
+                                              std::string_view key) const {
+    if (sectionIndex_.empty())
+        return std::nullopt;
+    const Slot &sectionSlot = Probe(sectionIndex_, FoldHash(section, 0),
+                                    [&](uint32_t s) { return FoldEqual(sections_[s], section); });
+    if (sectionSlot.index == 0)
+        return std::nullopt;
+    const uint32_t s = sectionSlot.index - 1;
+    const Slot &entrySlot = Probe(entryIndex_, EntryHash(s, key), [&](uint32_t e) {
+        return entries_[e].section == s && FoldEqual(entries_[e].key, key);
+    });
+    if (entrySlot.index == 0)
+        return std::nullopt;
+    return entries_[entrySlot.index - 1].value;
+}
+
 std::optional<std::string> IniFile::ReadString(std::string_view section,
                                                std::string_view key) const {
-    const auto found = std::lower_bound(
-        sections_.begin(), sections_.end(), section,
-        [](const Section &s, std::string_view name) { return FoldLess(s.name, name); });
-    if (found == sections_.end() || FoldLess(section, found->name))
+    const std::optional<std::string_view> value = Find(section, key);
+    if (!value)
         return std::nullopt;
-    const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(found->begin);
-    const auto last = entries_.begin() + static_cast<std::ptrdiff_t>(found->end);
-    const auto entry =
-        std::lower_bound(first, last, key, [](const Entry &e, std::string_view name) {
-            return FoldLess(e.key, name);
-        });
-    if (entry == last || FoldLess(key, entry->key))
-        return std::nullopt;
-    return std::string(entry->value);
+    return std::string(*value);
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
                              int32_t fallback) const {
-    std::string text = ReadString(section, key).value_or("");
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.replace(0, 2, "$");
-    return platform::StrToIntDef(text, fallback);
+    // The platform's conversion reads "0x1F" and "$1F" alike.
+    return platform::StrToIntDef(Find(section, key).value_or(""), fallback);
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {

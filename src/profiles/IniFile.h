@@ -26,7 +26,9 @@ public:
     static IniFile Load(const std::filesystem::path &path);
 
     // The value with blanks and one pair of surrounding quotes removed; nothing when the
-    // section or key is missing.
+    // section or key is missing. The view lives as long as this file or a copy of it.
+    std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+    // Find's value as a string.
     std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
     // "0x1F" (longer than 2 characters), "$1F", or decimal, signed 32-bit; `fallback` when
     // the key is missing, empty or does not convert.
@@ -37,18 +39,25 @@ public:
 private:
     // Views into the file's text, so that parsing copies nothing.
     struct Entry {
+        uint32_t section; // its index in sections_
         std::string_view key;
         std::string_view value;
     };
-    struct Section {
-        std::string_view name;
-        size_t begin = 0; // its entries in entries_, sorted by key, file order among equals
-        size_t end = 0;
+    // Open addressing: a name's hash and its index + 1 in sections_ or entries_ (0: empty).
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t index = 0;
     };
 
+    void BuildIndex();
+    static uint32_t EntryHash(uint32_t section, std::string_view key);
+
     std::shared_ptr<const std::string> text_; // shared so that copies keep the views valid
-    std::vector<Entry> entries_;
-    std::vector<Section> sections_; // sorted by name, file order among equal names
+    std::vector<std::string_view> sections_;  // every section's name, in file order
+    std::vector<Entry> entries_;              // in file order
+    // Only the first section of a name and the first of its keys of a name are indexed.
+    std::vector<Slot> sectionIndex_;
+    std::vector<Slot> entryIndex_;
 };
 
 } // namespace kestran::profiles

@@ -3,6 +3,8 @@
 #include "profiles/IniFile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <system_error>
 
 namespace kestran::profiles {
@@ -40,23 +42,25 @@ public:
     ProfileReader(const std::filesystem::path &path, std::vector<std::string> *notes)
         : ini_(IniFile::Load(path)), fileName_(path.filename().string()), notes_(notes) {}
 
-    int32_t Integer(const char *section, const std::string &key) const {
+    int32_t Integer(std::string_view section, std::string_view key) const {
         return ini_.ReadInteger(section, key, 0);
     }
-    bool Flag(const char *section, const std::string &key) const {
+    bool Flag(std::string_view section, std::string_view key) const {
         return ini_.ReadBool(section, key, false);
     }
-    std::string Text(const std::string &section, const std::string &key,
-                     const char *fallback = "Default") const {
-        return ini_.ReadString(section, key).value_or(fallback);
+    // Valid while this reader lives.
+    std::string_view Text(std::string_view section, std::string_view key,
+                          std::string_view fallback = "Default") const {
+        return ini_.Find(section, key).value_or(fallback);
     }
 
-    REG_S Register(const std::string &section, const char *key) const {
-        const std::string text = Text(section, key);
+    REG_S Register(std::string_view section, const char *key) const {
+        const std::string_view text = Text(section, key);
         try {
             return SplitRegSpec(text);
         } catch (const std::invalid_argument &) {
-            throw ProfileError(fileName_ + " [" + section + "] " + key + ": \"" + text +
+            throw ProfileError(fileName_ + " [" + std::string(section) + "] " + key + ": \"" +
+                               std::string(text) +
                                "\" is not a register and bit such as 800590[4]");
         }
     }
@@ -80,11 +84,33 @@ private:
     std::vector<std::string> *notes_;
 };
 
+// A name with a number in it, e.g. "ITEM12" or "button2_name", built in one buffer reused
+// from number to number: a profile has hundreds of them.
+class NumberedName {
+public:
+    explicit NumberedName(std::string_view prefix, std::string_view suffix = {})
+        : prefixSize_(prefix.size()), suffix_(suffix), text_(prefix) {}
+
+    std::string_view operator()(int32_t n) {
+        char digits[16];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+        text_.resize(prefixSize_);
+        text_.append(digits, end).append(suffix_);
+        return text_;
+    }
+
+private:
+    size_t prefixSize_;
+    std::string_view suffix_;
+    std::string text_;
+};
+
 template <size_t N>
 void ReadNames(const ProfileReader &reader, const char *section, int32_t count,
                std::array<std::string, N> &names) {
+    NumberedName key("name");
     for (int32_t n = 0; n < count; ++n)
-        names[static_cast<size_t>(n)] = reader.Text(section, "name" + std::to_string(n));
+        names[static_cast<size_t>(n)] = reader.Text(section, key(n));
 }
 
 } // namespace
@@ -118,8 +144,9 @@ void ReadChipProfile(const std::filesystem::path &path, CHIP_S &record,
     record.pa_enable = reader.Flag("PA", "Enable");
     record.pa_pin = reader.Text("PA", "pa_pin", "");
 
+    NumberedName item("ITEM");
     for (int32_t n = 0; n < pinCount; ++n) {
-        const std::string section = "ITEM" + std::to_string(n);
+        const std::string_view section = item(n);
         PIN_OUTPUT_S &pin = record.pins[static_cast<size_t>(n)];
         pin.name = reader.Text(section, "name");
         pin.gpio = reader.Register(section, "gpio");
@@ -140,10 +167,11 @@ void ReadChipProfile(const std::filesystem::path &path, CHIP_S &record,
               reader.Capped(modes.cnt, kMaxRfModes, "rf_mode cnt", "RF mode names"), modes.name);
 
     record.page_enable = reader.Flag("pm", "page_enable");
+    NumberedName buttonName("button", "_name");
+    NumberedName buttonEnable("button", "_enable");
     for (int k = 0; k < kPmButtonCount; ++k) {
-        const std::string button = "button" + std::to_string(k);
-        record.pm_buttons[static_cast<size_t>(k)].name = reader.Text("pm", button + "_name");
-        record.pm_buttons[static_cast<size_t>(k)].enable = reader.Flag("pm", button + "_enable");
+        record.pm_buttons[static_cast<size_t>(k)].name = reader.Text("pm", buttonName(k));
+        record.pm_buttons[static_cast<size_t>(k)].enable = reader.Flag("pm", buttonEnable(k));
     }
     record.per_enable = reader.Flag("per", "per_enable");
 
