@@ -119,28 +119,31 @@ TEST_F(WindowKeyboard, TabGoesThroughEachPageInReadingOrderAndBackToTheChipSelec
     }
 }
 
-TEST_F(WindowKeyboard, EveryUsableButtonIsReachedAndInSightWithAndWithoutProfiles) {
-    for (const bool profiles : {true, false}) {
-        SCOPED_TRACE(profiles ? "loaded" : "no folder");
-        if (profiles)
-            WriteFullProfile();
-        window = &Open();
-        for (QWidget *page : {window->RF, window->PM, window->PER}) {
-            SCOPED_TRACE(page->objectName().toStdString());
-            Show(page);
-            const std::vector<QWidget *> cycle = TabCycle([](QWidget &focused) {
-                if (qobject_cast<QPushButton *>(&focused))
-                    EXPECT_TRUE(InSight(focused)) << focused.objectName().toStdString();
-            });
-            const std::vector<QPushButton *> buttons = UsableButtons();
-            ASSERT_FALSE(buttons.empty());
-            for (QPushButton *button : buttons)
-                EXPECT_NE(std::find(cycle.begin(), cycle.end(), button), cycle.end())
-                    << button->objectName().toStdString();
-        }
-        std::filesystem::remove_all(base.path().toStdString() + "/config");
+// One window per case: once a second window has been shown in the same process, Qt keeps
+// chart scene items of the first that LeakSanitizer reports (ctest runs each case alone).
+class EveryUsableButton : public WindowKeyboard, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EveryUsableButton, IsReachedAndInSight) {
+    if (GetParam())
+        WriteFullProfile();
+    window = &Open();
+    for (QWidget *page : {window->RF, window->PM, window->PER}) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        Show(page);
+        const std::vector<QWidget *> cycle = TabCycle([](QWidget &focused) {
+            if (qobject_cast<QPushButton *>(&focused))
+                EXPECT_TRUE(InSight(focused)) << focused.objectName().toStdString();
+        });
+        const std::vector<QPushButton *> buttons = UsableButtons();
+        ASSERT_FALSE(buttons.empty());
+        for (QPushButton *button : buttons)
+            EXPECT_NE(std::find(cycle.begin(), cycle.end(), button), cycle.end())
+                << button->objectName().toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowKeyboard, EveryUsableButton, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Loaded" : "NoFolder"; });
 
 TEST_F(WindowKeyboard, SpaceOnAFocusedButtonRunsItsCommand) {
     WriteFullProfile();
