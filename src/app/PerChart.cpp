@@ -3,10 +3,11 @@
 #include <QChart>
 #include <QLineSeries>
 #include <QLocale>
+#include <QMetaObject>
 #include <QValueAxis>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -43,13 +44,19 @@ QLineSeries *MakeSeries(QChart &chart, const QString &name, QValueAxis *x, QValu
     return series;
 }
 
-// The lowest and highest y of `series`, widened to hold [low, high].
-std::pair<double, double> YRange(const QLineSeries &series, double low, double high) {
-    for (const QPointF &point : series.points()) {
-        low = std::min(low, point.y());
-        high = std::max(high, point.y());
-    }
-    return {low, high};
+// `span` widened to hold `y`.
+std::pair<double, double> Widened(std::pair<double, double> span, double y) {
+    return {std::min(span.first, y), std::max(span.second, y)};
+}
+
+// The cycle axis's span for `cycles` points: the first of 10, 20, 50, 100, 200, 500...
+// that holds them, so that a long run moves the axis, and lays the chart out again,
+// only now and then.
+int64_t CycleSpan(int64_t cycles) {
+    for (int64_t decade = kMinCycleSpan;; decade *= 10)
+        for (const int64_t span : {decade, 2 * decade, 5 * decade})
+            if (cycles <= span)
+                return span;
 }
 
 QString Figure(double value) {
@@ -81,48 +88,72 @@ PerChart::PerChart(QWidget *parent) : QChartView(parent) {
 }
 
 void PerChart::Clear() {
-    perSeries_->clear();
-    receivedSeries_->clear();
+    perPoints_.clear();
+    receivedPoints_.clear();
     perSum_ = 0;
-    FitAxes();
-    chart()->setTitle(TitleText());
+    perSpan_ = {0, kMinPerSpan};
+    receivedSpan_ = {0, kNominalBurst};
+    UpdateChart();
 }
 
 void PerChart::AddCycle(int32_t received, double per) {
-    const double cycle = static_cast<double>(perSeries_->count() + 1);
-    perSeries_->append(cycle, per);
-    receivedSeries_->append(cycle, received);
+    const double cycle = static_cast<double>(perPoints_.size() + 1);
+    perPoints_.append({cycle, per});
+    receivedPoints_.append({cycle, static_cast<double>(received)});
     perSum_ += per;
+    perSpan_ = Widened(perSpan_, per);
+    receivedSpan_ = Widened(receivedSpan_, received);
+    ScheduleUpdate();
+}
+
+double PerChart::MeanPer() const {
+    const qsizetype cycles = perPoints_.size();
+    return cycles == 0 ? 0 : perSum_ / static_cast<double>(cycles);
+}
+
+QString PerChart::TitleText() const {
+    if (perPoints_.isEmpty())
+        return QStringLiteral("PER per cycle");
+    return QStringLiteral("Cycle %1: PER %2, %3 received \u00b7 mean PER %4")
+        .arg(perPoints_.size())
+        .arg(Figure(perPoints_.last().y()))
+        .arg(static_cast<qint64>(receivedPoints_.last().y()))
+        .arg(Figure(MeanPer()));
+}
+
+// Laying the chart out again costs far more than a meter tick, and cycles can settle
+// faster than anyone looks: one update per event-loop pass covers them all.
+void PerChart::ScheduleUpdate() {
+    if (updatePending_)
+        return;
+    updatePending_ = true;
+    QMetaObject::invokeMethod(this, &PerChart::UpdateChart, Qt::QueuedConnection);
+}
+
+void PerChart::UpdateChart() {
+    updatePending_ = false;
+    // One replacement lays the series out once; appending point by point would each time.
+    perSeries_->replace(perPoints_);
+    receivedSeries_->replace(receivedPoints_);
     FitAxes();
     chart()->setTitle(TitleText());
 }
 
-double PerChart::MeanPer() const {
-    const int cycles = perSeries_->count();
-    return cycles == 0 ? 0 : perSum_ / cycles;
-}
-
-QString PerChart::TitleText() const {
-    const int cycles = perSeries_->count();
-    if (cycles == 0)
-        return QStringLiteral("PER per cycle");
-    const QPointF per = perSeries_->at(cycles - 1);
-    const QPointF received = receivedSeries_->at(cycles - 1);
-    return QStringLiteral("Cycle %1: PER %2, %3 received \u00b7 mean PER %4")
-        .arg(cycles)
-        .arg(Figure(per.y()))
-        .arg(static_cast<qint64>(received.y()))
-        .arg(Figure(MeanPer()));
+void PerChart::SetRange(QValueAxis &axis, Range range, Range &shown) {
+    if (range == shown)
+        return;
+    shown = range;
+    axis.setRange(range.first, range.second);
+    axis.applyNiceNumbers();
 }
 
 void PerChart::FitAxes() {
-    const int cycles = std::max(perSeries_->count(), kMinCycleSpan);
-    cycleAxis_->setRange(0, cycles);
-    cycleAxis_->setTickInterval(std::ceil(cycles / 5.0));
-    const auto [perLow, perHigh] = YRange(*perSeries_, 0, kMinPerSpan);
-    perAxis_->setRange(perLow, perHigh);
-    perAxis_->applyNiceNumbers();
-    const auto [receivedLow, receivedHigh] = YRange(*receivedSeries_, 0, kNominalBurst);
-    receivedAxis_->setRange(receivedLow, receivedHigh);
-    receivedAxis_->applyNiceNumbers();
+    const int64_t span = CycleSpan(perPoints_.size());
+    if (span != cycleSpanShown_) {
+        cycleSpanShown_ = span;
+        cycleAxis_->setRange(0, static_cast<double>(span));
+        cycleAxis_->setTickInterval(static_cast<double>(span / 5));
+    }
+    SetRange(*perAxis_, perSpan_, perShown_);
+    SetRange(*receivedAxis_, receivedSpan_, receivedShown_);
 }

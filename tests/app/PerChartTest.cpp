@@ -4,6 +4,7 @@
 #include "per/PerRun.h"
 
 #include <QChart>
+#include <QCoreApplication>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPushButton>
@@ -35,8 +36,9 @@ protected:
         window = &Open();
     }
 
-    // One cycle as the timers run it, the manual clock moving as their intervals would;
-    // checks that no point comes before the count settles.
+    // One cycle as the timers run it, the manual clock moving as their intervals would and
+    // the event loop passing between ticks; checks that no point comes before the count
+    // settles.
     void RunCycle() {
         const qsizetype pointsBefore = Chart().PerSeries().count();
         clock.Advance(1000);
@@ -44,6 +46,7 @@ protected:
         for (int tick = 0; tick < 20 && !window->Timer1->isActive(); ++tick) {
             clock.Advance(500);
             window->Timer2Timer();
+            QCoreApplication::processEvents();
             if (!window->Timer1->isActive())
                 EXPECT_EQ(Chart().PerSeries().count(), pointsBefore) << "tick " << tick;
         }
