@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,45 @@ TEST_F(PerChartPage, StopKeepsThePointsAndTheNextPerPressStartsAFreshChart) {
     EXPECT_EQ(Chart().MeanPer(), 0);
     RunCycle();
     EXPECT_TRUE(Title().startsWith("Cycle 1:"));
+}
+
+TEST(PerChart, CyclesSettledBetweenPassesAreShownTogetherAtTheNextPass) {
+    PerChart chart;
+    chart.AddCycle(1000, 0.0);
+    chart.AddCycle(900, 0.1);
+    chart.AddCycle(950, 0.05);
+    EXPECT_DOUBLE_EQ(chart.MeanPer(), 0.05);
+    EXPECT_EQ(chart.PerSeries().count(), 0);
+    EXPECT_EQ(chart.chart()->title(), "PER per cycle");
+
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart.PerSeries().count(), 3);
+    EXPECT_EQ(chart.PerSeries().at(1), QPointF(2, 0.1));
+    EXPECT_EQ(chart.ReceivedSeries().at(2), QPointF(3, 950));
+    EXPECT_TRUE(chart.chart()->title().startsWith("Cycle 3: PER "));
+    const auto *perAxis = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).at(0));
+    ASSERT_NE(perAxis, nullptr);
+    EXPECT_GE(perAxis->max(), 0.1);
+}
+
+TEST(PerChart, TheCycleAxisGrowsInSteps) {
+    const struct Case {
+        int cycles;
+        double span;
+    } cases[] = {{0, 10}, {10, 10}, {11, 20}, {20, 20}, {21, 50}, {51, 100}, {101, 200}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cycles);
+        PerChart chart;
+        for (int cycle = 0; cycle < c.cycles; ++cycle)
+            chart.AddCycle(1000, 0);
+        QCoreApplication::processEvents();
+        const auto *cycleAxis =
+            qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Horizontal).at(0));
+        ASSERT_NE(cycleAxis, nullptr);
+        EXPECT_EQ(cycleAxis->min(), 0);
+        EXPECT_EQ(cycleAxis->max(), c.span);
+        EXPECT_EQ(cycleAxis->tickInterval(), c.span / 5);
+    }
 }
 
 } // namespace
