@@ -1,5 +1,7 @@
 #include "app/PerChart.h"
 
+#include "per/PerRun.h"
+
 #include <QChart>
 #include <QLineSeries>
 #include <QLocale>
@@ -15,7 +17,6 @@ constexpr int kTitlePixels = 12;
 constexpr int kLabelPixels = 11;
 // Small PERs stay readable: the PER axis spans at least this much.
 constexpr double kMinPerSpan = 0.05;
-constexpr double kNominalBurst = 1000;
 constexpr int kMinCycleSpan = 10;
 
 QFont PixelFont(const QFont &base, int pixels, bool bold = false) {
@@ -92,7 +93,7 @@ void PerChart::Clear() {
     receivedPoints_.clear();
     perSum_ = 0;
     perSpan_ = {0, kMinPerSpan};
-    receivedSpan_ = {0, kNominalBurst};
+    receivedSpan_ = {0, kestran::per::kBurstPackets};
     UpdateChart();
 }
 

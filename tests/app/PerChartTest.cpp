@@ -48,8 +48,9 @@ protected:
             clock.Advance(500);
             window->Timer2Timer();
             QCoreApplication::processEvents();
-            if (!window->Timer1->isActive())
+            if (!window->Timer1->isActive()) {
                 EXPECT_EQ(Chart().PerSeries().count(), pointsBefore) << "tick " << tick;
+            }
         }
         ASSERT_TRUE(window->Timer1->isActive());
         EXPECT_EQ(Chart().PerSeries().count(), pointsBefore + 1);
@@ -82,8 +83,9 @@ TEST_F(PerChartPage, EachSettledTickAddsTheLoggedCountAndItsPer) {
         double perSum = 0;
         for (size_t i = 0; i < counts.size(); ++i) {
             SCOPED_TRACE(i);
-            if (c.received)
+            if (c.received) {
                 EXPECT_EQ(counts[i], *c.received);
+            }
             const double per = kestran::per::PacketErrorRate(counts[i]);
             perSum += per;
             const int at = static_cast<int>(i);

@@ -131,8 +131,9 @@ TEST_P(EveryUsableButton, IsReachedAndInSight) {
         SCOPED_TRACE(page->objectName().toStdString());
         Show(page);
         const std::vector<QWidget *> cycle = TabCycle([](QWidget &focused) {
-            if (qobject_cast<QPushButton *>(&focused))
+            if (qobject_cast<QPushButton *>(&focused)) {
                 EXPECT_TRUE(InSight(focused)) << focused.objectName().toStdString();
+            }
         });
         const std::vector<QPushButton *> buttons = UsableButtons();
         ASSERT_FALSE(buttons.empty());
