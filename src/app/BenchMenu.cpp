@@ -79,7 +79,7 @@ BenchMenu::BenchMenu(sim::SimulatedBench &bench, QWidget *parent)
               [this](bool on) { bench_.SetEraseFails(on); });
     AddSwitch("BenchIdByteFails", QStringLiteral("Flash ID byte will not program"), false,
               [this](bool on) {
-                  bench_.SetFlashByteFails(on ? std::optional(kestran::profiles::kIdFlashAddress)
+                  bench_.SetFlashByteFails(on ? std::optional(kestran::protocol::kIdFlashAddress)
                                               : std::nullopt);
               });
 }

@@ -169,7 +169,7 @@ void PrepareSimulatedBench(sim::SimulatedBench &bench, const profiles::CHIP_S &p
             bench.SetEraseFails(true);
             break;
         case SimFaultKind::FlashByteFail:
-            bench.SetFlashByteFails(profiles::kIdFlashAddress + number);
+            bench.SetFlashByteFails(protocol::kIdFlashAddress + number);
             break;
         case SimFaultKind::NoUsb:
             bench.SetUsbTargetAttached(number, false);

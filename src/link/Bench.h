@@ -19,7 +19,7 @@ struct Bench {
 struct CommandContext {
     Bench bench;
     const profiles::CHIP_S& profile;
-    const profiles::MailboxMap& mailbox;
+    profiles::MailboxMap mailbox; // a copy: the addresses as they were at the click
     log::LogSink& log;
 };
 

@@ -45,8 +45,8 @@ void StartStep(const CommandContext& context, Handle handle, std::string_view st
 }
 
 void ResetDut(AdapterLibrary& adapter, platform::Clock& clock, Handle handle) {
-    const uint8_t reset = profiles::kResetByte;
-    adapter.WriteMemory(handle, profiles::kResetAddress, 1, &reset);
+    const uint8_t reset = protocol::kResetByte;
+    adapter.WriteMemory(handle, protocol::kResetAddress, 1, &reset);
     clock.Sleep(1);
 }
 

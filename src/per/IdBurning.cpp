@@ -26,7 +26,7 @@ std::string Title(BoardId id, std::string_view suffix) {
 }
 
 IdBytes ReadId(link::AdapterLibrary &adapter, link::Handle handle, IdBytes preset) {
-    adapter.ReadFlash(handle, profiles::kIdFlashAddress, preset.data(), preset.size());
+    adapter.ReadFlash(handle, protocol::kIdFlashAddress, preset.data(), preset.size());
     return preset;
 }
 
@@ -36,7 +36,7 @@ bool ReportReadBack(log::LogSink &log, const IdBytes &written, const IdBytes &re
     log::AddBanner(log);
     for (size_t i = 0; i < written.size(); ++i) {
         log.Append("@ Flash Address is 0x" +
-                   platform::HexText(profiles::kIdFlashAddress + static_cast<uint32_t>(i), 1));
+                   platform::HexText(protocol::kIdFlashAddress + static_cast<uint32_t>(i), 1));
         if (read[i] == written[i]) {
             log.Append("@ OK,the value is :0x" + platform::HexText(read[i]));
         } else {
@@ -60,7 +60,7 @@ void IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id) {
     }
     log::AddStepBlock(log, "@ USB OK ");
     log::AddStepBlock(log, Title(id, ""));
-    adapter.EraseFlashSector(handle, profiles::kIdFlashAddress);
+    adapter.EraseFlashSector(handle, protocol::kIdFlashAddress);
     log::AddStepBlock(log, "@ Erase flash ,the size is 4K ");
     bench.clock.Sleep(kEraseWaitMs);
 
@@ -73,7 +73,7 @@ void IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id) {
     }
 
     const IdBytes written = IdBytesOf(id);
-    adapter.WriteFlash(handle, profiles::kIdFlashAddress, written.data(), written.size());
+    adapter.WriteFlash(handle, protocol::kIdFlashAddress, written.data(), written.size());
     // Preset to the complement so that a read that delivers nothing shows as a mismatch.
     const IdBytes read =
         ReadId(adapter, handle,

@@ -29,10 +29,10 @@ bool OpenBoard(const link::CommandContext &context, uint32_t index, link::Handle
 bool ProbeBoard(const link::CommandContext &context, link::Handle handle, std::string_view failed,
                 std::string_view ok) {
     auto &adapter = context.bench.adapter;
-    uint8_t answer = static_cast<uint8_t>(~profiles::kProbeAnswer);
+    uint8_t answer = static_cast<uint8_t>(~protocol::kProbeAnswer);
     adapter.PrepareRead(handle);
-    adapter.ReadMemory(handle, profiles::kProbeAddress, 1, &answer);
-    const bool answers = answer == profiles::kProbeAnswer;
+    adapter.ReadMemory(handle, protocol::kProbeAddress, 1, &answer);
+    const bool answers = answer == protocol::kProbeAnswer;
     log::AddStepBlock(context.log, answers ? ok : failed);
     return answers;
 }

@@ -8,14 +8,11 @@ namespace kestran::profiles {
 
 namespace {
 
-constexpr std::array<uint32_t, kSlotCount> kOffsets = {0x004, 0x005, 0x006, 0x007, 0x008,
-                                                        0x009, 0x00a, 0x00b, 0x00c, 0x014};
-
 std::array<std::string, kSlotCount> FamilyTexts(uint32_t base) {
     std::array<std::string, kSlotCount> texts;
-    for (size_t i = 0; i < kOffsets.size(); ++i) {
+    for (size_t i = 0; i < protocol::kSlotOffsets.size(); ++i) {
         char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%x", base + kOffsets[i]);
+        std::snprintf(buffer, sizeof buffer, "%x", base + protocol::kSlotOffsets[i]);
         texts[i] = buffer;
     }
     return texts;
@@ -30,8 +27,6 @@ const std::string& MailboxMap::Text(Slot slot) const { return texts_[static_cast
 uint32_t MailboxMap::Address(Slot slot) const {
     return static_cast<uint32_t>(Value("0x" + Text(slot)).ToInteger(16));
 }
-
-uint32_t SlotOffset(Slot slot) { return kOffsets[static_cast<size_t>(slot)]; }
 
 void SelectMailboxFamily(MailboxMap& map, int32_t swireLaddr) {
     const uint32_t base = swireLaddr == 1 ? 0x40000u : swireLaddr == 2 ? 0xC0000000u : 0x8000u;

@@ -37,8 +37,8 @@ void Board::Write(uint32_t address, uint8_t value, uint32_t now) {
 }
 
 uint8_t Board::Read(uint32_t address, uint32_t now) const {
-    if (usbTarget_ && address == profiles::kProbeAddress)
-        return profiles::kProbeAnswer;
+    if (usbTarget_ && address == protocol::kProbeAddress)
+        return protocol::kProbeAnswer;
     return firmware_.Read(address, now).value_or(ram_.Get(address));
 }
 

@@ -40,8 +40,8 @@ std::optional<uint8_t> Firmware::Read(uint32_t address, uint32_t now) const {
 }
 
 bool Firmware::Write(uint32_t address, uint8_t value, uint32_t now) {
-    if (address == profiles::kResetAddress) {
-        if (value == profiles::kResetByte)
+    if (address == protocol::kResetAddress) {
+        if (value == protocol::kResetByte)
             Reset();
         return true;
     }

@@ -50,8 +50,8 @@ struct World : testsupport::SimCommandBench {
         profile.pins[1] = {"PA1", {"710", 1}, {"711", 1}, {"712", 1}, {"713", 1}};
         profile.common_gpio = profile.common_oen = profile.common_output = true;
         // The ID board was burnt before, so that an erase that fails shows.
-        bench.SetFlashByte(sim::Target::IdBoard, profiles::kIdFlashAddress, 0x01);
-        bench.SetFlashByte(sim::Target::IdBoard, profiles::kIdFlashAddress + 1, 0x00);
+        bench.SetFlashByte(sim::Target::IdBoard, protocol::kIdFlashAddress, 0x01);
+        bench.SetFlashByte(sim::Target::IdBoard, protocol::kIdFlashAddress + 1, 0x00);
     }
     uint32_t At(Slot slot) const { return mailbox.Address(slot); }
 
@@ -361,7 +361,7 @@ std::vector<Fault> FaultsFor(const Command &command) {
     for (sim::Op op : {sim::Op::WriteMemory, sim::Op::WriteRegister, sim::Op::WriteFlash})
         echoAt.merge(AddressesOf(journal, op));
     if (command.page == Page::PerStart)
-        echoAt.insert(profiles::kProbeAddress);
+        echoAt.insert(protocol::kProbeAddress);
     for (uint32_t address : echoAt)
         faults.push_back({FaultKind::EchoMismatch, address});
     for (uint32_t address : AddressesOf(journal, sim::Op::WriteFlash))
@@ -444,7 +444,7 @@ Outcome PerStartOutcome(const Command &c, const Fault &f) {
     case FaultKind::ReadsNothing:
         return {Block(check), Stop::NoDutWrite};
     case FaultKind::EchoMismatch:
-        return f.address == profiles::kProbeAddress ? Outcome{Block(check), Stop::NoDutWrite}
+        return f.address == protocol::kProbeAddress ? Outcome{Block(check), Stop::NoDutWrite}
                                                     : Outcome{c.okTail};
     default:
         return {c.okTail};
