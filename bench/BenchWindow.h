@@ -16,14 +16,11 @@ inline QString SampleBaseFolder() {
 
 struct BenchWindow {
     BenchWindow(platform::Clock &clock, const QString &baseFolder)
-        : bench(clock),
-          form(FormOptions{bench, clock, baseFolder, QStringLiteral("Adapter: simulated bench"),
-                           [](const QString &) {},
-                           [this](const profiles::CHIP_S &chip) {
-                               bench.SetChipUnderTest(chip.swire_laddr);
-                           }}) {}
+        : bench(clock), station(station::Backend::Borrow(bench, clock, &bench)),
+          form(FormOptions{station, baseFolder, [](const QString &) {}}) {}
 
     sim::SimulatedBench bench;
+    station::Station station;
     TForm1 form;
 };
 

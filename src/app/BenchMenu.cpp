@@ -1,31 +1,30 @@
 #include "app/BenchMenu.h"
 
-#include "link/AdapterLibrary.h"
-#include "profiles/MailboxMap.h"
-#include "sim/SimulatedBench.h"
+#include "app/QtText.h"
 
 #include <QActionGroup>
 #include <QMainWindow>
 #include <QMenuBar>
 
-#include <cstdint>
-#include <iterator>
 #include <optional>
-#include <utility>
 
-namespace sim = kestran::sim;
+namespace station = kestran::station;
 
 namespace {
 
-constexpr int kDefaultRssi = -60;
-// A little loss, so that a PER run on the simulated bench shows figures worth reading.
-constexpr int kDefaultPerLossPercent = 2;
-constexpr int32_t kLinkVariants = 3;
+// Object names follow the fault and the choice's position: "Bench-busy-stuck",
+// "Bench-no-usb-0".
+QString ActionName(const station::SimFaultSpec &fault, std::optional<size_t> choice = {}) {
+    QString name = QStringLiteral("Bench-") + ToQString(fault.name);
+    if (choice)
+        name += QStringLiteral("-%1").arg(*choice);
+    return name;
+}
 
 } // namespace
 
-BenchMenu *BenchMenu::AddTo(QMainWindow &window, kestran::link::AdapterLibrary &adapter) {
-    auto *bench = dynamic_cast<sim::SimulatedBench *>(&adapter);
+BenchMenu *BenchMenu::AddTo(QMainWindow &window, const station::Backend &backend) {
+    kestran::sim::SimulatedBench *bench = backend.Simulated();
     if (!bench)
         return nullptr;
     auto *menu = new BenchMenu(*bench, &window);
@@ -35,82 +34,64 @@ BenchMenu *BenchMenu::AddTo(QMainWindow &window, kestran::link::AdapterLibrary &
     return menu;
 }
 
-BenchMenu::BenchMenu(sim::SimulatedBench &bench, QWidget *parent)
+BenchMenu::BenchMenu(kestran::sim::SimulatedBench &bench, QWidget *parent)
     : QMenu(QStringLiteral("&Bench"), parent), bench_(bench) {
     setObjectName(QStringLiteral("BenchMenu"));
-    AddSwitch("BenchAdapter", QStringLiteral("EVK adapter plugged in"), true,
-              [this](bool on) { bench_.SetAdapterAttached(on); });
-    const std::pair<const char *, uint32_t> boards[] = {
-        {"BenchIdBoard", kestran::link::kAdapterIndex},
-        {"BenchTxBoard", kestran::link::kPerTxIndex},
-        {"BenchRxBoard", kestran::link::kPerRxIndex}};
-    const QString boardTexts[] = {QStringLiteral("ID board plugged in (USB 0xFFFF)"),
-                                  QStringLiteral("PER TX board plugged in (USB 0)"),
-                                  QStringLiteral("PER RX board plugged in (USB 1)")};
-    for (size_t i = 0; i < std::size(boards); ++i) {
-        const uint32_t index = boards[i].second;
-        AddSwitch(boards[i].first, boardTexts[i], true,
-                  [this, index](bool on) { bench_.SetUsbTargetAttached(index, on); });
+    for (const station::SimFaultSpec &fault : station::SimFaultTable())
+        AddFault(fault);
+    addSeparator();
+    QAction *wake = addAction(QStringLiteral("Wake the DUT by IO"));
+    wake->setObjectName(QStringLiteral("BenchWakeByIo"));
+    connect(wake, &QAction::triggered, this,
+            [this] { bench_.WakeByIo(kestran::sim::Target::SwireDut); });
+}
+
+void BenchMenu::AddFault(const station::SimFaultSpec &fault) {
+    const QString text = ToQString(fault.help);
+    switch (fault.menu) {
+    case station::MenuForm::Hidden:
+        return;
+    case station::MenuForm::Switch:
+        AddSwitch(*this, ActionName(fault), text, fault, {});
+        return;
+    case station::MenuForm::SwitchPerChoice: {
+        QMenu *menu = addMenu(text);
+        for (size_t i = 0; i < fault.choices.size(); ++i)
+            AddSwitch(*menu, ActionName(fault, i), ToQString(fault.choices[i].label), fault,
+                      {.number = fault.choices[i].number});
+        return;
     }
-    addSeparator();
-
-    AddSwitch("BenchDutSilent", QStringLiteral("DUT silent"), false,
-              [this](bool on) { bench_.SetDutSilent(on); });
-    QMenu *variants = addMenu(QStringLiteral("DUT link variant (until the next chip choice)"));
-    for (int32_t variant = 0; variant < kLinkVariants; ++variant)
-        AddCommand(*variants, QStringLiteral("BenchLinkVariant%1").arg(variant),
-                   QStringLiteral("Variant %1").arg(variant),
-                   [this, variant] { bench_.SetDutLinkVariant(variant); });
-    AddSwitch("BenchStartStuck", QStringLiteral("Start slot stuck busy"), false,
-              [this](bool on) { bench_.SetStartStuckBusy(on); });
-    AddCommand(*this, QStringLiteral("BenchWakeByIo"), QStringLiteral("Wake the DUT by IO"),
-               [this] { bench_.WakeByIo(sim::Target::SwireDut); });
-    addSeparator();
-
-    AddChoices(QStringLiteral("DUT RSSI"), "BenchRssi", {-30, -45, -60, -75, -90}, kDefaultRssi,
-               QStringLiteral(" dBm"),
-               [this](int dBm) { bench_.SetRssi(static_cast<int8_t>(dBm)); });
-    AddChoices(QStringLiteral("PER loss"), "BenchPerLoss", {0, 2, 10, 50, 100},
-               kDefaultPerLossPercent, QStringLiteral(" %"),
-               [this](int percent) { bench_.SetPerLossRate(percent / 100.0); });
-    addSeparator();
-
-    AddSwitch("BenchEraseFails", QStringLiteral("Flash erase fails"), false,
-              [this](bool on) { bench_.SetEraseFails(on); });
-    AddSwitch("BenchIdByteFails", QStringLiteral("Flash ID byte will not program"), false,
-              [this](bool on) {
-                  bench_.SetFlashByteFails(on ? std::optional(kestran::protocol::kIdFlashAddress)
-                                              : std::nullopt);
-              });
+    case station::MenuForm::Choices:
+        AddChoices(fault);
+        return;
+    }
 }
 
-void BenchMenu::AddSwitch(const char *name, const QString &text, bool on,
-                          std::function<void(bool)> set) {
-    QAction *action = addAction(text);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setCheckable(true);
-    action->setChecked(on);
-    connect(action, &QAction::toggled, this, std::move(set));
-}
-
-void BenchMenu::AddCommand(QMenu &menu, const QString &name, const QString &text,
-                           std::function<void()> run) {
+// Unticked is the working bench; ticking sets the fault, unticking takes it back.
+QAction *BenchMenu::AddSwitch(QMenu &menu, const QString &name, const QString &text,
+                              const station::SimFaultSpec &fault, station::FaultSetting setting) {
     QAction *action = menu.addAction(text);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, std::move(run));
+    action->setCheckable(true);
+    connect(action, &QAction::toggled, this, [this, &fault, setting](bool on) mutable {
+        setting.on = on;
+        fault.apply(bench_, setting);
+    });
+    return action;
 }
 
-void BenchMenu::AddChoices(const QString &title, const char *name, const QList<int> &values,
-                           int first, const QString &unit, std::function<void(int)> set) {
-    QMenu *menu = addMenu(title);
+void BenchMenu::AddChoices(const station::SimFaultSpec &fault) {
+    QMenu *menu = addMenu(ToQString(fault.help));
     auto *group = new QActionGroup(menu);
-    for (const int value : values) {
-        QAction *action = menu->addAction(QString::number(value) + unit);
-        action->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(value));
+    for (size_t i = 0; i < fault.choices.size(); ++i) {
+        const station::FaultChoice &choice = fault.choices[i];
+        QAction *action = menu->addAction(ToQString(choice.label));
+        action->setObjectName(ActionName(fault, i));
         action->setCheckable(true);
-        action->setChecked(value == first);
+        action->setChecked(static_cast<int>(i) == fault.defaultChoice);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [set, value] { set(value); });
+        const station::FaultSetting setting{choice.number, choice.share, choice.on};
+        connect(action, &QAction::triggered, this,
+                [this, &fault, setting] { fault.apply(bench_, setting); });
     }
-    set(first);
 }

@@ -1,17 +1,13 @@
 #include "app/Unit1.h"
 
 #include "app/LogView.h"
-
 #include "app/QtText.h"
 #include "link/SwbSp.h"
-#include "profiles/ProfileFolder.h"
-#include "profiles/Utility.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,19 +17,18 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
-#include <algorithm>
 #include <filesystem>
 
-namespace profiles = kestran::profiles;
+namespace station = kestran::station;
 
 namespace {
 
-// The first `count` names of a fixed table, never more than it holds.
-template <size_t N>
-void AppendNames(QComboBox *list, const std::array<std::string, N> &names, int32_t count) {
-    const int n = std::clamp<int32_t>(count, 0, static_cast<int32_t>(N));
-    for (int i = 0; i < n; ++i)
-        list->addItem(ToQString(names[static_cast<size_t>(i)]));
+// A list's items replaced by `names`, the first selected (none when there are none).
+void FillList(QComboBox *list, const std::vector<std::string> &names) {
+    list->clear();
+    for (const std::string &name : names)
+        list->addItem(ToQString(name));
+    list->setCurrentIndex(list->count() > 0 ? 0 : -1);
 }
 
 } // namespace
@@ -43,10 +38,7 @@ int ShownItemIndex(const QComboBox &list) {
 }
 
 TForm1::TForm1(const FormOptions &options, QWidget *parent)
-    : QMainWindow(parent), adapter_(options.adapter), clock_(options.clock),
-      backendName_(options.backendName), showMessage_(options.showMessage),
-      chipSelected_(options.chipSelected),
-      profileTable_(std::make_unique<profiles::ProfileTable>()) {
+    : QMainWindow(parent), station_(options.station), showMessage_(options.showMessage) {
     if (!showMessage_) {
         showMessage_ = [this](const QString &text) {
             QMessageBox::information(this, QCoreApplication::applicationName(), text);
@@ -57,7 +49,7 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     statusBar()->setSizeGripEnabled(false);
     profileCount_ = new QLabel(QStringLiteral("No profile folder"));
     profileCount_->setObjectName(QStringLiteral("ProfileCount"));
-    for (QLabel *status : {new QLabel(backendName_), profileCount_}) {
+    for (QLabel *status : {new QLabel(ToQString(station_.Adapter().Name())), profileCount_}) {
         status->setContentsMargins(6, 0, 6, 0);
         statusBar()->addPermanentWidget(status);
     }
@@ -79,23 +71,12 @@ void TForm1::StartUp(const QString &baseFolder) {
 
     QDir::setCurrent(baseFolder);
     const QString profileFolder = QDir(baseFolder).filePath(QStringLiteral("config"));
-    if (!QFileInfo(profileFolder).isDir()) {
-        ShowMessage(QStringLiteral(" Don't find config folder !Please Check Path!"));
+    if (!station_.StartUp(std::filesystem::path(profileFolder.toStdWString()))) {
+        ShowMessage(ToQString(station::kNoProfileFolder));
         return;
     }
-    ScanProfiles(profileFolder);
-
-    const profiles::CHIP_S &first = profileTable_->front();
-    FillPinNames(first);
-    FillSettingLists(first);
-    AppendNames(ComboBox8, first.wake_up_io_names, first.wake_up_io_cnt);
-    SelectFirstItems();
-    profiles::SelectMailboxFamily(mailbox_, first.swire_laddr);
-    if (chipSelected_)
-        chipSelected_(first);
-    ShowProfilePages(first);
-
-    ComboBox8->setCurrentIndex(0);
+    ShowScan();
+    ShowPages(station_.Pages());
     CheckBox3->setChecked(true);
     CheckBox4->setChecked(false);
 
@@ -108,70 +89,39 @@ void TForm1::StartUp(const QString &baseFolder) {
         control->setEnabled(false);
 }
 
-void TForm1::ScanProfiles(const QString &profileFolder) {
-    const profiles::ScanResult scan = profiles::ScanProfileFolder(
-        std::filesystem::path(profileFolder.toStdWString()), *profileTable_);
-    for (const std::string &name : scan.fileNames)
+void TForm1::ShowScan() {
+    for (const std::string &name : station_.ChipNames())
         ComboBox7->addItem(ToQString(name));
     const qsizetype count = ComboBox7->count();
     profileCount_->setText(count == 1 ? QStringLiteral("1 profile")
                                       : QStringLiteral("%1 profiles").arg(count));
     QStringList notes;
-    for (const std::string &note : scan.notes)
+    for (const std::string &note : station_.ScanNotes())
         notes << ToQString(note);
     if (!notes.isEmpty())
         statusBar()->showMessage(notes.join(QStringLiteral("; ")));
 }
 
-void TForm1::FillPinNames(const profiles::CHIP_S &profile) {
-    const int count = std::clamp<int32_t>(profile.GPIO_CNT, 0, profiles::kMaxPins);
-    for (int n = 0; n < count; ++n) {
-        const QString name = ToQString(profile.pins[static_cast<size_t>(n)].name);
-        ComboBox5->addItem(name);
-        ComboBox6->addItem(name);
-    }
-}
-
-// The PA pins the firmware drives: TX from every name, RX from every name but TX's.
-void TForm1::FillPaPins(const profiles::CHIP_S &profile) {
-    for (const std::string &name :
-         profiles::ExpandPinList(profiles::Value(profile.pa_pin).Split(",")))
-        ComboBox5->addItem(ToQString(name));
-    ComboBox5->setCurrentIndex(0);
-    for (int i = 0; i < ComboBox5->count(); ++i)
-        if (i != ComboBox5->currentIndex())
-            ComboBox6->addItem(ComboBox5->itemText(i));
-}
-
-void TForm1::FillSettingLists(const profiles::CHIP_S &profile) {
+// The lists, tabs and sleep buttons a chip gives the pages.
+void TForm1::ShowPages(const station::PageState &pages) {
+    FillList(ComboBox5, pages.txPins);
+    FillList(ComboBox6, pages.rxPins);
     for (QComboBox *list : {ComboBox2, ComboBox9})
-        AppendNames(list, profile.power_levels.name, profile.power_levels.cnt);
+        FillList(list, pages.powerNames);
     for (QComboBox *list : {ComboBox3, ComboBox10})
-        AppendNames(list, profile.rf_modes.name, profile.rf_modes.cnt);
-}
+        FillList(list, pages.rfModeNames);
+    ComboBox8->clearEditText();
+    FillList(ComboBox8, pages.wakeUpIos);
 
-void TForm1::SelectFirstItems() {
-    for (QComboBox *list : {ComboBox5, ComboBox6, ComboBox2, ComboBox3, ComboBox9, ComboBox10})
-        list->setCurrentIndex(list->count() > 0 ? 0 : -1);
-}
-
-void TForm1::ShowProfilePages(const profiles::CHIP_S &profile) {
-    PageControl1->setTabVisible(PageControl1->indexOf(PM), profile.page_enable);
-    PageControl1->setTabVisible(PageControl1->indexOf(PER), profile.per_enable);
+    PageControl1->setTabVisible(PageControl1->indexOf(PM), pages.pmPage);
+    PageControl1->setTabVisible(PageControl1->indexOf(PER), pages.perPage);
     QPushButton *const buttons[] = {Button4, Button5, Button6};
     for (size_t k = 0; k < std::size(buttons); ++k) {
-        const profiles::BUTTON_SHOW_S &entry = profile.pm_buttons[k];
-        buttons[k]->setText(ToQString(entry.name));
-        buttons[k]->setVisible(entry.enable);
-        buttons[k]->setEnabled(entry.enable);
+        const station::SleepButtonState &button = pages.sleepButtons[k];
+        buttons[k]->setText(ToQString(button.caption));
+        buttons[k]->setVisible(button.shown);
+        buttons[k]->setEnabled(button.shown);
     }
-}
-
-void TForm1::FillWakeUpIos(const profiles::CHIP_S &profile) {
-    ComboBox8->clear();
-    ComboBox8->clearEditText();
-    AppendNames(ComboBox8, profile.wake_up_io_names, profile.wake_up_io_cnt);
-    ComboBox8->setCurrentIndex(ComboBox8->count() > 0 ? 0 : -1);
 }
 
 // The RF page of this release: TX bursts and the count/RSSI reads are withdrawn, and the
@@ -189,31 +139,11 @@ void TForm1::ApplyRfPageLayout() {
     Label7->move(Label7->x(), top - 25);
 }
 
-const profiles::CHIP_S &TForm1::SelectedProfile() const {
-    return profiles::SelectedProfile(*profileTable_, ComboBox7->currentIndex());
-}
-
-kestran::link::CommandContext TForm1::ContextFor(kestran::log::LogSink &pageLog) const {
-    return {{adapter_, clock_}, SelectedProfile(), mailbox_, pageLog};
-}
-
 void TForm1::ComboBox7Change() {
-    const profiles::CHIP_S &profile = SelectedProfile();
-    for (QComboBox *list : {ComboBox5, ComboBox6, ComboBox2, ComboBox3, ComboBox9, ComboBox10})
-        list->clear();
-    if (profile.pa_enable)
-        FillPaPins(profile);
-    else
-        FillPinNames(profile);
-    FillSettingLists(profile);
-    SelectFirstItems();
-    profiles::SelectMailboxFamily(mailbox_, profile.swire_laddr);
-    if (chipSelected_)
-        chipSelected_(profile);
-    ShowProfilePages(profile);
+    station_.ChooseChip(ComboBox7->currentIndex());
+    ShowPages(station_.Pages());
     CheckBox3->setChecked(true);
     CheckBox4->setChecked(false);
-    FillWakeUpIos(profile);
     PageControl1->setCurrentWidget(RF);
 }
 
@@ -235,4 +165,6 @@ void TForm1::CheckBox4Click() {
     ComboBox8->setEnabled(!timer);
 }
 
-void TForm1::Button3Click() { kestran::link::SwbSp(ContextFor(Memo1Log())); }
+void TForm1::Button3Click() {
+    kestran::link::SwbSp(station_.Context(Memo1Log()));
+}

@@ -1,15 +1,12 @@
 #pragma once
-// The main window: every control of the three pages under its design name, the start-up
-// sequence, chip selection, and the click handlers that read the controls and run the
-// page commands. Qt stays here; the commands themselves live in rf/, pm/ and per/.
+// The main window: every control of the three pages under its design name, shown from the
+// bench station's state, and the click handlers that read the controls and run the page
+// commands through the station. Qt stays here; the commands live in rf/, pm/ and per/.
 
 #include "app/FormOptions.h"
 #include "app/MemoSink.h"
-#include "link/Bench.h"
-#include "per/PerRun.h"
 #include "platform/IntegerText.h"
-#include "profiles/ChipProfile.h"
-#include "profiles/MailboxMap.h"
+#include "station/Station.h"
 
 #include <QMainWindow>
 
@@ -41,20 +38,15 @@ public:
     explicit TForm1(const FormOptions &options, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The profile at ComboBox7's item index; an all-zero record when nothing is selected.
-    const kestran::profiles::CHIP_S &SelectedProfile() const;
-    const kestran::profiles::ProfileTable &Profiles() const { return *profileTable_; }
-    const kestran::profiles::MailboxMap &Mailbox() const { return mailbox_; }
-    // One click's world for a command that writes to `pageLog`.
-    kestran::link::CommandContext ContextFor(kestran::log::LogSink &pageLog) const;
+    kestran::station::Station &Station() { return station_; }
+    const kestran::station::Station &Station() const { return station_; }
     kestran::log::LogSink &Memo1Log() { return *memo1Log_; }
     kestran::log::LogSink &Memo2Log() { return *memo2Log_; }
     kestran::log::LogSink &Memo3Log() { return *memo3Log_; }
-    QString BackendName() const { return backendName_; }
 
     void ShowMessage(const QString &text) const { showMessage_(text); }
     // Runs a handler's body; a number field that does not convert ends the click with the
-    // operator's message.
+    // operator's message. Every click runs through it.
     template <class F> void RunClick(F &&body) {
         try {
             std::forward<F>(body)();
@@ -197,26 +189,14 @@ private:
 
     // Start-up and chip selection
     void StartUp(const QString &baseFolder);
-    void ScanProfiles(const QString &profileFolder);
-    void FillSettingLists(const kestran::profiles::CHIP_S &profile);
-    void FillPinNames(const kestran::profiles::CHIP_S &profile);
-    void FillPaPins(const kestran::profiles::CHIP_S &profile);
-    void SelectFirstItems();
-    void ShowProfilePages(const kestran::profiles::CHIP_S &profile);
-    void FillWakeUpIos(const kestran::profiles::CHIP_S &profile);
+    void ShowScan();
+    void ShowPages(const kestran::station::PageState &pages);
     void ApplyRfPageLayout();
 
-    kestran::link::AdapterLibrary &adapter_;
-    kestran::platform::Clock &clock_;
-    QString backendName_;
+    kestran::station::Station &station_;
     QLabel *profileCount_; // status bar: how many profiles the folder gave
     std::function<void(const QString &)> showMessage_;
-    std::function<void(const kestran::profiles::CHIP_S &)> chipSelected_;
-    std::unique_ptr<kestran::profiles::ProfileTable> profileTable_;
-    kestran::profiles::MailboxMap mailbox_;
     std::unique_ptr<MemoSink> memo1Log_;
     std::unique_ptr<MemoSink> memo2Log_;
     std::unique_ptr<MemoSink> memo3Log_;
-    // The PER run's boards and last count, kept for the whole program run.
-    kestran::per::PerRun perRun_;
 };

@@ -205,14 +205,17 @@ void TForm1::BuildPmPage(QWidget *page) {
     ComboBox8->setInsertPolicy(QComboBox::NoInsert);
     Label9 = MakeLabel(page, "Label9", "Timer(s) Wake Up:", {20, 68, 160, 20});
     CheckBox4 = MakeCheckBox(page, "CheckBox4", "", {185, 66, 24, 24});
-    Edit1 = MakeEdit(page, "Edit1", "3", {215, 64, 160, 28});
+    Edit1 = MakeEdit(page, "Edit1", kestran::station::kDesignedWakeUpSeconds.data(),
+                     {215, 64, 160, 28});
     // The designed pair is consistent: IO wake-up chosen.
     CheckBox3->setChecked(true);
     Edit1->setEnabled(false);
 
-    Button4 = MakeButton(page, "Button4", "deep", {20, 116, 200, 34});
-    Button5 = MakeButton(page, "Button5", "suspend", {240, 116, 200, 34});
-    Button6 = MakeButton(page, "Button6", "deep with retension ", {460, 116, 200, 34});
+    const kestran::station::PageState designed = kestran::station::DesignedPages();
+    const auto &sleep = designed.sleepButtons;
+    Button4 = MakeButton(page, "Button4", sleep[0].caption.c_str(), {20, 116, 200, 34});
+    Button5 = MakeButton(page, "Button5", sleep[1].caption.c_str(), {240, 116, 200, 34});
+    Button6 = MakeButton(page, "Button6", sleep[2].caption.c_str(), {460, 116, 200, 34});
 
     Label10 = MakeLabel(page, "Label10", "Log_Window:", {20, 168, 150, 20});
     Memo2 = MakeMemo(page, "Memo2", {20, 190, 870, 391}, false);
@@ -256,8 +259,10 @@ void TForm1::ConnectHandlers() {
         {Button11, &TForm1::Button11Click}, {Button12, &TForm1::Button12Click},
         {Button13, &TForm1::Button13Click},
     };
+    // No click lets a conversion error escape into the event loop.
     for (const auto &[button, handler] : clicks)
-        connect(button, &QPushButton::clicked, this, handler);
+        connect(button, &QPushButton::clicked, this,
+                [this, handler = handler] { RunClick([&] { (this->*handler)(); }); });
 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);

@@ -36,42 +36,43 @@ char LocaleDecimalSeparator() {
 } // namespace
 
 void TForm1::Button7Click() {
-    per::IdBurning({adapter_, clock_}, Memo3Log(), per::BoardId::Tx);
+    per::IdBurning(station_.Bench(), Memo3Log(), per::BoardId::Tx);
 }
 void TForm1::Button8Click() {
-    per::IdBurning({adapter_, clock_}, Memo3Log(), per::BoardId::Rx);
+    per::IdBurning(station_.Bench(), Memo3Log(), per::BoardId::Rx);
 }
 
 // Each press of "PER" starts a fresh chart.
 void TForm1::Button9Click() {
     perChart->Clear();
-    ApplyTimers(*this, perRun_.Start(ContextFor(Memo3Log())));
+    ApplyTimers(*this, station_.Per().Start(station_.Context(Memo3Log())));
 }
 void TForm1::Button10Click() {
-    ApplyTimers(*this, perRun_.Stop());
+    ApplyTimers(*this, station_.Per().Stop());
 }
 void TForm1::Timer1Timer() {
-    ApplyTimers(*this, perRun_.CycleStart(ContextFor(Memo3Log())));
+    ApplyTimers(*this, station_.Per().CycleStart(station_.Context(Memo3Log())));
 }
 
 void TForm1::Timer2Timer() {
-    ApplyTimers(*this, perRun_.MeterTick(ContextFor(Memo3Log()), LocaleDecimalSeparator()));
-    if (perRun_.LastTickSettled())
-        perChart->AddCycle(perRun_.LastRxCount(), per::PacketErrorRate(perRun_.LastRxCount()));
+    ApplyTimers(*this,
+                station_.Per().MeterTick(station_.Context(Memo3Log()), LocaleDecimalSeparator()));
+    if (station_.Per().LastTickSettled())
+        perChart->AddCycle(station_.Per().LastRxCount(),
+                           per::PacketErrorRate(station_.Per().LastRxCount()));
 }
 
 void TForm1::Button11Click() {
-    RunClick([&] {
-        per::SetPerChannel(ContextFor(Memo3Log()), perRun_.Boards(), ToStdString(Edit4->text()));
-    });
+    per::SetPerChannel(station_.Context(Memo3Log()), station_.Per().Boards(),
+                       ToStdString(Edit4->text()));
 }
 
 void TForm1::Button12Click() {
-    per::SetPerPower(ContextFor(Memo3Log()), perRun_.Boards(), ComboBox9->currentIndex(),
-                     ToStdString(ComboBox9->currentText()));
+    per::SetPerPower(station_.Context(Memo3Log()), station_.Per().Boards(),
+                     ComboBox9->currentIndex(), ToStdString(ComboBox9->currentText()));
 }
 
 void TForm1::Button13Click() {
-    per::SetPerRfMode(ContextFor(Memo3Log()), perRun_.Boards(), ComboBox10->currentIndex(),
-                      ToStdString(ComboBox10->currentText()));
+    per::SetPerRfMode(station_.Context(Memo3Log()), station_.Per().Boards(),
+                      ComboBox10->currentIndex(), ToStdString(ComboBox10->currentText()));
 }

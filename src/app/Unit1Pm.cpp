@@ -16,13 +16,11 @@ namespace pm = kestran::pm;
 namespace {
 
 void RunSleepButton(TForm1 &form, const QPushButton &button, pm::SleepButton which) {
-    form.RunClick([&] {
-        const std::string caption = ToStdString(button.text());
-        const std::string wakeUpTime = ToStdString(form.Edit1->text());
-        const pm::WakeUp wakeUp = form.CheckBox3->isChecked() ? pm::WakeUp::Io : pm::WakeUp::Timer;
-        pm::SendSleepCommand(form.ContextFor(form.Memo2Log()),
-                             {which, caption, wakeUp, ShownItemIndex(*form.ComboBox8), wakeUpTime});
-    });
+    const std::string caption = ToStdString(button.text());
+    const std::string wakeUpTime = ToStdString(form.Edit1->text());
+    const pm::WakeUp wakeUp = form.CheckBox3->isChecked() ? pm::WakeUp::Io : pm::WakeUp::Timer;
+    pm::SendSleepCommand(form.Station().Context(form.Memo2Log()),
+                         {which, caption, wakeUp, ShownItemIndex(*form.ComboBox8), wakeUpTime});
 }
 
 } // namespace

@@ -28,22 +28,22 @@ rf::PaSelection PaControls(const TForm1 &form) {
 }
 
 void RunTxBurst(TForm1 &form, rf::TxPayload payload) {
-    rf::TxBurst(form.ContextFor(form.Memo1Log()), payload, form.ComboBox4->currentIndex(),
+    rf::TxBurst(form.Station().Context(form.Memo1Log()), payload, form.ComboBox4->currentIndex(),
                 PaControls(form));
 }
 
 } // namespace
 
 void TForm1::BitBtn1Click() {
-    rf::Carrier(ContextFor(Memo1Log()), PaControls(*this));
+    rf::Carrier(station_.Context(Memo1Log()), PaControls(*this));
 }
 
 void TForm1::BitBtn2Click() {
-    rf::CarrierData(ContextFor(Memo1Log()), CheckBox2->isChecked(), PaControls(*this));
+    rf::CarrierData(station_.Context(Memo1Log()), CheckBox2->isChecked(), PaControls(*this));
 }
 
 void TForm1::BitBtn3Click() {
-    rf::RxTest(ContextFor(Memo1Log()), PaControls(*this));
+    rf::RxTest(station_.Context(Memo1Log()), PaControls(*this));
 }
 
 void TForm1::BitBtn4Click() {
@@ -57,29 +57,29 @@ void TForm1::BitBtn6Click() {
 }
 
 void TForm1::BitBtn7Click() {
-    rf::ReadRssi(ContextFor(Memo1Log()));
+    rf::ReadRssi(station_.Context(Memo1Log()));
 }
 
 void TForm1::BitBtn8Click() {
-    RunClick([this] { rf::SetChannel(ContextFor(Memo1Log()), ToStdString(Edit2->text())); });
+    rf::SetChannel(station_.Context(Memo1Log()), ToStdString(Edit2->text()));
 }
 
 void TForm1::BitBtn9Click() {
-    rf::SetPower(ContextFor(Memo1Log()), ComboBox2->currentIndex(),
+    rf::SetPower(station_.Context(Memo1Log()), ComboBox2->currentIndex(),
                  ToStdString(ComboBox2->currentText()));
 }
 
 void TForm1::BitBtn10Click() {
-    rf::SetRfMode(ContextFor(Memo1Log()), ComboBox3->currentIndex(),
+    rf::SetRfMode(station_.Context(Memo1Log()), ComboBox3->currentIndex(),
                   ToStdString(ComboBox3->currentText()));
 }
 
 void TForm1::Button1Click() {
-    rf::ReadRxCount(ContextFor(Memo1Log()));
+    rf::ReadRxCount(station_.Context(Memo1Log()));
 }
 
 void TForm1::Button2Click() {
-    rf::SetGpio(ContextFor(Memo1Log()), PaControls(*this));
+    rf::SetGpio(station_.Context(Memo1Log()), PaControls(*this));
 }
 
 void TForm1::CheckBox1Click() {
@@ -88,11 +88,11 @@ void TForm1::CheckBox1Click() {
                              static_cast<QWidget *>(Button2)})
         control->setEnabled(ticked);
     if (!ticked)
-        rf::DisablePa(ContextFor(Memo1Log()));
+        rf::DisablePa(station_.Context(Memo1Log()));
 }
 
 void TForm1::ComboBox5Change() {
-    if (!SelectedProfile().pa_enable)
+    if (!station_.Profile().pa_enable)
         return;
     std::vector<std::string> txNames;
     for (int i = 0; i < ComboBox5->count(); ++i)

@@ -5,45 +5,15 @@
 #include "app/SilverLook.h"
 #include "app/Unit1.h"
 #include "platform/Clock.h"
-#include "sim/SimulatedBench.h"
-
-#ifdef _WIN32
-#include "link/dll/DllAdapterLibrary.h"
-#endif
+#include "station/Station.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTabWidget>
 
 #include <exception>
-#include <memory>
 
 namespace {
-
-// The adapter library the commands reach, and what the status bar calls it.
-struct Backend {
-    std::unique_ptr<kestran::platform::Clock> clock;
-    std::unique_ptr<kestran::link::AdapterLibrary> adapter;
-    kestran::sim::SimulatedBench *simulated = nullptr; // the adapter, when it is the sim
-    QString name;
-};
-
-Backend ChooseBackend() {
-    Backend backend;
-    backend.clock = std::make_unique<kestran::platform::RealClock>();
-#ifdef _WIN32
-    if ((backend.adapter = kestran::link::dll::DllAdapterLibrary::Load())) {
-        backend.name = QStringLiteral("Adapter: QV_USB2.15.DLL");
-        return backend;
-    }
-#endif
-    auto bench = std::make_unique<kestran::sim::SimulatedBench>(*backend.clock);
-    bench->SetPerSeed(static_cast<uint32_t>(backend.clock->Tick()));
-    backend.simulated = bench.get();
-    backend.adapter = std::move(bench);
-    backend.name = QStringLiteral("Adapter: simulated bench");
-    return backend;
-}
 
 // scripts/screenshot photographs each page: KESTRAN_START_PAGE names the page (RF, PM, PER)
 // to bring to the front once the window stands. The operator never sets it.
@@ -65,16 +35,11 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kestran"));
     ApplySilverLook(app);
     try {
-        Backend backend = ChooseBackend();
-        FormOptions options{*backend.adapter, *backend.clock, {}, backend.name, {}, {}};
-        if (kestran::sim::SimulatedBench *bench = backend.simulated) {
-            // The simulated boards are always of the chip type the operator selects.
-            options.chipSelected = [bench](const kestran::profiles::CHIP_S &chip) {
-                bench->SetChipUnderTest(chip.swire_laddr);
-            };
-        }
-        TForm1 form(options);
-        BenchMenu::AddTo(form, *backend.adapter);
+        kestran::platform::RealClock wall;
+        kestran::station::Station station(
+            kestran::station::ChooseBackend({.perSeed = wall.Tick()}));
+        TForm1 form(FormOptions{station});
+        BenchMenu::AddTo(form, station.Adapter());
         ShowStartPage(form);
         form.show();
         return app.exec();

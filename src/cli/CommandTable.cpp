@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/UsageError.h"
+#include "station/Station.h"
 
 namespace kestran::cli {
 
@@ -22,9 +23,13 @@ Action ReadCommand(const Session &session, const std::vector<std::string> &words
         if (spec.name != words.front())
             continue;
         ArgReader args(words.front(), {words.begin() + 1, words.end()});
-        Action action = spec.read(session, args);
-        args.Finish();
-        return action;
+        try {
+            Action action = spec.read(session, args);
+            args.Finish();
+            return action;
+        } catch (const station::ChoiceError &error) {
+            throw UsageError(error.what());
+        }
     }
     throw UsageError("unknown command '" + words.front() + "'");
 }

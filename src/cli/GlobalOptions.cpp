@@ -19,6 +19,14 @@ std::optional<std::string> ValueOf(std::string_view name, const std::vector<std:
     return args[++i];
 }
 
+station::SimFault ParseFault(const std::string &text) {
+    try {
+        return station::ParseSimFault(text);
+    } catch (const station::SimFaultError &error) {
+        throw UsageError(error.what());
+    }
+}
+
 } // namespace
 
 GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args) {
@@ -36,7 +44,7 @@ GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args) {
         else if (auto chip = ValueOf("--chip", args, i))
             options.chip = *chip;
         else if (auto fault = ValueOf("--sim", args, i))
-            options.faults.push_back(ParseSimFault(*fault));
+            options.faults.push_back(ParseFault(*fault));
         else if (auto logPath = ValueOf("--log", args, i))
             options.logPath = *logPath;
         else if (auto script = ValueOf("--script", args, i))

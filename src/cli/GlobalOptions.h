@@ -2,7 +2,7 @@
 // The options of kestran-cli that concern the whole run, as opposed to one command's. They
 // may stand anywhere on the command line; every other word belongs to the command.
 
-#include "cli/SimFaults.h"
+#include "station/SimFaults.h"
 
 #include <filesystem>
 #include <optional>
@@ -14,7 +14,7 @@ namespace kestran::cli {
 struct GlobalOptions {
     std::optional<std::filesystem::path> configFolder;
     std::optional<std::string> chip;
-    std::vector<SimFault> faults;
+    std::vector<station::SimFault> faults;
     std::optional<std::string> logPath;
     std::optional<std::string> scriptPath;
     bool trace = false;

@@ -1,6 +1,7 @@
 #include "cli/HelpText.h"
 
 #include "cli/Commands.h"
+#include "station/SimFaults.h"
 
 namespace kestran::cli {
 
@@ -66,7 +67,7 @@ std::string HelpText() {
                 std::string(spec.example) + "\n";
     }
     text += kTail;
-    text += SimFaultHelp();
+    text += station::SimFaultHelp();
     text += kExitStatus;
     return text;
 }

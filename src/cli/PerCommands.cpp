@@ -15,7 +15,7 @@ namespace {
 Action ReadBurnId(const Session &, ArgReader &args) {
     const auto id =
         static_cast<per::BoardId>(ChooseWord(args.Positional("tx|rx"), {"tx", "rx"}, "board ID"));
-    return [id](Session &s) { per::IdBurning(s.Bench(), s.Log(), id); };
+    return [id](Session &s) { per::IdBurning(s.Station().Bench(), s.Log(), id); };
 }
 
 Action ReadPer(const Session &, ArgReader &args) {
@@ -41,14 +41,14 @@ Action ReadPerSetChannel(const Session &, ArgReader &args) {
 
 Action ReadPerSetPower(const Session &session, ArgReader &args) {
     const std::string name = args.Positional("NAME");
-    const int index = RequireName(session.Chip().Lists().powerNames, name, "power");
+    const int index = station::RequireItem(session.Station().Pages().powerNames, name, "power");
     return
         [index, name](Session &s) { per::SetPerPower(s.Context(), s.Per().Boards(), index, name); };
 }
 
 Action ReadPerSetRfMode(const Session &session, ArgReader &args) {
     const std::string name = args.Positional("NAME");
-    const int index = RequireName(session.Chip().Lists().rfModeNames, name, "RF mode");
+    const int index = station::RequireItem(session.Station().Pages().rfModeNames, name, "RF mode");
     return [index, name](Session &s) {
         per::SetPerRfMode(s.Context(), s.Per().Boards(), index, name);
     };

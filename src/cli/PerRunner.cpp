@@ -2,6 +2,7 @@
 
 #include "cli/UsageError.h"
 #include "platform/NumberFormat.h"
+#include "protocol/CommandBlock.h"
 
 #include <fstream>
 #include <memory>
@@ -24,7 +25,7 @@ std::unique_ptr<std::ofstream> OpenCsv(const std::optional<std::string> &path) {
 bool MeterUntilSettled(Session &session, bool paced) {
     per::PerRun &run = session.Per();
     do {
-        if (!session.WaitTimer(kMeterPeriodMs, paced))
+        if (!session.WaitTimer(protocol::kMeterPeriodMs, paced))
             return false;
         run.MeterTick(session.Context(), session.DecimalSeparator());
     } while (!run.Timers().timer1);
@@ -41,7 +42,7 @@ void RunPer(Session &session, const PerPlan &plan) {
     // Without a cycle count the run is watched as it goes, so it keeps the window's pace.
     const bool paced = session.Realtime() || !plan.cycles;
     for (uint32_t cycle = 1; !plan.cycles || cycle <= *plan.cycles; ++cycle) {
-        if (!session.WaitTimer(kCycleStartPeriodMs, paced))
+        if (!session.WaitTimer(protocol::kCycleStartPeriodMs, paced))
             break;
         run.CycleStart(session.Context());
         if (!MeterUntilSettled(session, paced))

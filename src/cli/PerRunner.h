@@ -18,9 +18,6 @@ struct PerPlan {
     std::optional<std::string> csvPath;
 };
 
-inline constexpr uint32_t kCycleStartPeriodMs = 1000; // Timer1
-inline constexpr uint32_t kMeterPeriodMs = 500;       // Timer2
-
 // Throws UsageError when the CSV file cannot be written.
 void RunPer(Session &session, const PerPlan &plan);
 

@@ -9,9 +9,6 @@ namespace kestran::cli {
 
 namespace {
 
-// Edit1's design text: the wake-up time when "--timer" is left out.
-constexpr std::string_view kDefaultWakeUpSeconds = "3";
-
 Action ReadSleep(const Session &session, ArgReader &args) {
     const std::optional<std::string> io = args.Option("--io");
     const std::optional<std::string> timer = args.Option("--timer");
@@ -19,11 +16,11 @@ Action ReadSleep(const Session &session, ArgReader &args) {
         throw UsageError("sleep: --io and --timer exclude each other");
     const auto button = static_cast<pm::SleepButton>(ChooseWord(
         args.Positional("the sleep state"), {"deep", "suspend", "retention"}, "sleep state"));
-    const PageLists &lists = session.Chip().Lists();
-    const int ioIndex =
-        io ? RequireName(lists.wakeUpIos, *io, "wake-up IO") : (lists.wakeUpIos.empty() ? -1 : 0);
-    const std::string caption = lists.sleepCaptions[static_cast<size_t>(button)];
-    const std::string seconds = timer.value_or(std::string(kDefaultWakeUpSeconds));
+    const station::PageState &pages = session.Station().Pages();
+    const int ioIndex = io ? station::RequireItem(pages.wakeUpIos, *io, "wake-up IO")
+                           : (pages.wakeUpIos.empty() ? -1 : 0);
+    const std::string caption = pages.sleepButtons[static_cast<size_t>(button)].caption;
+    const std::string seconds = timer.value_or(std::string(station::kDesignedWakeUpSeconds));
     const pm::WakeUp wakeUp = timer ? pm::WakeUp::Timer : pm::WakeUp::Io;
     return [button, caption, wakeUp, ioIndex, seconds](Session &s) {
         pm::SendSleepCommand(s.Context(), {button, caption, wakeUp, ioIndex, seconds});

@@ -19,7 +19,7 @@ rf::PaSelection ReadPa(const Session &session, ArgReader &args, bool ticked) {
     ticked = args.Flag("--pa") || ticked;
     const std::optional<std::string> tx = args.Option("--tx");
     const std::optional<std::string> rx = args.Option("--rx");
-    return session.Chip().ChoosePa(ticked, tx, rx);
+    return session.Station().ChoosePa(ticked, tx, rx);
 }
 
 Action ReadSwbSp(const Session &, ArgReader &) {
@@ -69,13 +69,13 @@ Action ReadSetChannel(const Session &, ArgReader &args) {
 
 Action ReadSetPower(const Session &session, ArgReader &args) {
     const std::string name = args.Positional("NAME");
-    const int index = RequireName(session.Chip().Lists().powerNames, name, "power");
+    const int index = station::RequireItem(session.Station().Pages().powerNames, name, "power");
     return [index, name](Session &s) { rf::SetPower(s.Context(), index, name); };
 }
 
 Action ReadSetRfMode(const Session &session, ArgReader &args) {
     const std::string name = args.Positional("NAME");
-    const int index = RequireName(session.Chip().Lists().rfModeNames, name, "RF mode");
+    const int index = station::RequireItem(session.Station().Pages().rfModeNames, name, "RF mode");
     return [index, name](Session &s) { rf::SetRfMode(s.Context(), index, name); };
 }
 

@@ -3,10 +3,6 @@
 #include "cli/TraceFormat.h"
 #include "cli/UsageError.h"
 
-#ifdef _WIN32
-#include "link/dll/DllAdapterLibrary.h"
-#endif
-
 #include <algorithm>
 
 namespace kestran::cli {
@@ -16,44 +12,47 @@ namespace {
 // How often a paced wait looks for an interrupt.
 constexpr uint32_t kWaitSliceMs = 20;
 
+station::Backend ChooseBackend(const SessionOptions &options) {
+    station::Backend backend = station::ChooseBackend(
+        {.useLibrary = options.useRealLibrary, .simulatedTime = !options.realtime});
+    if (backend.Simulated() == nullptr &&
+        (!options.faults.empty() || options.trace || options.realtime))
+        throw UsageError("--sim, --trace and --realtime need the simulated bench; the "
+                         "adapter library is installed");
+    return backend;
+}
+
+int ChipIndex(const station::Station &station, const std::string &chip) {
+    try {
+        return station.ChipIndex(chip);
+    } catch (const station::ChoiceError &error) {
+        throw UsageError(error.what());
+    }
+}
+
 } // namespace
 
 Session::Session(const SessionOptions &options, std::ostream &out, std::ostream &err,
                  std::ostream *logFile)
-    : options_(options), chip_(options.configFolder, options.chip, err), log_(out, logFile) {
-#ifdef _WIN32
-    if (options.useRealLibrary) {
-        if (auto library = link::dll::DllAdapterLibrary::Load()) {
-            if (!options.faults.empty() || options.trace || options.realtime)
-                throw UsageError("--sim, --trace and --realtime need the simulated bench; the "
-                                 "adapter library is installed");
-            clock_ = std::make_unique<platform::RealClock>();
-            adapter_ = std::move(library);
-            return;
-        }
-    }
-#endif
-    if (options.realtime) {
-        clock_ = std::make_unique<platform::RealClock>();
+    : options_(options), station_(ChooseBackend(options)), log_(out, logFile) {
+    if (station_.StartUp(options.configFolder)) {
+        for (const std::string &note : station_.ScanNotes())
+            err << "kestran-cli: " << note << '\n';
+        if (options.chip)
+            station_.ChooseChip(ChipIndex(station_, *options.chip));
     } else {
-        auto manual = std::make_unique<platform::ManualClock>();
-        manualClock_ = manual.get();
-        clock_ = std::move(manual);
+        err << station::kNoProfileFolder << '\n';
+        if (options.chip)
+            throw UsageError("unknown chip '" + *options.chip + "': there is no profile folder");
     }
-    auto bench = std::make_unique<sim::SimulatedBench>(*clock_);
-    simulated_ = bench.get();
-    PrepareSimulatedBench(*bench, chip_.Profile(), manualClock_ != nullptr, options.faults);
+    sim::SimulatedBench *bench = station_.Adapter().Simulated();
+    if (bench == nullptr)
+        return;
+    station::ApplySimFaults(*bench, station_.Profile().swire_laddr, options.faults);
     if (options.trace)
         bench->SetObserver([&err](const sim::Call &call) { err << TraceLine(call) << '\n'; });
-    adapter_ = std::move(bench);
     // Simulated figures must never pass for measured ones.
     err << "kestran-cli: adapter: simulated bench\n";
-}
-
-Session::~Session() = default;
-
-link::CommandContext Session::Context() {
-    return {Bench(), chip_.Profile(), chip_.Mailbox(), log_};
 }
 
 bool Session::WaitTimer(uint32_t milliseconds, bool paced) {
@@ -67,14 +66,14 @@ bool Session::WaitTimer(uint32_t milliseconds, bool paced) {
             left -= slice;
         }
     }
-    if (manualClock_ != nullptr)
-        manualClock_->Advance(milliseconds);
+    if (platform::ManualClock *manual = station_.Adapter().ManualClock())
+        manual->Advance(milliseconds);
     return !Interrupted();
 }
 
 void Session::ForgetCalls() {
-    if (simulated_ != nullptr)
-        simulated_->Journal().Clear();
+    if (sim::SimulatedBench *bench = station_.Adapter().Simulated())
+        bench->Journal().Clear();
 }
 
 } // namespace kestran::cli

@@ -1,18 +1,16 @@
 #pragma once
-// What one kestran-cli process works with: the chosen chip, the bench (simulated, or the
-// adapter library where one is installed), the log, and the PER run, which lives as long as
-// the process so that a script's PER settings reach the boards its PER run opened.
+// What one kestran-cli process works with: a bench station with the chosen chip (the
+// window's state after start-up, or after choosing --chip), its backend (the simulated
+// bench, or the adapter library where one is installed), and the log. The station's PER
+// run lives as long as the process, so that a script's PER settings reach the boards its
+// PER run opened.
 
-#include "cli/ChipChoice.h"
 #include "cli/CliLog.h"
-#include "cli/SimFaults.h"
-#include "link/Bench.h"
-#include "per/PerRun.h"
-#include "platform/Clock.h"
+#include "station/SimFaults.h"
+#include "station/Station.h"
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,7 +21,7 @@ namespace kestran::cli {
 struct SessionOptions {
     std::filesystem::path configFolder;
     std::optional<std::string> chip;
-    std::vector<SimFault> faults;
+    std::vector<station::SimFault> faults;
     bool trace = false;    // every adapter call to standard error
     bool realtime = false; // the simulated bench on the wall clock
     // Use the adapter library when it is installed (Windows); the simulated bench otherwise.
@@ -34,20 +32,19 @@ struct SessionOptions {
 
 class Session {
 public:
-    // Throws profiles::ProfileError (unreadable profile) and UsageError (unknown chip, --sim
-    // or --trace without the simulated bench).
+    // Throws profiles::ProfileError (unreadable profile), UsageError (--sim or --trace
+    // without the simulated bench) and station::ChoiceError (a chip the folder does not hold).
     Session(const SessionOptions &options, std::ostream &out, std::ostream &err,
             std::ostream *logFile);
-    ~Session();
 
-    link::CommandContext Context();
-    link::Bench Bench() { return {*adapter_, *clock_}; }
-    const ChipChoice &Chip() const { return chip_; }
+    station::Station &Station() { return station_; }
+    const station::Station &Station() const { return station_; }
+    link::CommandContext Context() { return station_.Context(log_); }
     CliLog &Log() { return log_; }
-    per::PerRun &Per() { return perRun_; }
+    per::PerRun &Per() { return station_.Per(); }
     char DecimalSeparator() const { return options_.decimalSeparator; }
     bool Interrupted() const { return options_.interrupted && options_.interrupted(); }
-    bool Realtime() const { return manualClock_ == nullptr; }
+    bool Realtime() const { return station_.Adapter().ManualClock() == nullptr; }
 
     // Lets a window timer's period pass: at once on the simulated clock, or on the wall
     // clock as well when `paced`. False when an interrupt came meanwhile.
@@ -57,13 +54,8 @@ public:
 
 private:
     SessionOptions options_;
-    ChipChoice chip_;
+    station::Station station_;
     CliLog log_;
-    std::unique_ptr<platform::Clock> clock_;
-    platform::ManualClock *manualClock_ = nullptr;
-    std::unique_ptr<link::AdapterLibrary> adapter_;
-    sim::SimulatedBench *simulated_ = nullptr;
-    per::PerRun perRun_;
 };
 
 } // namespace kestran::cli

@@ -30,7 +30,7 @@ protected:
         chip.pmButtons = {{{"deep", true}, {"suspend", true}, {"retention", true}}};
         WriteProfile("chip.ini", chip);
         window = &Open();
-        menu = BenchMenu::AddTo(*window, bench);
+        menu = BenchMenu::AddTo(*window, station->Adapter());
         ASSERT_NE(menu, nullptr);
         // Polls advance the manual clock, so a start slot stuck busy times out.
         bench.SetCallCost(1);
@@ -102,23 +102,25 @@ TEST_P(EachAction, ChangesWhatTheNextCommandLogs) {
 INSTANTIATE_TEST_SUITE_P(
     BenchMenu, EachAction,
     ::testing::Values(
-        Case{"BenchAdapter", "RF", Click(&TForm1::Button3), std::string(link::kNotFound)},
-        Case{"BenchDutSilent", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
-        Case{"BenchLinkVariant2", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
+        Case{"Bench-no-adapter", "RF", Click(&TForm1::Button3), std::string(link::kNotFound)},
+        Case{"Bench-dut-silent", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
+        Case{"Bench-silent-reads", "RF", Click(&TForm1::Button3),
+             std::string(link::kNoSwireSlave)},
+        Case{"Bench-variant-2", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
         // Only a carrier that follows another command waits for the start slot.
-        Case{"BenchStartStuck", "RF",
+        Case{"Bench-busy-stuck", "RF",
              [](TForm1 &form, BenchMenuPage &) {
                  form.BitBtn2->click();
                  form.BitBtn1->click();
              },
              "Timeout"},
-        Case{"BenchRssi-90", "RF", Click(&TForm1::BitBtn7), "@ the value of the RSSI:-90dBm"},
-        Case{"BenchIdBoard", "PER", Click(&TForm1::Button7), "@ No USB Device "},
-        Case{"BenchEraseFails", "PER", Click(&TForm1::Button7), "@ Erase Error "},
-        Case{"BenchIdByteFails", "PER", Click(&TForm1::Button7), "@ Burning TX ID ERROR "},
-        Case{"BenchTxBoard", "PER", Click(&TForm1::Button9), "@ No Tx USB Device  "},
-        Case{"BenchRxBoard", "PER", Click(&TForm1::Button9), "@ No Rx USB Device  "},
-        Case{"BenchPerLoss100", "PER",
+        Case{"Bench-rssi-4", "RF", Click(&TForm1::BitBtn7), "@ the value of the RSSI:-90dBm"},
+        Case{"Bench-no-usb-0", "PER", Click(&TForm1::Button7), "@ No USB Device "},
+        Case{"Bench-erase-fail", "PER", Click(&TForm1::Button7), "@ Erase Error "},
+        Case{"Bench-flash-byte-fail-1", "PER", Click(&TForm1::Button7), "@ Burning TX ID ERROR "},
+        Case{"Bench-no-usb-1", "PER", Click(&TForm1::Button9), "@ No Tx USB Device  "},
+        Case{"Bench-no-usb-2", "PER", Click(&TForm1::Button9), "@ No Rx USB Device  "},
+        Case{"Bench-loss-4", "PER",
              [](TForm1 &, BenchMenuPage &page) { static_cast<EachAction &>(page).RunPerCycle(); },
              "@ PER:1"}),
     [](const ::testing::TestParamInfo<Case> &info) {
@@ -141,7 +143,7 @@ TEST_F(BenchMenuPage, WakingTheDutByIoLetsTheLinkCheckAnswerAgain) {
 
 TEST_F(BenchMenuPage, SwitchingBackRestoresTheWorkingBench) {
     OpenWithMenu();
-    for (const char *action : {"BenchAdapter", "BenchDutSilent"}) {
+    for (const char *action : {"Bench-no-adapter", "Bench-dut-silent"}) {
         Trigger(action);
         Trigger(action);
     }
@@ -183,14 +185,12 @@ public:
 
 TEST_F(BenchMenuPage, AbsentWithAnotherAdapterLibrary) {
     HardwareLibrary hardware;
-    TForm1 form(FormOptions{hardware,
-                            clock,
-                            base.path(),
-                            QStringLiteral("Adapter: hardware"),
-                            [this](const QString &text) { messages << text; },
-                            {}});
+    kestran::station::Station hardwareStation(
+        kestran::station::Backend::Borrow(hardware, clock, nullptr, "Adapter: hardware"));
+    TForm1 form(FormOptions{hardwareStation, base.path(),
+                            [this](const QString &text) { messages << text; }});
     const QSize size = form.size();
-    EXPECT_EQ(BenchMenu::AddTo(form, hardware), nullptr);
+    EXPECT_EQ(BenchMenu::AddTo(form, hardwareStation.Adapter()), nullptr);
     EXPECT_TRUE(form.menuBar()->actions().isEmpty());
     EXPECT_EQ(form.size(), size);
 }

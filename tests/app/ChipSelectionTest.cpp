@@ -71,7 +71,7 @@ TEST_F(ChipSelectionTest, ChipChangeRebuildsTheProfileLists) {
                    .pmButtons = {{{"A", false}, {"B", true}, {"C", false}}}};
     TForm1 &f = OpenAndChooseSecond(second);
 
-    EXPECT_EQ(f.SelectedProfile().file_name, "b.ini");
+    EXPECT_EQ(f.Station().Profile().file_name, "b.ini");
     EXPECT_EQ(ListItems(*f.ComboBox2), QStringList{"3dBm"});
     EXPECT_EQ(ListItems(*f.ComboBox9), QStringList{"3dBm"});
     EXPECT_EQ(ListItems(*f.ComboBox3), (QStringList{"ZIGBEE_250K", "PRIVATE_500K"}));
@@ -131,8 +131,8 @@ TEST_F(ChipSelectionTest, MailboxFamilyFollowsTheChosenChip) {
     const std::pair<int, uint32_t> steps[] = {{1, 0xC0000006u}, {2, 0x40006u}, {0, 0x8006u}};
     for (const auto &[item, start] : steps) {
         Choose(*f.ComboBox7, item);
-        EXPECT_EQ(f.Mailbox().Address(Slot::Start), start) << item;
-        EXPECT_EQ(f.ContextFor(f.Memo1Log()).mailbox.Address(Slot::Command), start + 1);
+        EXPECT_EQ(f.Station().Mailbox().Address(Slot::Start), start) << item;
+        EXPECT_EQ(f.Station().Context(f.Memo1Log()).mailbox.Address(Slot::Command), start + 1);
     }
 }
 
@@ -192,20 +192,17 @@ TEST_F(ChipSelectionTest, LinkSelectorEnablesSwbSpOnlyForSwire) {
     }
 }
 
-TEST_F(ChipSelectionTest, TellsTheBenchEveryChipItSelects) {
-    // As the app does with its simulated bench: the boards follow the chosen chip type.
-    std::vector<int32_t> told;
-    chipSelected = [&](const kestran::profiles::CHIP_S &chip) {
-        told.push_back(chip.swire_laddr);
-        bench.SetChipUnderTest(chip.swire_laddr);
-    };
+TEST_F(ChipSelectionTest, PutsBoardsOfEveryChipItSelectsOnTheSimulatedBench) {
     ChipIni second = kFirst;
     second.swireLaddr = 2;
     TForm1 &f = OpenAndChooseSecond(second);
-    EXPECT_EQ(told, (std::vector<int32_t>{0, 2}));
 
     f.Button3->click();
     EXPECT_EQ(MemoLines(*f.Memo1).value(6), QStringLiteral("VK58 EVK: Swire OK"));
+    EXPECT_EQ(bench.BusMode(), 6u); // the variant-2 DUT answered
+    f.BitBtn1->click();
+    const kestran::profiles::MailboxMap &mailbox = f.Station().Mailbox();
+    EXPECT_EQ(bench.Peek(kestran::sim::Target::SwireDut, mailbox.Address(Slot::Command)), 1);
 }
 
 } // namespace

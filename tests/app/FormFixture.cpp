@@ -79,8 +79,10 @@ void FormFixture::WriteProfile(const std::string &fileName, const std::string &t
 }
 
 TForm1 &FormFixture::Open() {
-    FormOptions options{bench, clock, base.path(), QStringLiteral("Adapter: simulated bench"),
-                        [this](const QString &text) { messages << text; }, chipSelected};
-    form = std::make_unique<TForm1>(options);
+    form.reset();
+    station = std::make_unique<kestran::station::Station>(
+        kestran::station::Backend::Borrow(bench, clock, &bench));
+    form = std::make_unique<TForm1>(
+        FormOptions{*station, base.path(), [this](const QString &text) { messages << text; }});
     return *form;
 }

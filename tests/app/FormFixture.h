@@ -1,6 +1,6 @@
 #pragma once
-// Builds the main window offscreen on a profile folder of the test's own, a manual clock
-// and a simulated bench; messages are collected instead of shown.
+// Builds the main window offscreen on a profile folder of the test's own and a station over
+// a simulated bench on a manual clock; messages are collected instead of shown.
 
 #include "app/LogView.h"
 #include "app/Unit1.h"
@@ -63,7 +63,7 @@ protected:
     kestran::platform::ManualClock clock;
     kestran::sim::SimulatedBench bench{clock};
     QStringList messages;
-    // Handed to the window as its chip-selected hook; empty by default.
-    std::function<void(const kestran::profiles::CHIP_S &)> chipSelected;
+    // The window's station, over `bench`.
+    std::unique_ptr<kestran::station::Station> station;
     std::unique_ptr<TForm1> form;
 };

@@ -76,15 +76,15 @@ TEST_F(StartUpTest, LoadedStateFillsListsFromTheFirstFileOnly) {
     EXPECT_TRUE(f.ComboBox8->isEnabled());
     EXPECT_FALSE(f.CheckBox1->isChecked());
     EXPECT_EQ(f.PageControl1->currentWidget(), f.RF);
-    EXPECT_EQ(f.Mailbox().Address(Slot::Start), 0x8006u);
-    EXPECT_EQ(f.SelectedProfile().file_name, "A_chip.ini");
+    EXPECT_EQ(f.Station().Mailbox().Address(Slot::Start), 0x8006u);
+    EXPECT_EQ(f.Station().Profile().file_name, "A_chip.ini");
     EXPECT_FALSE(f.Timer1->isActive());
     EXPECT_FALSE(f.Timer2->isActive());
     EXPECT_EQ(f.Timer1->interval(), 1000);
     EXPECT_EQ(f.Timer2->interval(), 500);
     for (const LogView *memo : {f.Memo1, f.Memo2, f.Memo3})
         EXPECT_TRUE(memo->toPlainText().isEmpty());
-    EXPECT_EQ(f.BackendName(), "Adapter: simulated bench");
+    EXPECT_EQ(f.Station().Adapter().Name(), "Adapter: simulated bench");
 }
 
 TEST_F(StartUpTest, LoadedStateAppliesTheRfPageLayout) {
@@ -179,9 +179,9 @@ TEST_F(StartUpTest, MissingFolderShowsTheMessageOnceAndTheDesignedWindow) {
     EXPECT_EQ(f.Button4->text(), "deep");
     EXPECT_EQ(f.Button5->text(), "suspend");
     EXPECT_EQ(f.Button6->text(), "deep with retension ");
-    EXPECT_EQ(f.Mailbox().Address(Slot::Start), 0x8006u);
-    EXPECT_EQ(f.SelectedProfile().swire_laddr, 0);
-    EXPECT_TRUE(f.SelectedProfile().file_name.empty());
+    EXPECT_EQ(f.Station().Mailbox().Address(Slot::Start), 0x8006u);
+    EXPECT_EQ(f.Station().Profile().swire_laddr, 0);
+    EXPECT_TRUE(f.Station().Profile().file_name.empty());
     EXPECT_TRUE(f.Memo1->toPlainText().isEmpty());
 }
 
@@ -204,7 +204,7 @@ TEST_F(StartUpTest, EmptyFolderGivesTheLoadedStateWithAnAllZeroProfile) {
          {f.ComboBox2, f.ComboBox3, f.ComboBox5, f.ComboBox6, f.ComboBox8, f.ComboBox9})
         EXPECT_EQ(list->count(), 0) << list->objectName().toStdString();
     EXPECT_TRUE(f.Panel3->isHidden());
-    EXPECT_EQ(f.Mailbox().Address(Slot::Start), 0x8006u);
+    EXPECT_EQ(f.Station().Mailbox().Address(Slot::Start), 0x8006u);
 }
 
 TEST_F(StartUpTest, UnreadablePinRegisterLeavesTheConstructorWithItsPlace) {

@@ -27,10 +27,11 @@ class SwbSpTest : public FormFixture, public ::testing::WithParamInterface<SwbSp
 TEST_P(SwbSpTest, PrintsTheTitlesTheStatusAndOneBanner) {
     const SwbSpCase &c = GetParam();
     WriteProfile("a.ini", ChipIni{.swireLaddr = c.profileLaddr});
+    TForm1 &f = Open();
+    // After start-up, which puts boards of the profile's chip on the bench.
     bench.SetAdapterAttached(c.adapterAttached);
     bench.SetDutLinkVariant(c.dutLaddr);
     bench.SetDutSilent(c.dutSilent);
-    TForm1 &f = Open();
 
     f.Button3->click();
 

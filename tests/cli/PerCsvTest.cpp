@@ -4,7 +4,8 @@
 #include "CliRun.h"
 
 #include "cli/PerRunner.h"
-#include "cli/SimFaults.h"
+#include "station/SimFaults.h"
+#include "station/Station.h"
 #include "log/LogBlocks.h"
 #include "platform/NumberFormat.h"
 #include "profiles/ProfileFolder.h"
@@ -29,27 +30,24 @@ Lines ReadLines(const std::filesystem::path &path) {
 
 // The rows a bench prepared as the runner prepares it gives when its timers fire on time.
 Lines ExpectedRows(const std::vector<std::string> &faults, int cycles) {
-    auto table = std::make_unique<profiles::ProfileTable>();
-    profiles::ScanProfileFolder(kSampleConfig, *table);
-    const profiles::CHIP_S &profile = table->front();
-    std::vector<SimFault> parsed;
+    station::Station bench(station::ChooseBackend({.useLibrary = false, .simulatedTime = true}));
+    bench.StartUp(kSampleConfig);
+    std::vector<station::SimFault> parsed;
     for (const std::string &fault : faults)
-        parsed.push_back(ParseSimFault(fault));
-    platform::ManualClock clock;
-    sim::SimulatedBench bench{clock};
-    PrepareSimulatedBench(bench, profile, true, parsed);
-    profiles::MailboxMap mailbox;
+        parsed.push_back(station::ParseSimFault(fault));
+    station::ApplySimFaults(*bench.Adapter().Simulated(), bench.Profile().swire_laddr, parsed);
+    platform::ManualClock &clock = *bench.Adapter().ManualClock();
     log::LineLog log;
-    const link::CommandContext context{{bench, clock}, profile, mailbox, log};
+    const link::CommandContext context = bench.Context(log);
 
-    per::PerRun run;
+    per::PerRun &run = bench.Per();
     run.Start(context);
     Lines rows = {"cycle,received,per"};
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        clock.Advance(kCycleStartPeriodMs);
+        clock.Advance(protocol::kCycleStartPeriodMs);
         run.CycleStart(context);
         do {
-            clock.Advance(kMeterPeriodMs);
+            clock.Advance(protocol::kMeterPeriodMs);
             run.MeterTick(context, '.');
         } while (!run.Timers().timer1);
         const int32_t n = run.LastRxCount();
@@ -98,7 +96,8 @@ TEST(PerCsvTest, SeededLossyRunGivesTheRowsOfItsBench) {
 TEST(PerCsvTest, AThousandCyclesRunOnSimulatedTime) {
     TempFolder folder;
     const auto csv = folder.path() / "long.csv";
-    const CliRun run = RunCliLines({"per", "--cycles", "1000", "--csv", csv.string()});
+    const CliRun run =
+        RunCliLines({"--sim", "loss=0", "per", "--cycles", "1000", "--csv", csv.string()});
     EXPECT_EQ(run.status, 0);
     const Lines rows = ReadLines(csv);
     ASSERT_EQ(rows.size(), 1001u);

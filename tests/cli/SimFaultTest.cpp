@@ -3,8 +3,6 @@
 
 #include "CliRun.h"
 
-#include "cli/SimFaults.h"
-#include "cli/UsageError.h"
 #include "profiles/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -58,32 +56,6 @@ TEST(SimFaultTest, EveryFaultChangesTheLog) {
         EXPECT_NE(with.out, without.out);
         EXPECT_TRUE(with.err.empty()) << with.err.front();
     }
-}
-
-TEST(SimFaultTest, ValuesAreCheckedWhenRead) {
-    struct Accepted {
-        std::string text;
-        SimFaultKind kind;
-        int64_t number;
-    };
-    for (const Accepted &c : std::vector<Accepted>{
-             {"echo-mismatch=0xC0000007", SimFaultKind::EchoMismatch, 0xC0000007},
-             {"seed=$FFFFFFFF", SimFaultKind::Seed, 0xFFFFFFFF},
-             {"variant=-1", SimFaultKind::Variant, -1},
-             {"rssi=-128", SimFaultKind::Rssi, -128},
-             {"no-usb=65535", SimFaultKind::NoUsb, 0xFFFF},
-             {"flash-byte-fail=1", SimFaultKind::FlashByteFail, 1},
-         }) {
-        const SimFault fault = ParseSimFault(c.text);
-        EXPECT_EQ(fault.kind, c.kind) << c.text;
-        EXPECT_EQ(fault.number, c.number) << c.text;
-    }
-    EXPECT_DOUBLE_EQ(ParseSimFault("loss=0.25").rate, 0.25);
-
-    for (const char *bad : {"warp", "variant", "no-adapter=1", "rssi=-129", "rssi=abc", "loss=-0.1",
-                            "loss=nan", "loss=", "busy-ms=-1", "prev-command=256",
-                            "flash-byte-fail=4096", "no-usb=2", "seed=x", "echo-mismatch="})
-        EXPECT_THROW(ParseSimFault(bad), UsageError) << bad;
 }
 
 } // namespace

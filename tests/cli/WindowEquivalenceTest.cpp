@@ -6,14 +6,16 @@
 
 #include "app/LogView.h"
 #include "app/Unit1.h"
-#include "cli/SimFaults.h"
 #include "per/PerRun.h"
+#include "profiles/TempFolder.h"
+#include "station/SimFaults.h"
 #include "support/QtTestEnvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -60,12 +62,12 @@ void PrintTo(const Pair &pair, std::ostream *out) {
 
 const std::vector<Pair> &Pairs() {
     static const std::vector<Pair> pairs = {
-        {"SwbSp", "", {}, {"swb-sp"}, [](TForm1 &f, auto &) { f.Button3Click(); }, &TForm1::Memo1},
+        {"SwbSp", "", {}, {"swb-sp"}, [](TForm1 &f, auto &) { f.Button3->click(); }, &TForm1::Memo1},
         {"Carrier",
          "",
          {},
          {"carrier"},
-         [](TForm1 &f, auto &) { f.BitBtn1Click(); },
+         [](TForm1 &f, auto &) { f.BitBtn1->click(); },
          &TForm1::Memo1},
         {"CarrierWithDirectPa",
          "",
@@ -75,7 +77,7 @@ const std::vector<Pair> &Pairs() {
              f.CheckBox1->setChecked(true);
              Choose(*f.ComboBox5, "PB2");
              Choose(*f.ComboBox6, "PB3");
-             f.BitBtn1Click();
+             f.BitBtn1->click();
          },
          &TForm1::Memo1},
         {"SetGpioFirmwarePa",
@@ -85,7 +87,7 @@ const std::vector<Pair> &Pairs() {
          [](TForm1 &f, auto &) {
              f.CheckBox1->setChecked(true);
              Choose(*f.ComboBox5, "PC1");
-             f.Button2Click();
+             f.Button2->click();
          },
          &TForm1::Memo1},
         {"SetPower",
@@ -94,7 +96,7 @@ const std::vector<Pair> &Pairs() {
          {"set-power", "0dbm"},
          [](TForm1 &f, auto &) {
              f.ComboBox2->setCurrentIndex(f.ComboBox2->findText("0dbm"));
-             f.BitBtn9Click();
+             f.BitBtn9->click();
          },
          &TForm1::Memo1},
         {"SetChannelNotANumber",
@@ -103,7 +105,7 @@ const std::vector<Pair> &Pairs() {
          {"set-channel", "24x2"},
          [](TForm1 &f, auto &) {
              f.Edit2->setText("24x2");
-             f.BitBtn8Click();
+             f.BitBtn8->click();
          },
          &TForm1::Memo1},
         {"SleepSuspendOnTimer",
@@ -113,7 +115,7 @@ const std::vector<Pair> &Pairs() {
          [](TForm1 &f, auto &) {
              f.CheckBox4->setChecked(true);
              f.Edit1->setText("5");
-             f.Button5Click();
+             f.Button5->click();
          },
          &TForm1::Memo2},
         {"SleepRetentionOnIo",
@@ -122,14 +124,14 @@ const std::vector<Pair> &Pairs() {
          {"sleep", "retention", "--io", "PD7"},
          [](TForm1 &f, auto &) {
              Choose(*f.ComboBox8, "PD7");
-             f.Button6Click();
+             f.Button6->click();
          },
          &TForm1::Memo2},
         {"BurnTxId",
          "",
          {},
          {"burn-id", "tx"},
-         [](TForm1 &f, auto &) { f.Button7Click(); },
+         [](TForm1 &f, auto &) { f.Button7->click(); },
          &TForm1::Memo3},
         {"LossyPerCycles",
          "",
@@ -146,20 +148,18 @@ class WindowEquivalenceTest : public ::testing::TestWithParam<Pair> {};
 TEST_P(WindowEquivalenceTest, RunnerPrintsWhatTheMemoHolds) {
     const Pair &pair = GetParam();
 
-    platform::ManualClock clock;
-    sim::SimulatedBench bench{clock};
+    // The runner's own backend: the simulated bench on simulated time.
+    station::Station bench(station::ChooseBackend({.useLibrary = false, .simulatedTime = true}));
     QStringList messages;
-    TForm1 form(
-        FormOptions{bench, clock, QStringLiteral(KESTRAN_SOURCE_DIR), {}, [&](const QString &text) {
-                        messages << text;
-                    }});
+    TForm1 form(FormOptions{bench, QStringLiteral(KESTRAN_SOURCE_DIR),
+                            [&](const QString &text) { messages << text; }});
     if (!pair.chip.empty())
         Choose(*form.ComboBox7, pair.chip.c_str());
-    std::vector<SimFault> faults;
+    std::vector<station::SimFault> faults;
     for (const std::string &fault : pair.sim)
-        faults.push_back(ParseSimFault(fault));
-    PrepareSimulatedBench(bench, form.SelectedProfile(), true, faults);
-    pair.click(form, clock);
+        faults.push_back(station::ParseSimFault(fault));
+    station::ApplySimFaults(*bench.Adapter().Simulated(), bench.Profile().swire_laddr, faults);
+    pair.click(form, *bench.Adapter().ManualClock());
     Lines memo;
     const QString text = (form.*pair.memo)->toPlainText();
     if (!text.isEmpty())
@@ -186,6 +186,35 @@ TEST_P(WindowEquivalenceTest, RunnerPrintsWhatTheMemoHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, WindowEquivalenceTest, ::testing::ValuesIn(Pairs()),
                          [](const auto &info) { return info.param.name; });
+
+Lines MemoText(const LogView &memo) {
+    Lines lines;
+    for (const QString &line : memo.toPlainText().split(QLatin1Char('\n')))
+        lines.push_back(line.toStdString());
+    return lines;
+}
+
+// Just after start-up both PA selectors list the pin table's names, whatever the PA mode, in
+// the runner as in the window: Set_Gpio sends the window's bytes.
+TEST(WindowEquivalenceAtStartUp, SetGpioOnAFirmwarePaProfileWithAPinTable) {
+    profiles::TempFolder base;
+    std::filesystem::create_directory(base.path() / "config");
+    base.Write("config/pa.ini", "[common]\nGPIO_CNT=2\n"
+                                "[ITEM0]\nname=PC0\ngpio=800586[0]\noen=800582[0]\n"
+                                "ie=800581[0]\noutput=800583[0]\n"
+                                "[ITEM1]\nname=PC1\ngpio=800586[1]\noen=800582[1]\n"
+                                "ie=800581[1]\noutput=800583[1]\n"
+                                "[PA]\nEnable=1\npa_pin=PB4, PD:2-3\n");
+    station::Station bench(station::ChooseBackend({.useLibrary = false, .simulatedTime = true}));
+    TForm1 form(FormOptions{bench, QString::fromStdString(base.path().string())});
+    form.CheckBox1->setChecked(true);
+    form.Button2->click();
+
+    const CliRun run = RunCliLines({"--config", (base.path() / "config").string(), "set-gpio"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.Says("@ Set PA TX:PC0"));
+    EXPECT_EQ(run.out, MemoText(*form.Memo1));
+}
 
 } // namespace
 } // namespace kestran::cli

@@ -48,7 +48,7 @@ struct Window {
     TForm1 &form;
     const QStringList &messages;
     const profiles::CHIP_S &Record(int i) const {
-        return form.Profiles().at(static_cast<size_t>(i));
+        return form.Station().ProfileAt(i);
     }
     QStringList Items(const QComboBox &list) const {
         QStringList items;
@@ -141,7 +141,7 @@ const FolderCase kCases[] = {
      },
      [](const Window &w) {
          EXPECT_EQ(w.Record(0).swire_laddr, 2);
-         EXPECT_EQ(w.form.Mailbox().Text(profiles::Slot::Command), "c0000007");
+         EXPECT_EQ(w.form.Station().Mailbox().Text(profiles::Slot::Command), "c0000007");
      }},
     {"LargestCountsWithoutPins",
      [](const TempFolder &base) { WriteConfig(base, "max.ini", Counts("2147483647")); },
@@ -228,9 +228,9 @@ TEST_P(BadProfileFolder, StartUpGivesTheDocumentedStateOrError) {
     c.make(base);
     platform::ManualClock clock;
     sim::SimulatedBench bench(clock);
+    station::Station station(station::Backend::Borrow(bench, clock, &bench));
     QStringList messages;
-    const FormOptions options{bench, clock, QString::fromStdString(base.path().string()),
-                              QStringLiteral("Adapter: simulated bench"),
+    const FormOptions options{station, QString::fromStdString(base.path().string()),
                               [&messages](const QString &text) { messages << text; }};
 
     const auto begin = std::chrono::steady_clock::now();

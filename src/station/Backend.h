@@ -1,0 +1,60 @@
+#pragma once
+// The adapter library the commands reach, the clock they wait on, and the name the status
+// bar gives them: the adapter library where it is installed, the simulated bench otherwise.
+// Simulated results must never pass for measured ones, so the name always says which.
+
+#include "link/AdapterLibrary.h"
+#include "platform/Clock.h"
+#include "sim/SimulatedBench.h"
+
+#include <memory>
+#include <string>
+
+namespace kestran::station {
+
+// A little loss, so that a PER run on the simulated bench shows figures worth reading.
+inline constexpr double kSimulatedPerLoss = 0.02;
+
+inline constexpr std::string_view kSimulatedBenchName = "Adapter: simulated bench";
+
+class Backend {
+public:
+    // The caller keeps `adapter` and `clock` alive; `simulated` is the adapter when it is
+    // the simulated bench, so that chip choices put boards of that type on it.
+    static Backend Borrow(link::AdapterLibrary &adapter, platform::Clock &clock,
+                          sim::SimulatedBench *simulated = nullptr,
+                          std::string name = std::string(kSimulatedBenchName));
+    // A simulated bench of its own on `clock`, with the default PER loss. On a manual
+    // clock every call costs 1 ms, so that a command polling the start slot moves time on.
+    static Backend Simulated(std::unique_ptr<platform::Clock> clock, uint32_t perSeed);
+    // An adapter library of its own on the wall clock.
+    static Backend Library(std::unique_ptr<link::AdapterLibrary> adapter, std::string name);
+
+    link::AdapterLibrary &Adapter() const { return *adapter_; }
+    platform::Clock &Clock() const { return *clock_; }
+    // The simulated bench, or nullptr for a real library.
+    sim::SimulatedBench *Simulated() const { return simulated_; }
+    // The clock when time is simulated (moved on by the caller), else nullptr.
+    platform::ManualClock *ManualClock() const { return manualClock_; }
+    const std::string &Name() const { return name_; }
+
+private:
+    std::unique_ptr<platform::Clock> ownedClock_;
+    std::unique_ptr<link::AdapterLibrary> ownedAdapter_;
+    link::AdapterLibrary *adapter_ = nullptr;
+    platform::Clock *clock_ = nullptr;
+    sim::SimulatedBench *simulated_ = nullptr;
+    platform::ManualClock *manualClock_ = nullptr;
+    std::string name_;
+};
+
+struct BackendRequest {
+    bool useLibrary = true;     // the adapter library when it is installed (Windows)
+    bool simulatedTime = false; // the simulated bench on a manual clock
+    uint32_t perSeed = 0;       // the simulated PER pair's losses
+};
+
+// The adapter library when it is installed and asked for, else the simulated bench.
+Backend ChooseBackend(const BackendRequest &request);
+
+} // namespace kestran::station
