@@ -34,6 +34,10 @@ void FillList(QComboBox *list, const std::vector<std::string> &names) {
 } // namespace
 
 int ShownItemIndex(const QComboBox &list) {
+    // A list may name the same pin twice: the item chosen counts, not its first namesake.
+    const int chosen = list.currentIndex();
+    if (chosen >= 0 && list.itemText(chosen) == list.currentText())
+        return chosen;
     return list.findText(list.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 

@@ -25,8 +25,8 @@ class QScrollArea;
 class QTabWidget;
 class QTimer;
 
-// The item index of an editable list: the first item whose text equals the shown text,
-// -1 when none does.
+// The item index of an editable list: the chosen item while the list shows its text, else
+// the first item whose text equals the text typed, -1 when none does.
 int ShownItemIndex(const QComboBox &list);
 
 class TForm1 : public QMainWindow {

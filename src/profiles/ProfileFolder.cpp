@@ -11,12 +11,23 @@ namespace kestran::profiles {
 
 namespace {
 
-// Case-insensitive order as an NTFS folder lists names; byte order breaks ties so that
-// the order never depends on the machine.
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The order an NTFS folder lists names in: compared upper-cased, so that "_", "[", "\",
+// "]" and "^" come after the letters ("kr2402a.ini" before "kr2402_pa.ini"); byte order
+// breaks ties so that the order never depends on the machine.
 bool ListedBefore(const std::string &a, const std::string &b) {
-    const std::string lowerA = LowerAscii(a);
-    const std::string lowerB = LowerAscii(b);
-    return lowerA != lowerB ? lowerA < lowerB : a < b;
+    const auto upperLess = [](char x, char y) {
+        return static_cast<unsigned char>(UpperAscii(x)) <
+               static_cast<unsigned char>(UpperAscii(y));
+    };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upperLess))
+        return true;
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), upperLess))
+        return false;
+    return a < b;
 }
 
 bool HasIniExtension(const std::string &name) {

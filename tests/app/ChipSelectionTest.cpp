@@ -40,6 +40,11 @@ struct PaCase {
     QStringList rx;
 };
 
+// The case's name, so that test listings stay readable and the same from run to run.
+void PrintTo(const PaCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class PinSelectorTest : public ChipSelectionTest, public ::testing::WithParamInterface<PaCase> {};
 
 TEST_P(PinSelectorTest, PinListsFollowThePaMode) {

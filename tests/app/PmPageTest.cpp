@@ -125,6 +125,36 @@ INSTANTIATE_TEST_SUITE_P(
                                 "@ Set Wake Up Io:00", "@ Send Sleep A Command ", 0x00, 7}),
     [](const ::testing::TestParamInfo<ClickCase> &info) { return info.param.name; });
 
+TEST_F(PmPage, PinNamedTwiceSendsTheIndexOfTheItemChosen) {
+    ChipIni chip = PmChip();
+    chip.wakeUps = {"PA1", "PA1", "PB2"};
+    TForm1 &window = OpenWith(chip);
+    struct Case {
+        std::function<void()> act;
+        QString step;
+        uint8_t parameter;
+    };
+    const Case cases[] = {
+        {[&] { Choose(*window.ComboBox8, 1); }, "@ Set Wake Up Io:01", 0x01},
+        // Typed text keeps the first item of that text.
+        {[&] {
+             Choose(*window.ComboBox8, 2);
+             window.ComboBox8->setEditText("PA1");
+         },
+         "@ Set Wake Up Io:00", 0x00},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step.toStdString());
+        bench.WakeByIo(kestran::sim::Target::SwireDut);
+        bench.Journal().Clear();
+        c.act();
+        const qsizetype before = MemoLines(*window.Memo2).size();
+        window.Button5->click(); // suspend keeps the block, so the next case starts clean
+        EXPECT_EQ(MemoLines(*window.Memo2).value(before + 5), c.step);
+        EXPECT_EQ(DutWrites().front(), (std::pair<uint32_t, uint8_t>{kParameterSlot, c.parameter}));
+    }
+}
+
 TEST_F(PmPage, WakeUpTimeThatIsNoNumberEndsTheClickWithTheMessage) {
     TForm1 &window = OpenWith(PmChip());
     window.CheckBox4->click();

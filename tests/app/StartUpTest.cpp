@@ -109,6 +109,11 @@ struct FlagCase {
     std::array<bool, 3> buttons;
 };
 
+// The case's name, so that test listings stay readable and the same from run to run.
+void PrintTo(const FlagCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class FirstProfileFlagsTest : public FormFixture, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(FirstProfileFlagsTest, TabsAndPmButtonsFollowTheFirstProfile) {

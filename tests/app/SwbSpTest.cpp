@@ -22,6 +22,11 @@ struct SwbSpCase {
     uint32_t busMode; // 0: no SetSwireMode call
 };
 
+// The case's name, so that test listings stay readable and the same from run to run.
+void PrintTo(const SwbSpCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class SwbSpTest : public FormFixture, public ::testing::WithParamInterface<SwbSpCase> {};
 
 TEST_P(SwbSpTest, PrintsTheTitlesTheStatusAndOneBanner) {

@@ -265,6 +265,19 @@ TEST_F(ProfileFolderTest, ScanListsIniEntriesWithoutRegardToCase) {
     EXPECT_EQ(table_[6].file_name, "");
 }
 
+// As an NTFS folder lists them: names compared upper-cased, so the characters between the
+// upper- and the lower-case letters ("_", "[", "\\", "]", "^") come after the letters.
+TEST_F(ProfileFolderTest, ScanListsNamesInNtfsOrder) {
+    for (const char *name : {"kr2402_pa.ini", "kr2402a.ini", "kr2402^.ini", "kr2402[x].ini",
+                             "kr2402Z.ini", "kr2402-b.ini", "kr24020.ini"})
+        folder_.Write(name, "");
+    const ScanResult result = ScanProfileFolder(folder_.path(), table_);
+    EXPECT_EQ(result.fileNames,
+              (std::vector<std::string>{"kr2402-b.ini", "kr24020.ini", "kr2402a.ini",
+                                        "kr2402Z.ini", "kr2402[x].ini", "kr2402^.ini",
+                                        "kr2402_pa.ini"}));
+}
+
 TEST_F(ProfileFolderTest, ScanOfAnEmptyFolderLeavesTheTableEmpty) {
     table_[0].file_name = "stale.ini";
     const ScanResult result = ScanProfileFolder(folder_.path(), table_);
