@@ -28,7 +28,7 @@ QString FromUtf8(std::string_view utf8) {
 
 } // namespace
 
-// ---- LogView: the program's side
+// ---- The program's side
 
 LogView::LogView(QWidget *parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
