@@ -12,137 +12,23 @@
 #include <QScrollBar>
 #include <QTextLayout>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // Room between the frame and the text, as a plain text box leaves it.
 constexpr qreal kMargin = 4;
-constexpr size_t kChunkBytes = size_t{2} << 20;
+
+QString FromUtf8(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 } // namespace
 
-// ---- LogLines
-
-void LogLines::FreeBytes::operator()(char *bytes) const {
-    std::free(bytes);
-}
-
-// Blocks of 2 MiB on 2 MiB boundaries, offered huge pages where the system has them: a long
-// run then takes one page fault per block instead of one per 4 KiB page.
-LogLines::Block LogLines::NewBlock(size_t need) {
-    const size_t capacity =
-        (std::max(need, size_t{1}) + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
-#ifdef __linux__
-    void *bytes = nullptr;
-    if (posix_memalign(&bytes, kChunkBytes, capacity) != 0)
-        bytes = nullptr;
-    else
-        madvise(bytes, capacity, MADV_HUGEPAGE);
-#else
-    void *bytes = std::malloc(capacity);
-#endif
-    if (bytes == nullptr)
-        throw std::bad_alloc();
-    Block block;
-    block.bytes.reset(static_cast<char *>(bytes));
-    block.capacity = capacity;
-    return block;
-}
-
-std::string_view LogLines::Bytes(qsizetype line) const {
-    if (line < 0 || line >= Count())
-        return {};
-    const auto index = static_cast<size_t>(line);
-    const Place place = places_[index];
-    const Block &chunk = chunks_[place.chunk];
-    const size_t end = index + 1 < places_.size() && places_[index + 1].chunk == place.chunk
-                           ? places_[index + 1].offset
-                           : chunk.size;
-    return {chunk.bytes.get() + place.offset, end - place.offset - 1};
-}
-
-QString LogLines::Text(qsizetype line) const {
-    const std::string_view bytes = Bytes(line);
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-void LogLines::Append(std::string_view utf8) {
-    const size_t need = utf8.size() + 1;
-    if (chunks_.empty() || chunks_.back().capacity - chunks_.back().size < need)
-        chunks_.push_back(NewBlock(need));
-    Block &chunk = chunks_.back();
-    places_.push_back(
-        {static_cast<uint32_t>(chunks_.size() - 1), static_cast<uint32_t>(chunk.size)});
-    std::memcpy(chunk.bytes.get() + chunk.size, utf8.data(), utf8.size());
-    chunk.bytes[chunk.size + utf8.size()] = '\n';
-    chunk.size += need;
-    if (longest_ < 0 || utf8.size() > Bytes(longest_).size())
-        longest_ = Count() - 1;
-}
-
-// The lines after the edit are taken out and appended again: cheap where the operator
-// usually types, at the end of the log.
-void LogLines::Replace(qsizetype first, qsizetype count, const QStringList &lines) {
-    first = std::clamp<qsizetype>(first, 0, Count());
-    count = std::clamp<qsizetype>(count, 0, Count() - first);
-    std::string tail;
-    for (qsizetype line = first + count; line < Count(); ++line)
-        tail.append(Bytes(line)).push_back('\n');
-    Truncate(first);
-    for (const QString &line : lines)
-        Append(line.toUtf8().toStdString());
-    for (std::string_view rest = tail; !rest.empty();) {
-        const size_t end = rest.find('\n');
-        Append(rest.substr(0, end));
-        rest.remove_prefix(end + 1);
-    }
-    FindLongest();
-}
-
-void LogLines::Truncate(qsizetype count) {
-    if (count >= Count())
-        return;
-    const Place place = places_[static_cast<size_t>(count)];
-    chunks_.resize(place.chunk + 1);
-    chunks_.back().size = place.offset;
-    places_.resize(static_cast<size_t>(count));
-}
-
-void LogLines::Clear() {
-    chunks_.clear();
-    chunks_.shrink_to_fit();
-    places_ = {};
-    longest_ = -1;
-}
-
-size_t LogLines::Footprint() const {
-    size_t bytes = places_.size() * sizeof(Place);
-    for (const Block &chunk : chunks_)
-        bytes += chunk.capacity;
-    return bytes;
-}
-
-void LogLines::FindLongest() {
-    longest_ = -1;
-    size_t most = 0;
-    for (qsizetype line = 0; line < Count(); ++line) {
-        if (longest_ < 0 || Bytes(line).size() > most) {
-            longest_ = line;
-            most = Bytes(line).size();
-        }
-    }
-}
-
-// ---- LogView: the program's side
+// ---- The program's side
 
 LogView::LogView(QWidget *parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -178,10 +64,14 @@ void LogView::clear() {
     viewport()->update();
 }
 
+QString LogView::Line(qsizetype index) const {
+    return index < 0 ? QString() : FromUtf8(lines_.Line(static_cast<size_t>(index)));
+}
+
 QString LogView::toPlainText() const {
     QByteArray all;
-    for (size_t chunk = 0; chunk < lines_.ChunkCount(); ++chunk)
-        all.append(lines_.Chunk(chunk));
+    for (size_t block = 0; block < lines_.BlockCount(); ++block)
+        all.append(lines_.Block(block));
     all.chop(1);
     return QString::fromUtf8(all);
 }
@@ -190,8 +80,8 @@ bool LogView::SaveLines(const QString &path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    for (size_t chunk = 0; chunk < lines_.ChunkCount(); ++chunk) {
-        const std::string_view bytes = lines_.Chunk(chunk);
+    for (size_t block = 0; block < lines_.BlockCount(); ++block) {
+        const std::string_view bytes = lines_.Block(block);
         const auto size = static_cast<qint64>(bytes.size());
         if (file.write(bytes.data(), size) != size)
             return false;
@@ -219,7 +109,7 @@ void LogView::Refresh() {
 // ---- Layout
 
 std::unique_ptr<QTextLayout> LogView::LayOut(qsizetype line) const {
-    auto layout = std::make_unique<QTextLayout>(lines_.Text(line), font());
+    auto layout = std::make_unique<QTextLayout>(Line(line), font());
     layout->setCacheEnabled(true);
     const qreal width = wrap_ ? std::max<qreal>(viewport()->width() - 2 * kMargin, 1) : 1e9;
     layout->beginLayout();
@@ -262,16 +152,17 @@ qsizetype LogView::PageLines() const {
 
 void LogView::UpdateScrollRanges() {
     QScrollBar *vertical = verticalScrollBar();
-    vertical->setRange(
-        0, static_cast<int>(lines_.Count() > 0 ? TopLineEndingAt(lines_.Count() - 1) : 0));
+    vertical->setRange(0, static_cast<int>(LineCount() > 0 ? TopLineEndingAt(LineCount() - 1) : 0));
     vertical->setPageStep(static_cast<int>(PageLines()));
     QScrollBar *horizontal = horizontalScrollBar();
-    if (wrap_ || lines_.Longest() < 0) {
+    const std::optional<size_t> longest = lines_.Longest();
+    if (wrap_ || !longest) {
         horizontal->setRange(0, 0);
         return;
     }
     // The line with the most bytes stands for the widest; a little room covers the rest.
-    const qreal widest = LayOut(lines_.Longest())->lineAt(0).naturalTextWidth() * 1.1;
+    const qreal widest =
+        LayOut(static_cast<qsizetype>(*longest))->lineAt(0).naturalTextWidth() * 1.1;
     horizontal->setRange(0,
                          std::max(0, static_cast<int>(widest + 2 * kMargin) - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
@@ -300,8 +191,7 @@ void LogView::paintEvent(QPaintEvent *) {
     const qreal bottom = viewport()->height();
     const qreal left = kMargin - (wrap_ ? 0 : horizontalScrollBar()->value());
     qreal y = kMargin;
-    for (qsizetype line = verticalScrollBar()->value(); line < lines_.Count() && y < bottom;
-         ++line) {
+    for (qsizetype line = verticalScrollBar()->value(); line < LineCount() && y < bottom; ++line) {
         const auto layout = LayOut(line);
         QList<QTextLayout::FormatRange> selections;
         if (from != to && from.line <= line && line <= to.line) {
@@ -319,14 +209,14 @@ void LogView::paintEvent(QPaintEvent *) {
             layout->drawCursor(&painter, {left, y}, static_cast<int>(cursor_.column));
         y += std::max(layout->boundingRect().height(), QFontMetricsF(font()).height());
     }
-    if (hasFocus() && lines_.Count() == 0)
+    if (hasFocus() && LineCount() == 0)
         painter.drawLine(QPointF(left, y), QPointF(left, y + QFontMetricsF(font()).height()));
 }
 
 // ---- Cursor and selection
 
 LogView::Position LogView::End() const {
-    const qsizetype last = std::max<qsizetype>(lines_.Count() - 1, 0);
+    const qsizetype last = std::max<qsizetype>(LineCount() - 1, 0);
     return {last, Line(last).size()};
 }
 
@@ -388,7 +278,11 @@ void LogView::ReplaceSelection(const QString &text) {
     const QString tail = Line(to.line).mid(to.column);
     const QStringList rows =
         (Line(from.line).left(from.column) + text + tail).split(QLatin1Char('\n'));
-    lines_.Replace(from.line, lines_.Count() == 0 ? 0 : to.line - from.line + 1, rows);
+    std::vector<std::string> utf8;
+    for (const QString &row : rows)
+        utf8.push_back(row.toStdString());
+    lines_.Replace(static_cast<size_t>(from.line),
+                   LineCount() == 0 ? 0 : static_cast<size_t>(to.line - from.line + 1), utf8);
     cursor_ = anchor_ = {from.line + rows.size() - 1, rows.last().size() - tail.size()};
     UpdateScrollRanges();
     EnsureCursorVisible();
@@ -399,18 +293,18 @@ void LogView::EnsureCursorVisible() {
     QScrollBar *vertical = verticalScrollBar();
     if (cursor_.line < vertical->value())
         vertical->setValue(static_cast<int>(cursor_.line));
-    else if (lines_.Count() > 0 && TopLineEndingAt(cursor_.line) > vertical->value())
+    else if (LineCount() > 0 && TopLineEndingAt(cursor_.line) > vertical->value())
         vertical->setValue(static_cast<int>(TopLineEndingAt(cursor_.line)));
 }
 
 LogView::Position LogView::PositionAt(QPoint point) const {
     const qreal x = point.x() - kMargin + (wrap_ ? 0 : horizontalScrollBar()->value());
     qreal y = kMargin;
-    for (qsizetype line = verticalScrollBar()->value(); line < lines_.Count(); ++line) {
+    for (qsizetype line = verticalScrollBar()->value(); line < LineCount(); ++line) {
         const auto layout = LayOut(line);
         const qreal height =
             std::max(layout->boundingRect().height(), QFontMetricsF(font()).height());
-        if (point.y() < y + height || line == lines_.Count() - 1) {
+        if (point.y() < y + height || line == LineCount() - 1) {
             for (int r = 0; r < layout->lineCount(); ++r) {
                 const QTextLine row = layout->lineAt(r);
                 if (point.y() < y + row.y() + row.height() || r == layout->lineCount() - 1)

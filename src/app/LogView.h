@@ -3,66 +3,18 @@
 // night-long run of a million lines still appends, scrolls and paints at once. Only the
 // lines in sight are laid out.
 
+#include "log/LineStore.h"
+
 #include <QAbstractScrollArea>
 #include <QString>
-#include <QStringList>
 
 #include <compare>
-#include <cstdint>
-#include <deque>
 #include <memory>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 class QMenu;
 class QTextLayout;
-
-// Lines as UTF-8 in chunks of 1 MiB, each line ended by '\n', and where each one starts:
-// the text's own size plus 9 bytes a line. Chunks never move, so an append costs the same
-// with ten lines present as with ten million.
-class LogLines {
-public:
-    qsizetype Count() const { return static_cast<qsizetype>(places_.size()); }
-    // The line without its '\n'; empty past the end.
-    std::string_view Bytes(qsizetype line) const;
-    QString Text(qsizetype line) const;
-    // Every line with its '\n', as a file holds them, in pieces.
-    size_t ChunkCount() const { return chunks_.size(); }
-    std::string_view Chunk(size_t index) const {
-        return {chunks_[index].bytes.get(), chunks_[index].size};
-    }
-    // One line, which must hold no '\n'.
-    void Append(std::string_view utf8);
-    // Puts `lines` in the place of `count` lines from `first` (the operator's edits).
-    void Replace(qsizetype first, qsizetype count, const QStringList &lines);
-    void Clear();
-    // The line with the most bytes, -1 when there is none.
-    qsizetype Longest() const { return longest_; }
-    // The memory the store holds: its blocks and the start of each line.
-    size_t Footprint() const;
-
-private:
-    struct FreeBytes {
-        void operator()(char *bytes) const;
-    };
-    // A block of text that never moves.
-    struct Block {
-        std::unique_ptr<char[], FreeBytes> bytes;
-        size_t size = 0;
-        size_t capacity = 0;
-    };
-    struct Place {
-        uint32_t chunk;
-        uint32_t offset;
-    };
-    static Block NewBlock(size_t need);
-    void Truncate(qsizetype count);
-    void FindLongest();
-
-    std::vector<Block> chunks_;
-    std::deque<Place> places_;
-    qsizetype longest_ = -1;
-};
 
 class LogView final : public QAbstractScrollArea {
     Q_OBJECT
@@ -85,9 +37,10 @@ public:
     void clear();
 
     // ---- Reading the lines
-    const LogLines &Lines() const { return lines_; }
-    qsizetype LineCount() const { return lines_.Count(); }
-    QString Line(qsizetype index) const { return lines_.Text(index); }
+    const kestran::log::LineStore &Lines() const { return lines_; }
+    qsizetype LineCount() const { return static_cast<qsizetype>(lines_.Count()); }
+    // Empty past either end.
+    QString Line(qsizetype index) const;
     // The lines joined by '\n'.
     QString toPlainText() const;
     // Writes every line as UTF-8, each ended by '\n', nothing trimmed; false when the file
@@ -97,7 +50,6 @@ public:
     // ---- The text box as the operator uses it
     // Wrapped lines (no sideways scrolling), or one row per line with a horizontal bar.
     void setLineWrap(bool wrap);
-    Position CursorPosition() const { return cursor_; }
     // Moves the cursor there; `keepAnchor` extends the selection as Shift does.
     void SetCursorPosition(Position at, bool keepAnchor = false);
     QString SelectedText() const;
@@ -139,7 +91,7 @@ private:
     void UpdateScrollRanges();
     void SaveFromMenu();
 
-    LogLines lines_;
+    kestran::log::LineStore lines_;
     Position cursor_;
     Position anchor_;
     bool wrap_ = true;

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,8 +50,8 @@ protected:
     LogView view;
 };
 
-TEST_F(LogViewTest, KeepsEveryLineAcrossChunksAndEditsInAnyOfThem) {
-    // Enough lines to fill several of the store's chunks.
+TEST_F(LogViewTest, KeepsEveryLineAcrossBlocksAndEditsInAnyOfThem) {
+    // Enough lines to fill more than one of the store's blocks.
     LogView big;
     const int count = 60000;
     for (int n = 0; n < count; ++n)
@@ -161,6 +162,22 @@ TEST_F(LogViewTest, DraggingTheMouseSelectsWholeLines) {
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &move);
     EXPECT_EQ(view.SelectedText(), view.toPlainText());
+}
+
+TEST_F(LogViewTest, TheSidewaysBarReachesTheLongestLineAndShrinksWhenItGoes) {
+    view.show();
+    view.setLineWrap(false);
+    const QScrollBar &sideways = *view.horizontalScrollBar();
+    EXPECT_EQ(sideways.maximum(), 0);
+    view.AppendLine(std::string(500, 'W'));
+    QApplication::processEvents(); // appends show once the burst is over
+    EXPECT_GT(sideways.maximum(), 0);
+
+    view.SetCursorPosition({3, 0});
+    Press(view, Qt::Key_End, Qt::ShiftModifier);
+    Press(view, Qt::Key_Delete);
+    EXPECT_EQ(view.Line(3), QString());
+    EXPECT_EQ(sideways.maximum(), 0);
 }
 
 TEST_F(LogViewTest, ContextMenuOffersCopySelectAllAndSaveLog) {
