@@ -8,9 +8,13 @@ namespace kestran::cli {
 const std::vector<CommandSpec> &CommandTable() {
     static const std::vector<CommandSpec> table = [] {
         std::vector<CommandSpec> all;
-        for (auto page : {RfCommands, PmCommands, PerCommands})
-            for (const CommandSpec &spec : page())
+        const std::pair<Page, std::vector<CommandSpec> (*)()> pages[] = {
+            {Page::Rf, RfCommands}, {Page::Pm, PmCommands}, {Page::Per, PerCommands}};
+        for (const auto &[page, commands] : pages)
+            for (CommandSpec spec : commands()) {
+                spec.page = page;
                 all.push_back(spec);
+            }
         return all;
     }();
     return table;
@@ -22,6 +26,8 @@ Action ReadCommand(const Session &session, const std::vector<std::string> &words
     for (const CommandSpec &spec : CommandTable()) {
         if (spec.name != words.front())
             continue;
+        if (spec.page == Page::Per)
+            session.RequireShown(session.Station().Pages().perPage, spec.name, "[per] per_enable");
         ArgReader args(words.front(), {words.begin() + 1, words.end()});
         try {
             Action action = spec.read(session, args);

@@ -15,6 +15,8 @@ namespace kestran::cli {
 
 using Action = std::function<void(Session &)>;
 
+enum class Page { Rf, Pm, Per };
+
 struct CommandSpec {
     std::string_view name;
     std::string_view synopsis; // the arguments after the name
@@ -22,6 +24,7 @@ struct CommandSpec {
     std::string_view example;  // one real command line
     // Reads the arguments (throwing UsageError) into what runs the command.
     Action (*read)(const Session &session, ArgReader &args);
+    Page page = Page::Rf; // set by CommandTable
 };
 
 std::vector<CommandSpec> RfCommands();

@@ -39,6 +39,8 @@ GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args) {
             options.trace = true;
         else if (word == "--realtime")
             options.realtime = true;
+        else if (word == "--force")
+            options.force = true;
         else if (auto folder = ValueOf("--config", args, i))
             options.configFolder = *folder;
         else if (auto chip = ValueOf("--chip", args, i))

@@ -19,6 +19,7 @@ struct GlobalOptions {
     std::optional<std::string> scriptPath;
     bool trace = false;
     bool realtime = false;
+    bool force = false; // run what the profile hides from the window
     bool help = false;
     std::vector<std::string> command; // the command's name and its arguments
 };

@@ -22,6 +22,8 @@ Options:
   --trace             every adapter call on standard error as it completes, e.g.
                       WriteMemory handle=257 addr=0x00008009 len=1 data=FF
   --realtime          the simulated bench on the wall clock, not on simulated time
+  --force             run a command the profile hides from the window (the PM page,
+                      a sleep button, the PER page); refused otherwise (exit 2)
   --script FILE       one command a line, '#' starts a comment; stops at the first
                       command that does not exit 0 and exits with its status; the
                       PER run's boards and count carry from line to line

@@ -17,9 +17,13 @@ Action ReadSleep(const Session &session, ArgReader &args) {
     const auto button = static_cast<pm::SleepButton>(ChooseWord(
         args.Positional("the sleep state"), {"deep", "suspend", "retention"}, "sleep state"));
     const station::PageState &pages = session.Station().Pages();
+    const auto k = static_cast<size_t>(button);
+    session.RequireShown(pages.pmPage, "sleep", "[pm] page_enable");
+    session.RequireShown(pages.sleepButtons[k].shown, "sleep",
+                         "[pm] button" + std::to_string(k) + "_enable");
     const int ioIndex = io ? station::RequireItem(pages.wakeUpIos, *io, "wake-up IO")
                            : (pages.wakeUpIos.empty() ? -1 : 0);
-    const std::string caption = pages.sleepButtons[static_cast<size_t>(button)].caption;
+    const std::string caption = pages.sleepButtons[k].caption;
     const std::string seconds = timer.value_or(std::string(station::kDesignedWakeUpSeconds));
     const pm::WakeUp wakeUp = timer ? pm::WakeUp::Timer : pm::WakeUp::Io;
     return [button, caption, wakeUp, ioIndex, seconds](Session &s) {

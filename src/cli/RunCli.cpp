@@ -64,6 +64,7 @@ SessionOptions SessionOptionsOf(const GlobalOptions &options, const CliEnvironme
     session.faults = options.faults;
     session.trace = options.trace;
     session.realtime = options.realtime;
+    session.force = options.force;
     session.useRealLibrary = environment.useRealLibrary;
     session.decimalSeparator = environment.decimalSeparator;
     session.interrupted = environment.interrupted;

@@ -55,6 +55,15 @@ Session::Session(const SessionOptions &options, std::ostream &out, std::ostream 
     err << "kestran-cli: adapter: simulated bench\n";
 }
 
+void Session::RequireShown(bool shown, std::string_view command, std::string_view key) const {
+    if (shown || options_.force)
+        return;
+    const std::string &file = station_.Profile().file_name;
+    throw UsageError(
+        std::string(command) + ": " + (file.empty() ? "the empty profile folder" : file) +
+        " hides it from the window (" + std::string(key) + " is off); --force runs it anyway");
+}
+
 bool Session::WaitTimer(uint32_t milliseconds, bool paced) {
     if (paced) {
         platform::RealClock wall;

@@ -24,6 +24,7 @@ struct SessionOptions {
     std::vector<station::SimFault> faults;
     bool trace = false;    // every adapter call to standard error
     bool realtime = false; // the simulated bench on the wall clock
+    bool force = false;    // run commands of pages and buttons the profile hides
     // Use the adapter library when it is installed (Windows); the simulated bench otherwise.
     bool useRealLibrary = false;
     char decimalSeparator = '.';
@@ -43,6 +44,9 @@ public:
     CliLog &Log() { return log_; }
     per::PerRun &Per() { return station_.Per(); }
     char DecimalSeparator() const { return options_.decimalSeparator; }
+    // A usage error naming the profile key, unless --force, when the window would not offer
+    // `command`: `shown` false because of `key`.
+    void RequireShown(bool shown, std::string_view command, std::string_view key) const;
     bool Interrupted() const { return options_.interrupted && options_.interrupted(); }
     bool Realtime() const { return station_.Adapter().ManualClock() == nullptr; }
 

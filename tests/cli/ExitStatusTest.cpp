@@ -47,6 +47,22 @@ TEST(ExitStatusTest, SampleProfilesTable) {
         {{"--sim", "silent-reads", "per", "--cycles", "1"},
          1,
          "@ Please check the connect between EVK and DUT (TX)"},
+        // What the profile hides from the window, the runner refuses unless forced.
+        {{"--chip", "kr3001.ini", "sleep", "suspend"},
+         2,
+         "kestran-cli: sleep: kr3001.ini hides it from the window ([pm] button1_enable is off); "
+         "--force runs it anyway"},
+        {{"--chip", "kr2402_pa.ini", "sleep", "deep"},
+         2,
+         "kestran-cli: sleep: kr2402_pa.ini hides it from the window ([pm] page_enable is off); "
+         "--force runs it anyway"},
+        {{"--chip", "kr2501.ini", "per", "--cycles", "1"},
+         2,
+         "kestran-cli: per: kr2501.ini hides it from the window ([per] per_enable is off); "
+         "--force runs it anyway"},
+        {{"--chip", "kr2501.ini", "burn-id", "tx"}, 2, ""},
+        {{"--force", "--chip", "kr3001.ini", "sleep", "suspend"}, 0, "@ Send suspend Command "},
+        {{"--force", "--chip", "kr2501.ini", "burn-id", "tx"}, 0, "@ Burning TX ID OK "},
         {{"frobnicate"}, 2, "kestran-cli: unknown command 'frobnicate'"},
         {{}, 2, "kestran-cli: no command given"},
         {{"--sim", "warp-drive", "carrier"}, 2, "kestran-cli: unknown --sim fault 'warp-drive'"},
@@ -130,8 +146,11 @@ TEST(ExitStatusTest, MissingAndEmptyFoldersRunOnTheAllZeroProfile) {
         {missing, "@ Send deep Command ", {" Don't find config folder !Please Check Path!"}},
         {empty.path().string(), "@ Send  Command ", {}},
     };
+    EXPECT_EQ(RunCliLines({"--config", empty.path().string(), "sleep", "deep"}).err.front(),
+              "kestran-cli: sleep: the empty profile folder hides it from the window ([pm] "
+              "page_enable is off); --force runs it anyway");
     for (const Case &c : cases) {
-        const CliRun run = RunCliLines({"--config", c.folder, "sleep", "deep"});
+        const CliRun run = RunCliLines({"--config", c.folder, "--force", "sleep", "deep"});
         EXPECT_EQ(run.status, 0) << c.folder;
         EXPECT_TRUE(run.Says(c.commandStep)) << c.folder;
         EXPECT_TRUE(run.Says("@ Set Wake Up Io:FFFFFFFF")) << c.folder;
