@@ -45,7 +45,7 @@ void TForm1::Button8Click() {
 // Each press of "PER" starts a fresh chart.
 void TForm1::Button9Click() {
     perChart->Clear();
-    ApplyTimers(*this, perRun_.Start(ContextFor(Memo3Log())));
+    ApplyTimers(*this, perRun_.Start(ContextFor(Memo3Log())).timers);
 }
 void TForm1::Button10Click() {
     ApplyTimers(*this, perRun_.Stop());

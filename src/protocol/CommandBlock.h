@@ -57,6 +57,8 @@ inline constexpr uint8_t SleepCode(SleepState state, WakeUp wakeUp) {
 
 // ---- Values of the one-byte slots
 inline constexpr uint8_t kStartFlag = 1;
+inline constexpr uint8_t kHopping = 1;   // hop slot: hop over the channels
+inline constexpr uint8_t kOneChannel = 0; // hop slot: stay on the channel slot's channel
 inline constexpr uint8_t kUnlimitedPackets = 0;
 inline constexpr uint8_t kThousandPackets = 1;
 inline constexpr int32_t kBurstPackets = 1000; // a limited burst, and the PER formula's constant
@@ -85,6 +87,12 @@ inline constexpr uint32_t kProbeAddress = 0x0; // a USB-attached board answers k
 inline constexpr uint8_t kProbeAnswer = 0x1F;
 inline constexpr uint32_t kIdFlashAddress = 0x1F7000; // two-byte board ID, start of a sector
 inline constexpr uint32_t kFlashSectorSize = 0x1000;
+inline constexpr uint8_t kErasedFlashByte = 0xFF;
+
+// ---- Board IDs in flash byte order: what marks a board as the PER TX or RX board
+using BoardIdBytes = std::array<uint8_t, 2>;
+inline constexpr BoardIdBytes kTxBoardId = {0x00, 0x00};
+inline constexpr BoardIdBytes kRxBoardId = {0x01, 0x00};
 
 // ---- Timing
 inline constexpr uint32_t kResetSettleMs = 1;      // after the reset byte

@@ -1,9 +1,7 @@
 #pragma once
-// The PER page's tests run against a simulated bench on a manual clock.
+// The PER page's tests run against the shared command bench.
 
 #include "support/SimCommandBench.h"
-
-#include <gtest/gtest.h>
 
 namespace kestran::per {
 
@@ -12,6 +10,6 @@ using testsupport::Join;
 using testsupport::Lines;
 using testsupport::Write;
 
-class PerFixture : public ::testing::Test, protected testsupport::SimCommandBench {};
+using PerFixture = testsupport::SimCommandTest;
 
 } // namespace kestran::per

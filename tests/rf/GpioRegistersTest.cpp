@@ -36,11 +36,11 @@ TEST_F(GpioRegistersTest, BitFollowsTheWantedStateAndPolarity) {
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.on << c.polarity << " bit " << int{c.bit});
         bench.Poke(sim::Target::SwireDut, 0x8005a1, c.before);
-        const link::Handle handle = link::OpenAndCheck(Context());
+        const link::Handle handle = link::OpenAndCheck(Context()).handle;
         Restart();
 
-        EXPECT_TRUE(
-            SetRegisterBit(Context(), handle, "title", {"8005a1", c.bit}, c.on, c.polarity));
+        EXPECT_EQ(SetRegisterBit(Context(), handle, "title", {"8005a1", c.bit}, c.on, c.polarity),
+                  link::Outcome());
 
         EXPECT_EQ(Log(), Join({Block("title"), RegisterLine("8005a1", c.shown)}));
         EXPECT_EQ(Trace(), (Lines{"R 8005a1", "W 8005a1 " + std::string(c.shown)}));
