@@ -3,7 +3,6 @@
 #include "log/LogBlocks.h"
 #include "platform/NumberFormat.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -61,7 +60,7 @@ link::Outcome ProbeBoard(const link::CommandContext &context, const BoardSteps &
 }
 
 int32_t ReadRxCount(const link::CommandContext &context, link::Handle rx) {
-    std::array<uint8_t, 4> bytes{};
+    protocol::CountBytes bytes{};
     if (rx != 0)
         context.bench.adapter.ReadMemory(rx, context.mailbox.Address(profiles::Slot::RxCount),
                                          bytes.size(), bytes.data());

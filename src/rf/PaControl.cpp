@@ -5,17 +5,13 @@
 #include "profiles/Utility.h"
 #include "rf/GpioRegisters.h"
 
-#include <array>
-
 namespace kestran::rf {
 
 namespace {
 
-using PinPair = std::array<uint8_t, 2>;
-
 // The pair to the PA slot, read back; on a match the start flag follows.
 link::Outcome WritePaSlot(const link::CommandContext &context, link::Handle handle,
-                          const PinPair &pair) {
+                          const protocol::PinCodes &pair) {
     const link::Outcome written = link::WriteAndVerify(context, handle, profiles::Slot::Pa, pair);
     if (written.Ok())
         link::StartStep(context, handle, link::kStartTestCommand);

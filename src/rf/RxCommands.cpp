@@ -6,7 +6,6 @@
 #include "platform/NumberFormat.h"
 #include "rf/GpioRegisters.h"
 
-#include <array>
 #include <span>
 #include <string>
 
@@ -48,9 +47,9 @@ Reading ReadRxCount(const link::CommandContext &context) {
     if (!link.Up())
         return {link.outcome};
     log::AddStepBlock(context.log, "@ Read the number of received packets");
-    std::array<uint8_t, 4> bytes = {};
+    protocol::CountBytes bytes = {};
     context.bench.adapter.ReadMemory(link.handle, context.mailbox.Address(profiles::Slot::RxCount),
-                                     4, bytes.data());
+                                     bytes.size(), bytes.data());
     context.log.Append(link::kSwireOk);
     context.log.Append(DumpLine(context, profiles::Slot::RxCount, bytes));
     const int32_t count = protocol::DecodeCount(bytes);

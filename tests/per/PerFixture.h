@@ -6,7 +6,10 @@
 namespace kestran::per {
 
 using testsupport::Block;
+using testsupport::Failed;
+using testsupport::Failure;
 using testsupport::Join;
+using testsupport::kCarriedOut;
 using testsupport::Lines;
 using testsupport::Write;
 

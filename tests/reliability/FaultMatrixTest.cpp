@@ -392,7 +392,7 @@ struct Expectation {
 
 bool InSlot(const World &w, Slot slot, uint32_t address) {
     const uint32_t base = w.At(slot);
-    return address >= base && address < base + (slot == Slot::Pa ? 2u : 1u);
+    return address >= base && address < base + protocol::SlotSize(slot);
 }
 
 Expectation SwireExpectation(const Command &c, const Fault &f, const World &w) {

@@ -5,6 +5,7 @@
 
 #include "link/Bench.h"
 #include "link/LinkCheck.h"
+#include "link/Outcome.h"
 #include "log/LogBlocks.h"
 #include "log/LogSink.h"
 #include "platform/Clock.h"
@@ -28,6 +29,13 @@ inline const std::string kBanner(log::kBanner);
 inline const std::string kOk(link::kSwireOk);
 inline const std::string kNoSlave(link::kNoSwireSlave);
 inline const std::string kNotFound(link::kNotFound);
+
+using link::Failure;
+using link::Outcome;
+inline const Outcome kCarriedOut;
+inline Outcome Failed(Failure why) {
+    return Outcome::Failed(why);
+}
 
 // A step block as the log shows it.
 inline Lines Block(const std::string &text) {
