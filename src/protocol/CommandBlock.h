@@ -38,6 +38,7 @@ inline constexpr uint32_t SlotSize(Slot slot) {
 // The slots wider than one byte, as read or written whole.
 using CountBytes = std::array<uint8_t, SlotSize(Slot::RxCount)>;
 using PinCodes = std::array<uint8_t, SlotSize(Slot::Pa)>; // TX pin code, RX pin code
+inline constexpr PinCodes kPaControlOff = {0, 0};
 
 // ---- Command codes, written to the command slot
 enum class Code : uint8_t {

@@ -57,7 +57,7 @@ link::Outcome DisablePa(const link::CommandContext &context) {
     if (!link.Up())
         return link.outcome;
     log::AddStepBlock(context.log, "@ Disable PA");
-    return WritePaSlot(context, link.handle, {0, 0});
+    return WritePaSlot(context, link.handle, protocol::kPaControlOff);
 }
 
 RxPinChoice RebuildRxPins(const std::vector<std::string> &txNames, int txIndex,
