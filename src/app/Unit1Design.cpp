@@ -6,6 +6,7 @@
 
 #include "app/PageFit.h"
 #include "app/PerChart.h"
+#include "protocol/CommandBlock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,10 +123,10 @@ void TForm1::BuildDesign() {
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1->setInterval(static_cast<int>(kestran::protocol::kCycleStartPeriodMs));
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(500);
+    Timer2->setInterval(static_cast<int>(kestran::protocol::kMeterPeriodMs));
 
     memo1Log_ = std::make_unique<MemoSink>(*Memo1);
     memo2Log_ = std::make_unique<MemoSink>(*Memo2);

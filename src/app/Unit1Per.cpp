@@ -42,10 +42,12 @@ void TForm1::Button8Click() {
     per::IdBurning(station_.Bench(), Memo3Log(), per::BoardId::Rx);
 }
 
-// Each press of "PER" starts a fresh chart.
+// Each run that starts gets a fresh chart; a press that fails leaves the last run's.
 void TForm1::Button9Click() {
-    perChart->Clear();
-    ApplyTimers(*this, station_.Per().Start(station_.Context(Memo3Log())));
+    const per::StartResult started = station_.Per().Start(station_.Context(Memo3Log()));
+    if (started.outcome.Ok())
+        perChart->Clear();
+    ApplyTimers(*this, started.timers);
 }
 void TForm1::Button10Click() {
     ApplyTimers(*this, station_.Per().Stop());

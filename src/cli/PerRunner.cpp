@@ -37,7 +37,7 @@ bool MeterUntilSettled(Session &session, bool paced) {
 void RunPer(Session &session, const PerPlan &plan) {
     std::unique_ptr<std::ofstream> csv = OpenCsv(plan.csvPath);
     per::PerRun &run = session.Per();
-    if (!run.Start(session.Context()).timer1)
+    if (!run.Start(session.Context()).timers.timer1)
         return;
     // Without a cycle count the run is watched as it goes, so it keeps the window's pace.
     const bool paced = session.Realtime() || !plan.cycles;

@@ -3,54 +3,65 @@
 #include "link/LinkCheck.h"
 #include "log/LogBlocks.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kestran::link {
 
-Handle OpenAndCheck(const CommandContext& context) {
+CheckedLink OpenAndCheck(const CommandContext &context) {
     return CheckLink(context, context.bench.adapter.OpenAdapter(kAdapterIndex));
 }
 
-Handle CheckLink(const CommandContext& context, Handle opened) {
-    const LinkStatus status = LinkCheck(context.bench.adapter, context.bench.clock, opened,
-                                        context.profile.swire_laddr);
+CheckedLink CheckLink(const CommandContext &context, Handle opened) {
+    const LinkStatus status =
+        LinkCheck(context.bench.adapter, context.bench.clock, opened, context.profile.swire_laddr);
     context.log.Append(StatusLine(status));
-    return status == LinkStatus::Up ? opened : 0;
+    return {status == LinkStatus::Up ? opened : 0, LinkOutcome(status)};
 }
 
-bool VerifiedWrite(const CommandContext& context, Handle handle, profiles::Slot slot,
-                   uint8_t value, std::string_view stepText) {
+Outcome VerifiedWrite(const CommandContext &context, Handle handle, profiles::Slot slot,
+                      uint8_t value, std::string_view stepText) {
     log::AddStepBlock(context.log, stepText);
     return WriteAndVerify(context, handle, slot, value);
 }
 
-bool WriteAndVerify(const CommandContext& context, Handle handle, profiles::Slot slot,
-                    uint8_t value) {
+Outcome WriteAndVerify(const CommandContext &context, Handle handle, profiles::Slot slot,
+                       std::span<const uint8_t> bytes) {
     const uint32_t address = context.mailbox.Address(slot);
-    context.bench.adapter.WriteMemory(handle, address, 1, &value);
-    uint8_t echo = static_cast<uint8_t>(~value);
-    context.bench.adapter.ReadMemory(handle, address, 1, &echo);
-    if (echo != value) {
+    const auto length = static_cast<uint32_t>(bytes.size());
+    context.bench.adapter.WriteMemory(handle, address, length, bytes.data());
+    std::vector<uint8_t> echo(bytes.size());
+    std::transform(bytes.begin(), bytes.end(), echo.begin(),
+                   [](uint8_t byte) { return static_cast<uint8_t>(~byte); });
+    context.bench.adapter.ReadMemory(handle, address, length, echo.data());
+    if (!std::equal(bytes.begin(), bytes.end(), echo.begin())) {
         context.log.Append(kNoSwireSlave);
-        return false;
+        return Outcome::Failed(Failure::ReadBackMismatch);
     }
     context.log.Append(kSwireOk);
-    return true;
+    return {};
 }
 
-void StartStep(const CommandContext& context, Handle handle, std::string_view stepText) {
+Outcome WriteAndVerify(const CommandContext &context, Handle handle, profiles::Slot slot,
+                       uint8_t value) {
+    return WriteAndVerify(context, handle, slot, std::span<const uint8_t>(&value, 1));
+}
+
+void StartStep(const CommandContext &context, Handle handle, std::string_view stepText) {
     log::AddStepBlock(context.log, stepText);
-    const uint8_t start = 1;
+    const uint8_t start = protocol::kStartFlag;
     context.bench.adapter.WriteMemory(handle, context.mailbox.Address(profiles::Slot::Start), 1,
                                       &start);
     context.log.Append(kSwireOk);
 }
 
-void ResetDut(AdapterLibrary& adapter, platform::Clock& clock, Handle handle) {
+void ResetDut(AdapterLibrary &adapter, platform::Clock &clock, Handle handle) {
     const uint8_t reset = protocol::kResetByte;
     adapter.WriteMemory(handle, protocol::kResetAddress, 1, &reset);
-    clock.Sleep(1);
+    clock.Sleep(protocol::kResetSettleMs);
 }
 
-void LoggedResetDut(const CommandContext& context, Handle handle) {
+void LoggedResetDut(const CommandContext &context, Handle handle) {
     log::AddStepBlock(context.log, "@Reset DUT");
     ResetDut(context.bench.adapter, context.bench.clock, handle);
 }

@@ -3,38 +3,51 @@
 // slot and verify it by reading it back, and write the start flag.
 
 #include "link/Bench.h"
+#include "link/Outcome.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace kestran::link {
 
+// An adapter handle after the link check: 0 when the link is down, and why.
+struct CheckedLink {
+    Handle handle = 0;
+    Outcome outcome;
+    bool Up() const { return outcome.Ok(); }
+};
+
 // OpenAdapter(0xFFFF), LinkCheck with the profile's swire_laddr, and the one status line.
-// Returns the handle when the link is up, 0 otherwise (the command then ends).
-Handle OpenAndCheck(const CommandContext& context);
+// The command ends when the link is not up.
+CheckedLink OpenAndCheck(const CommandContext &context);
 
 // LinkCheck on a handle just opened, and the status line; for commands that log between
-// opening and checking. Returns the handle when the link is up, 0 otherwise.
-Handle CheckLink(const CommandContext& context, Handle opened);
+// opening and checking.
+CheckedLink CheckLink(const CommandContext &context, Handle opened);
 
 // Step block `stepText`, write `value` to the slot, read it back: "VK58 EVK: Swire OK"
-// and true when the echo matches, "VK58 EVK: No Swire Slave Device" and false otherwise.
+// when the echo matches, "VK58 EVK: No Swire Slave Device" and ReadBackMismatch otherwise.
 // The echo starts as the complement of the value, so a read that delivers nothing fails.
-bool VerifiedWrite(const CommandContext& context, Handle handle, profiles::Slot slot,
-                   uint8_t value, std::string_view stepText);
+Outcome VerifiedWrite(const CommandContext &context, Handle handle, profiles::Slot slot,
+                      uint8_t value, std::string_view stepText);
 
 // VerifiedWrite without its step block, for commands that do more under the same step.
-bool WriteAndVerify(const CommandContext& context, Handle handle, profiles::Slot slot,
-                    uint8_t value);
+// Every byte of a slot wider than one byte is written at once and must read back.
+Outcome WriteAndVerify(const CommandContext &context, Handle handle, profiles::Slot slot,
+                       std::span<const uint8_t> bytes);
+Outcome WriteAndVerify(const CommandContext &context, Handle handle, profiles::Slot slot,
+                       uint8_t value);
 
-// Step block `stepText`, 1 to the start slot (not read back), "VK58 EVK: Swire OK".
-void StartStep(const CommandContext& context, Handle handle, std::string_view stepText);
+// Step block `stepText`, the start flag to the start slot (not read back),
+// "VK58 EVK: Swire OK".
+void StartStep(const CommandContext &context, Handle handle, std::string_view stepText);
 
-// Resets the DUT: 0x20 to address 0x6F, then 1 ms. Logs nothing.
-void ResetDut(AdapterLibrary& adapter, platform::Clock& clock, Handle handle);
+// Resets the DUT: the reset byte to the reset address, then the settle time. Logs nothing.
+void ResetDut(AdapterLibrary &adapter, platform::Clock &clock, Handle handle);
 
 // "@Reset DUT" block, then ResetDut.
-void LoggedResetDut(const CommandContext& context, Handle handle);
+void LoggedResetDut(const CommandContext &context, Handle handle);
 
 inline constexpr std::string_view kStartTestCommand = "@Start Test Command";
 

@@ -10,15 +10,19 @@ constexpr uint32_t kSettleMilliseconds = 10;
 
 LinkVariant LinkVariantFor(int32_t swireLaddr) {
     switch (swireLaddr) {
-    case 1: return {0x50, 0xB3, 0xB2, 5};
-    case 2: return {0xD0, 0x100C03, 0x100C02, 6};
-    default: return {0x10, 0xB3, 0xB2, 3};
+    case 1:
+        return {0x50, 0xB3, 0xB2, 5};
+    case 2:
+        return {0xD0, 0x100C03, 0x100C02, 6};
+    default:
+        return {0x10, 0xB3, 0xB2, 3};
     }
 }
 
-LinkStatus LinkCheck(AdapterLibrary& adapter, platform::Clock& clock, Handle handle,
+LinkStatus LinkCheck(AdapterLibrary &adapter, platform::Clock &clock, Handle handle,
                      int32_t swireLaddr) {
-    if (handle == 0) return LinkStatus::AdapterNotFound;
+    if (handle == 0)
+        return LinkStatus::AdapterNotFound;
     const LinkVariant variant = LinkVariantFor(swireLaddr);
 
     const uint8_t echoByte = kEchoByte;
@@ -44,11 +48,26 @@ LinkStatus LinkCheck(AdapterLibrary& adapter, platform::Clock& clock, Handle han
 
 std::string_view StatusLine(LinkStatus status) {
     switch (status) {
-    case LinkStatus::Up: return kSwireOk;
-    case LinkStatus::AdapterNotFound: return kNotFound;
-    case LinkStatus::NoSwireSlave: return kNoSwireSlave;
+    case LinkStatus::Up:
+        return kSwireOk;
+    case LinkStatus::AdapterNotFound:
+        return kNotFound;
+    case LinkStatus::NoSwireSlave:
+        return kNoSwireSlave;
     }
     return kNoSwireSlave;
+}
+
+Outcome LinkOutcome(LinkStatus status) {
+    switch (status) {
+    case LinkStatus::Up:
+        return {};
+    case LinkStatus::AdapterNotFound:
+        return Outcome::Failed(Failure::AdapterNotFound);
+    case LinkStatus::NoSwireSlave:
+        return Outcome::Failed(Failure::NoSwireSlave);
+    }
+    return Outcome::Failed(Failure::NoSwireSlave);
 }
 
 } // namespace kestran::link

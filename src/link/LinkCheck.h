@@ -2,6 +2,7 @@
 // Proves that an EVK and a DUT answer on the single-wire bus, and sets the bus mode.
 
 #include "link/AdapterLibrary.h"
+#include "link/Outcome.h"
 #include "platform/Clock.h"
 
 #include <cstdint>
@@ -18,18 +19,21 @@ inline constexpr std::string_view kNoSwireSlave = "VK58 EVK: No Swire Slave Devi
 // The constants a link variant (the profile's swire_laddr) selects. Only 1 and 2 differ
 // from the default.
 struct LinkVariant {
-    uint8_t modeByte;       // written to 0x9FFF
-    uint32_t probeAddress;  // SwireCommand 0xF00 target
-    uint32_t echoRegister;  // where the DUT echoes 0x10
-    uint32_t busMode;       // SetSwireMode on success
+    uint8_t modeByte;      // written to 0x9FFF
+    uint32_t probeAddress; // SwireCommand 0xF00 target
+    uint32_t echoRegister; // where the DUT echoes 0x10
+    uint32_t busMode;      // SetSwireMode on success
 };
 LinkVariant LinkVariantFor(int32_t swireLaddr);
 
 // Runs the check with a handle just returned by OpenAdapter. Prints nothing.
-LinkStatus LinkCheck(AdapterLibrary& adapter, platform::Clock& clock, Handle handle,
+LinkStatus LinkCheck(AdapterLibrary &adapter, platform::Clock &clock, Handle handle,
                      int32_t swireLaddr);
 
 // The status line the operator sees for a result.
 std::string_view StatusLine(LinkStatus status);
+
+// Carried out when the link is up; AdapterNotFound or NoSwireSlave otherwise.
+Outcome LinkOutcome(LinkStatus status);
 
 } // namespace kestran::link

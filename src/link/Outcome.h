@@ -3,27 +3,28 @@
 // from the text of a log line: the window may ignore it, the runner maps it to its exit
 // status.
 
+#include <iosfwd>
 #include <string_view>
 
 namespace kestran::link {
 
 enum class Failure {
     None,
-    AdapterNotFound,   // "VK58 EVK: Not Found"
-    NoSwireSlave,      // the link check's probes got no echo
-    ReadBackMismatch,  // a slot read back other than written
-    Timeout,           // the start slot stayed busy
-    NoUsbDevice,       // ID burning: no board at USB target 0xFFFF
-    EraseError,        // ID burning: the sector did not read erased
-    IdMismatch,        // ID burning: the ID read back other than written
-    NoTxBoard,         // PER: no TX board opened
-    NoRxBoard,         // PER: no RX board opened
-    TxBoardSilent,     // PER: the TX board did not answer its probe
-    RxBoardSilent,     // PER: the RX board did not answer its probe
-    NoPinSelected,     // direct PA mode: a pin selector has no pin entry
-    BadRegister,       // a pin register text that is not a hex address
-    Refused,           // the front end refused the command (e.g. a page the profile hides)
-    Interrupted,       // stopped by the operator before its end
+    AdapterNotFound,  // "VK58 EVK: Not Found"
+    NoSwireSlave,     // the link check's probes got no echo
+    ReadBackMismatch, // a slot read back other than written
+    Timeout,          // the start slot stayed busy
+    NoUsbDevice,      // ID burning: no board at USB target 0xFFFF
+    EraseError,       // ID burning: the sector did not read erased
+    IdMismatch,       // ID burning: the ID read back other than written
+    NoTxBoard,        // PER: no TX board opened
+    NoRxBoard,        // PER: no RX board opened
+    TxBoardSilent,    // PER: the TX board did not answer its probe
+    RxBoardSilent,    // PER: the RX board did not answer its probe
+    NoPinSelected,    // direct PA mode: a pin selector has no pin entry
+    BadRegister,      // a pin register text that is not a hex address
+    Refused,          // the front end refused the command (e.g. a page the profile hides)
+    Interrupted,      // stopped by the operator before its end
 };
 
 // A few words for a failure, e.g. "no adapter"; "ok" for none.
@@ -49,5 +50,8 @@ private:
     explicit Outcome(Failure why) : why_(why) {}
     Failure why_ = Failure::None;
 };
+
+// "ok", or "failed: " and the failure's words; for traces and test messages.
+std::ostream &operator<<(std::ostream &out, const Outcome &outcome);
 
 } // namespace kestran::link

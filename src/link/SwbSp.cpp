@@ -13,14 +13,16 @@ constexpr std::string_view kSetChipTypeTitle =
 constexpr std::string_view kSwbSpTitle = "                             SWB SP                  ";
 } // namespace
 
-void SwbSp(const CommandContext &context) {
+Outcome SwbSp(const CommandContext &context) {
     log::AddTitleBlock(context.log, kSetChipTypeTitle);
     log::AddTitleBlock(context.log, kSwbSpTitle);
     const Handle handle = context.bench.adapter.OpenAdapter(kAdapterIndex);
+    const LinkStatus status =
+        LinkCheck(context.bench.adapter, context.bench.clock, handle, context.profile.swire_laddr);
+    context.log.Append(StatusLine(status));
     // Every result, the failures included, ends with the closing banner.
-    context.log.Append(StatusLine(
-        LinkCheck(context.bench.adapter, context.bench.clock, handle, context.profile.swire_laddr)));
     log::AddBanner(context.log);
+    return LinkOutcome(status);
 }
 
 } // namespace kestran::link

@@ -2,7 +2,7 @@
 
 #include "log/LogBlocks.h"
 #include "platform/NumberFormat.h"
-#include "profiles/MailboxMap.h"
+#include "protocol/CommandBlock.h"
 
 #include <array>
 #include <cstdint>
@@ -12,12 +12,10 @@ namespace kestran::per {
 
 namespace {
 
-using IdBytes = std::array<uint8_t, 2>;
-
-constexpr uint32_t kEraseWaitMs = 1000;
+using IdBytes = protocol::BoardIdBytes;
 
 IdBytes IdBytesOf(BoardId id) {
-    return id == BoardId::Tx ? IdBytes{0x00, 0x00} : IdBytes{0x01, 0x00};
+    return id == BoardId::Tx ? protocol::kTxBoardId : protocol::kRxBoardId;
 }
 
 std::string Title(BoardId id, std::string_view suffix) {
@@ -51,24 +49,24 @@ bool ReportReadBack(log::LogSink &log, const IdBytes &written, const IdBytes &re
 
 } // namespace
 
-void IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id) {
+link::Outcome IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id) {
     link::AdapterLibrary &adapter = bench.adapter;
     const link::Handle handle = adapter.OpenUsbTarget(link::kAdapterIndex);
     if (handle == 0) {
         log::AddStepBlock(log, "@ No USB Device ");
-        return;
+        return link::Outcome::Failed(link::Failure::NoUsbDevice);
     }
     log::AddStepBlock(log, "@ USB OK ");
     log::AddStepBlock(log, Title(id, ""));
     adapter.EraseFlashSector(handle, protocol::kIdFlashAddress);
     log::AddStepBlock(log, "@ Erase flash ,the size is 4K ");
-    bench.clock.Sleep(kEraseWaitMs);
+    bench.clock.Sleep(protocol::kEraseWaitMs);
 
     // A read that delivers nothing must not pass for erased flash.
     for (const uint8_t byte : ReadId(adapter, handle, IdBytes{0x00, 0x00})) {
-        if (byte != 0xFF) {
+        if (byte != protocol::kErasedFlashByte) {
             log::AddStepBlock(log, "@ Erase Error ");
-            return;
+            return link::Outcome::Failed(link::Failure::EraseError);
         }
     }
 
@@ -80,6 +78,7 @@ void IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id) {
                IdBytes{static_cast<uint8_t>(~written[0]), static_cast<uint8_t>(~written[1])});
     const bool ok = ReportReadBack(log, written, read);
     log::AddStepBlock(log, Title(id, ok ? "OK " : "ERROR "));
+    return ok ? link::Outcome{} : link::Outcome::Failed(link::Failure::IdMismatch);
 }
 
 } // namespace kestran::per

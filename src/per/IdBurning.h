@@ -3,6 +3,7 @@
 // flash, and reports the read-back byte by byte.
 
 #include "link/Bench.h"
+#include "link/Outcome.h"
 #include "log/LogSink.h"
 
 namespace kestran::per {
@@ -10,7 +11,7 @@ namespace kestran::per {
 enum class BoardId { Tx, Rx }; // "Tx Download" (00 00), "Rx Download" (01 00)
 
 // Button7Click (Tx) and Button8Click (Rx): the board at USB target 0xFFFF is erased,
-// checked, written and read back.
-void IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id);
+// checked, written and read back. NoUsbDevice, EraseError or IdMismatch.
+link::Outcome IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id);
 
 } // namespace kestran::per

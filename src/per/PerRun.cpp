@@ -3,7 +3,6 @@
 #include "log/LogBlocks.h"
 #include "platform/NumberFormat.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,40 +10,73 @@ namespace kestran::per {
 
 namespace {
 
-constexpr uint8_t kPrbs9Burst = 4;
-constexpr uint8_t kRxTest = 3;
-constexpr uint8_t kThousandPackets = 1;
-constexpr uint8_t kStartFlag = 1;
-constexpr uint32_t kRxSettleMs = 300;
+constexpr uint8_t kPrbs9Burst = protocol::CodeByte(protocol::Code::TxPrbs9);
+constexpr uint8_t kRxTest = protocol::CodeByte(protocol::Code::RxTest);
 constexpr std::string_view kReceivedLabel = "@ the number of received packets:";
 
-// Opens the board at `index` into `handle`; logs the board's found/missing block.
-bool OpenBoard(const link::CommandContext &context, uint32_t index, link::Handle &handle,
-               std::string_view missing, std::string_view found) {
-    handle = context.bench.adapter.OpenUsbTarget(index);
-    log::AddStepBlock(context.log, handle == 0 ? missing : found);
-    return handle != 0;
+// What a PER start logs for one of the boards, and how it fails there.
+struct BoardSteps {
+    uint32_t usbIndex;
+    std::string_view missing;
+    std::string_view found;
+    link::Failure notFound;
+    std::string_view silent;
+    std::string_view answers;
+    link::Failure notAnswering;
+};
+
+const BoardSteps kTxSteps = {link::kPerTxIndex,
+                             kNoTxDevice,
+                             "@ Tx USB Device OK  ",
+                             link::Failure::NoTxBoard,
+                             "@ Please check the connect between EVK and DUT (TX)",
+                             "@ Tx Connect OK  ",
+                             link::Failure::TxBoardSilent};
+const BoardSteps kRxSteps = {link::kPerRxIndex,
+                             kNoRxDevice,
+                             "@ Rx USB Device OK  ",
+                             link::Failure::NoRxBoard,
+                             "@ Please check the connect between EVK and DUT (RX)",
+                             "@ Rx Connect OK  ",
+                             link::Failure::RxBoardSilent};
+
+// Opens the board into `handle`; logs the board's found/missing block.
+link::Outcome OpenBoard(const link::CommandContext &context, const BoardSteps &board,
+                        link::Handle &handle) {
+    handle = context.bench.adapter.OpenUsbTarget(board.usbIndex);
+    log::AddStepBlock(context.log, handle == 0 ? board.missing : board.found);
+    return handle == 0 ? link::Outcome::Failed(board.notFound) : link::Outcome{};
 }
 
-bool ProbeBoard(const link::CommandContext &context, link::Handle handle, std::string_view failed,
-                std::string_view ok) {
+link::Outcome ProbeBoard(const link::CommandContext &context, const BoardSteps &board,
+                         link::Handle handle) {
     auto &adapter = context.bench.adapter;
     uint8_t answer = static_cast<uint8_t>(~protocol::kProbeAnswer);
     adapter.PrepareRead(handle);
     adapter.ReadMemory(handle, protocol::kProbeAddress, 1, &answer);
     const bool answers = answer == protocol::kProbeAnswer;
-    log::AddStepBlock(context.log, answers ? ok : failed);
-    return answers;
+    log::AddStepBlock(context.log, answers ? board.answers : board.silent);
+    return answers ? link::Outcome{} : link::Outcome::Failed(board.notAnswering);
 }
 
 int32_t ReadRxCount(const link::CommandContext &context, link::Handle rx) {
-    std::array<uint8_t, 4> bytes{};
+    protocol::CountBytes bytes{};
     if (rx != 0)
         context.bench.adapter.ReadMemory(rx, context.mailbox.Address(profiles::Slot::RxCount),
                                          bytes.size(), bytes.data());
-    const uint32_t value = bytes[0] | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
-                           (uint32_t{bytes[3]} << 24);
-    return static_cast<int32_t>(value);
+    return protocol::DecodeCount(bytes);
+}
+
+// The opens and probes of a PER start, in order, until one fails.
+link::Outcome OpenAndProbe(const link::CommandContext &context, PerBoards &boards) {
+    if (link::Outcome opened = OpenBoard(context, kTxSteps, boards.tx); !opened.Ok())
+        return opened;
+    if (link::Outcome opened = OpenBoard(context, kRxSteps, boards.rx); !opened.Ok())
+        return opened;
+    context.bench.adapter.SetSwireMode(context.profile.swire_laddr != 0 ? 5 : 3);
+    if (link::Outcome probed = ProbeBoard(context, kTxSteps, boards.tx); !probed.Ok())
+        return probed;
+    return ProbeBoard(context, kRxSteps, boards.rx);
 }
 
 } // namespace
@@ -53,33 +85,25 @@ double PacketErrorRate(int32_t receivedPackets) {
     return static_cast<double>(int64_t{kBurstPackets} - receivedPackets) / kBurstPackets;
 }
 
-TimerStates PerRun::Start(const link::CommandContext &context) {
-    if (!OpenBoard(context, link::kPerTxIndex, boards_.tx, kNoTxDevice, "@ Tx USB Device OK  "))
-        return timers_;
-    if (!OpenBoard(context, link::kPerRxIndex, boards_.rx, kNoRxDevice, "@ Rx USB Device OK  "))
-        return timers_;
-    context.bench.adapter.SetSwireMode(context.profile.swire_laddr != 0 ? 5 : 3);
-    if (!ProbeBoard(context, boards_.tx, "@ Please check the connect between EVK and DUT (TX)",
-                    "@ Tx Connect OK  "))
-        return timers_;
-    if (!ProbeBoard(context, boards_.rx, "@ Please check the connect between EVK and DUT (RX)",
-                    "@ Rx Connect OK  "))
-        return timers_;
-    log::AddStepBlock(context.log, "@ Start PER Test ");
-    timers_.timer1 = true;
-    return timers_;
+StartResult PerRun::Start(const link::CommandContext &context) {
+    const link::Outcome outcome = OpenAndProbe(context, boards_);
+    if (outcome.Ok()) {
+        log::AddStepBlock(context.log, "@ Start PER Test ");
+        timers_.timer1 = true;
+    }
+    return {timers_, outcome};
 }
 
 TimerStates PerRun::CycleStart(const link::CommandContext &context) {
     timers_.timer1 = false;
     // The RX board must be listening before the TX board's burst begins.
     WriteSlot(context, boards_.rx, profiles::Slot::Command, kPrbs9Burst);
-    context.bench.clock.Sleep(kRxSettleMs);
+    context.bench.clock.Sleep(protocol::kRxSettleMs);
     WriteSlot(context, boards_.rx, profiles::Slot::Command, kRxTest);
-    WriteSlot(context, boards_.rx, profiles::Slot::Start, kStartFlag);
-    WriteSlot(context, boards_.tx, profiles::Slot::PacketCount, kThousandPackets);
+    WriteSlot(context, boards_.rx, profiles::Slot::Start, protocol::kStartFlag);
+    WriteSlot(context, boards_.tx, profiles::Slot::PacketCount, protocol::kThousandPackets);
     WriteSlot(context, boards_.tx, profiles::Slot::Command, kPrbs9Burst);
-    WriteSlot(context, boards_.tx, profiles::Slot::Start, kStartFlag);
+    WriteSlot(context, boards_.tx, profiles::Slot::Start, protocol::kStartFlag);
     timers_.timer2 = true;
     return timers_;
 }

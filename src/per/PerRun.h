@@ -4,27 +4,36 @@
 // the window which of its two timers runs next.
 
 #include "link/Bench.h"
+#include "link/Outcome.h"
 #include "per/PerBoards.h"
+#include "protocol/CommandBlock.h"
 
 #include <cstdint>
 
 namespace kestran::per {
 
-// Which of the window's timers are enabled: Timer1 (1000 ms) starts a cycle, Timer2
-// (500 ms) is the meter.
+// Which of the window's timers are enabled: Timer1 (protocol::kCycleStartPeriodMs) starts a
+// cycle, Timer2 (protocol::kMeterPeriodMs) is the meter.
 struct TimerStates {
     bool timer1 = false;
     bool timer2 = false;
     bool operator==(const TimerStates &) const = default;
 };
 
-inline constexpr int32_t kBurstPackets = 1000;
+// A PER start: the timers as it leaves them, and NoTxBoard, NoRxBoard, TxBoardSilent or
+// RxBoardSilent when the run does not start.
+struct StartResult {
+    TimerStates timers;
+    link::Outcome outcome;
+};
+
+using protocol::kBurstPackets;
 
 class PerRun {
 public:
     // Button9Click: opens and probes both boards; on success Timer1 runs. A failed start
     // leaves the timers as they were; handles are kept as soon as they are opened.
-    TimerStates Start(const link::CommandContext &context);
+    StartResult Start(const link::CommandContext &context);
     // Timer1Timer: RX board into its receive test, then the TX board's 1000-packet burst.
     TimerStates CycleStart(const link::CommandContext &context);
     // Timer2Timer: reads the RX count; when it has settled, prints it with the PER.

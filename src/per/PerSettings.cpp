@@ -11,20 +11,19 @@ namespace kestran::per {
 
 namespace {
 
-constexpr uint32_t kChannelBaseMHz = 2400;
-
 // A board that no PER start has opened cannot take a setting; saying so beats logging
 // a setting that never reached it.
-bool BoardsPresent(const link::CommandContext &context, const PerBoards &boards, bool withRx) {
+link::Outcome BoardsPresent(const link::CommandContext &context, const PerBoards &boards,
+                            bool withRx) {
     if (boards.tx == 0) {
         log::AddStepBlock(context.log, kNoTxDevice);
-        return false;
+        return link::Outcome::Failed(link::Failure::NoTxBoard);
     }
     if (withRx && boards.rx == 0) {
         log::AddStepBlock(context.log, kNoRxDevice);
-        return false;
+        return link::Outcome::Failed(link::Failure::NoRxBoard);
     }
-    return true;
+    return {};
 }
 
 // The value to both boards, then both start flags, TX first each time.
@@ -32,8 +31,8 @@ void WriteBoth(const link::CommandContext &context, const PerBoards &boards, pro
                uint8_t value) {
     WriteSlot(context, boards.tx, slot, value);
     WriteSlot(context, boards.rx, slot, value);
-    WriteSlot(context, boards.tx, profiles::Slot::Start, 1);
-    WriteSlot(context, boards.rx, profiles::Slot::Start, 1);
+    WriteSlot(context, boards.tx, profiles::Slot::Start, protocol::kStartFlag);
+    WriteSlot(context, boards.rx, profiles::Slot::Start, protocol::kStartFlag);
 }
 
 uint8_t LowByte(int index) {
@@ -42,34 +41,38 @@ uint8_t LowByte(int index) {
 
 } // namespace
 
-void SetPerChannel(const link::CommandContext &context, const PerBoards &boards,
-                   std::string_view channelText) {
+link::Outcome SetPerChannel(const link::CommandContext &context, const PerBoards &boards,
+                            std::string_view channelText) {
     const int32_t megahertz = platform::StrToInt(channelText);
-    if (!BoardsPresent(context, boards, true))
-        return;
-    // Unsigned, so that any typed value wraps instead of overflowing.
-    const auto channel = static_cast<uint8_t>(static_cast<uint32_t>(megahertz) - kChannelBaseMHz);
-    WriteBoth(context, boards, profiles::Slot::Channel, channel);
+    const link::Outcome present = BoardsPresent(context, boards, true);
+    if (!present.Ok())
+        return present;
+    WriteBoth(context, boards, profiles::Slot::Channel, protocol::ChannelByte(megahertz));
     log::AddStepBlock(context.log, "@ Set Channel:" + std::string(channelText));
+    return {};
 }
 
-void SetPerPower(const link::CommandContext &context, const PerBoards &boards, int powerIndex,
-                 std::string_view powerName) {
-    if (!BoardsPresent(context, boards, false))
-        return;
+link::Outcome SetPerPower(const link::CommandContext &context, const PerBoards &boards,
+                          int powerIndex, std::string_view powerName) {
+    const link::Outcome present = BoardsPresent(context, boards, false);
+    if (!present.Ok())
+        return present;
     if (context.profile.bug_reset)
         link::ResetDut(context.bench.adapter, context.bench.clock, boards.tx);
     WriteSlot(context, boards.tx, profiles::Slot::Parameter, LowByte(powerIndex));
-    WriteSlot(context, boards.tx, profiles::Slot::Start, 1);
+    WriteSlot(context, boards.tx, profiles::Slot::Start, protocol::kStartFlag);
     log::AddStepBlock(context.log, "@ Set Tx Power:" + std::string(powerName));
+    return {};
 }
 
-void SetPerRfMode(const link::CommandContext &context, const PerBoards &boards, int modeIndex,
-                  std::string_view modeName) {
-    if (!BoardsPresent(context, boards, true))
-        return;
+link::Outcome SetPerRfMode(const link::CommandContext &context, const PerBoards &boards,
+                           int modeIndex, std::string_view modeName) {
+    const link::Outcome present = BoardsPresent(context, boards, true);
+    if (!present.Ok())
+        return present;
     WriteBoth(context, boards, profiles::Slot::RfMode, LowByte(modeIndex));
     log::AddStepBlock(context.log, "@ Set RF Mode:" + std::string(modeName));
+    return {};
 }
 
 } // namespace kestran::per

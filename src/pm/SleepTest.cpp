@@ -9,15 +9,11 @@
 
 namespace kestran::pm {
 
-uint8_t SleepCode(SleepButton button, WakeUp wakeUp) {
-    return static_cast<uint8_t>(7 + 2 * static_cast<int>(button) + static_cast<int>(wakeUp));
-}
-
-void SendSleepCommand(const link::CommandContext &context, const SleepInputs &inputs) {
+link::Outcome SendSleepCommand(const link::CommandContext &context, const SleepInputs &inputs) {
     log::AddParameterTitle(context.log);
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
+    const link::CheckedLink link = link::OpenAndCheck(context);
+    if (!link.Up())
+        return link.outcome;
 
     uint8_t parameter = 0;
     std::string parameterStep;
@@ -30,15 +26,20 @@ void SendSleepCommand(const link::CommandContext &context, const SleepInputs &in
         parameter = static_cast<uint8_t>(platform::StrToInt(inputs.wakeUpTime));
         parameterStep = "@ Set Wakeup Time:" + std::string(inputs.wakeUpTime) + "(s)";
     }
-    if (!link::VerifiedWrite(context, handle, profiles::Slot::Parameter, parameter, parameterStep))
-        return;
+    const link::Outcome parameterWritten = link::VerifiedWrite(
+        context, link.handle, profiles::Slot::Parameter, parameter, parameterStep);
+    if (!parameterWritten.Ok())
+        return parameterWritten;
 
     const std::string commandStep = "@ Send " + std::string(inputs.caption) + " Command ";
-    if (!link::VerifiedWrite(context, handle, profiles::Slot::Command,
-                             SleepCode(inputs.button, inputs.wakeUp), commandStep))
-        return;
+    const link::Outcome codeWritten =
+        link::VerifiedWrite(context, link.handle, profiles::Slot::Command,
+                            protocol::SleepCode(inputs.button, inputs.wakeUp), commandStep);
+    if (!codeWritten.Ok())
+        return codeWritten;
 
-    link::StartStep(context, handle, link::kStartTestCommand);
+    link::StartStep(context, link.handle, link::kStartTestCommand);
+    return {};
 }
 
 } // namespace kestran::pm

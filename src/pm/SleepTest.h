@@ -3,16 +3,16 @@
 // waking on an IO pin or on a timer. Parameter and code are verified, then the start flag.
 
 #include "link/Bench.h"
+#include "link/Outcome.h"
+#include "protocol/CommandBlock.h"
 
-#include <cstdint>
 #include <string_view>
 
 namespace kestran::pm {
 
-// The three sleep buttons, in code order (Button4, Button5, Button6).
-enum class SleepButton { Deep = 0, Suspend = 1, DeepRetention = 2 };
-
-enum class WakeUp { Io = 0, Timer = 1 };
+// The three sleep buttons (Button4, Button5, Button6) are the firmware's sleep states.
+using SleepButton = protocol::SleepState;
+using protocol::WakeUp;
 
 struct SleepInputs {
     SleepButton button;
@@ -22,12 +22,9 @@ struct SleepInputs {
     std::string_view wakeUpTime; // Edit1's text, read only for timer wake-up
 };
 
-// 7..12: 7 + 2 * button + (1 for timer wake-up).
-uint8_t SleepCode(SleepButton button, WakeUp wakeUp);
-
-// Button4Click, Button5Click and Button6Click. Throws platform::ConversionError when the
-// wake-up time does not convert; that happens after the link-check line and before
-// anything is written.
-void SendSleepCommand(const link::CommandContext &context, const SleepInputs &inputs);
+// Button4Click, Button5Click and Button6Click: the link check's failure or
+// ReadBackMismatch. Throws platform::ConversionError when the wake-up time does not
+// convert; that happens after the link-check line and before anything is written.
+link::Outcome SendSleepCommand(const link::CommandContext &context, const SleepInputs &inputs);
 
 } // namespace kestran::pm

@@ -4,8 +4,8 @@
 // fixed addresses outside the block, and the timing both sides keep.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 
 namespace kestran::protocol {
 
@@ -26,9 +26,19 @@ inline constexpr int kSlotCount = 10;
 inline constexpr std::array<uint32_t, kSlotCount> kSlotOffsets = {
     0x004, 0x005, 0x006, 0x007, 0x008, 0x009, 0x00a, 0x00b, 0x00c, 0x014};
 
+inline constexpr std::array<uint32_t, kSlotCount> kSlotSizes = {1, 1, 1, 1, 1, 1, 1, 1, 4, 2};
+
 inline constexpr uint32_t SlotOffset(Slot slot) {
-    return kSlotOffsets[static_cast<size_t>(slot)];
+    return kSlotOffsets[static_cast<std::size_t>(slot)];
 }
+inline constexpr uint32_t SlotSize(Slot slot) {
+    return kSlotSizes[static_cast<std::size_t>(slot)];
+}
+
+// The slots wider than one byte, as read or written whole.
+using CountBytes = std::array<uint8_t, SlotSize(Slot::RxCount)>;
+using PinCodes = std::array<uint8_t, SlotSize(Slot::Pa)>; // TX pin code, RX pin code
+inline constexpr PinCodes kPaControlOff = {0, 0};
 
 // ---- Command codes, written to the command slot
 enum class Code : uint8_t {
@@ -57,6 +67,8 @@ inline constexpr uint8_t SleepCode(SleepState state, WakeUp wakeUp) {
 
 // ---- Values of the one-byte slots
 inline constexpr uint8_t kStartFlag = 1;
+inline constexpr uint8_t kHopping = 1;    // hop slot: hop over the channels
+inline constexpr uint8_t kOneChannel = 0; // hop slot: stay on the channel slot's channel
 inline constexpr uint8_t kUnlimitedPackets = 0;
 inline constexpr uint8_t kThousandPackets = 1;
 inline constexpr int32_t kBurstPackets = 1000; // a limited burst, and the PER formula's constant
@@ -68,7 +80,7 @@ inline constexpr uint8_t ChannelByte(int32_t megahertz) {
 }
 
 // The RX-count slot's four bytes, little-endian, as a signed 32-bit count.
-inline constexpr int32_t DecodeCount(std::span<const uint8_t, 4> bytes) {
+inline constexpr int32_t DecodeCount(const CountBytes &bytes) {
     return static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
                                 uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24);
 }
@@ -85,11 +97,17 @@ inline constexpr uint32_t kProbeAddress = 0x0; // a USB-attached board answers k
 inline constexpr uint8_t kProbeAnswer = 0x1F;
 inline constexpr uint32_t kIdFlashAddress = 0x1F7000; // two-byte board ID, start of a sector
 inline constexpr uint32_t kFlashSectorSize = 0x1000;
+inline constexpr uint8_t kErasedFlashByte = 0xFF;
+
+// ---- Board IDs in flash byte order: what marks a board as the PER TX or RX board
+using BoardIdBytes = std::array<uint8_t, 2>;
+inline constexpr BoardIdBytes kTxBoardId = {0x00, 0x00};
+inline constexpr BoardIdBytes kRxBoardId = {0x01, 0x00};
 
 // ---- Timing
-inline constexpr uint32_t kResetSettleMs = 1;      // after the reset byte
-inline constexpr uint32_t kStartTimeoutMs = 3000;  // the carrier's wait for a free start slot
-inline constexpr uint32_t kEraseWaitMs = 1000;     // after a flash sector erase
+inline constexpr uint32_t kResetSettleMs = 1;         // after the reset byte
+inline constexpr uint32_t kStartTimeoutMs = 3000;     // the carrier's wait for a free start slot
+inline constexpr uint32_t kEraseWaitMs = 1000;        // after a flash sector erase
 inline constexpr uint32_t kCycleStartPeriodMs = 1000; // PER Timer1: next cycle start
 inline constexpr uint32_t kMeterPeriodMs = 500;       // PER Timer2: next meter tick
 inline constexpr uint32_t kRxSettleMs = 300; // PER cycle: the RX board's pause before its test

@@ -8,7 +8,7 @@ namespace kestran::rf {
 
 namespace {
 
-constexpr uint8_t kCarrierCode = 1;
+constexpr uint8_t kCarrierCode = protocol::CodeByte(protocol::Code::Carrier);
 // What a poll that delivers nothing leaves in the busy byte: still busy.
 constexpr uint8_t kBusyPreset = 0x80;
 
@@ -23,7 +23,7 @@ bool WaitForStartSlot(const link::CommandContext &context, link::Handle handle, 
         busy = kBusyPreset;
         adapter.PrepareRead(handle);
         adapter.ReadMemory(handle, address, 1, &busy);
-        if (context.bench.clock.Tick() - start > kStartTimeoutMilliseconds) {
+        if (context.bench.clock.Tick() - start > protocol::kStartTimeoutMs) {
             context.log.Append("Timeout");
             return false;
         }
@@ -33,29 +33,31 @@ bool WaitForStartSlot(const link::CommandContext &context, link::Handle handle, 
 
 } // namespace
 
-void Carrier(const link::CommandContext &context, const PaSelection &pa) {
+link::Outcome Carrier(const link::CommandContext &context, const PaSelection &pa) {
     log::AddParameterTitle(context.log);
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
+    const link::CheckedLink link = link::OpenAndCheck(context);
+    if (!link.Up())
+        return link.outcome;
 
     log::AddStepBlock(context.log, "@ Send Carrier Command ");
     uint8_t previousCode = 0;
-    context.bench.adapter.ReadMemory(handle, context.mailbox.Address(profiles::Slot::Command), 1,
-                                     &previousCode);
-    if (!link::WriteAndVerify(context, handle, profiles::Slot::Command, kCarrierCode))
-        return;
-    if (DrivesPaDirectly(context.profile, pa))
-        SwitchPaToTx(context, pa);
+    context.bench.adapter.ReadMemory(link.handle, context.mailbox.Address(profiles::Slot::Command),
+                                     1, &previousCode);
+    const link::Outcome written =
+        link::WriteAndVerify(context, link.handle, profiles::Slot::Command, kCarrierCode);
+    if (!written.Ok())
+        return written;
+    link::Outcome outcome = SwitchPaToTxIfDriven(context, pa);
 
     uint8_t busy = kBusyPreset;
-    context.bench.adapter.ReadMemory(handle, context.mailbox.Address(profiles::Slot::Start), 1,
+    context.bench.adapter.ReadMemory(link.handle, context.mailbox.Address(profiles::Slot::Start), 1,
                                      &busy);
     const uint32_t start = context.bench.clock.Tick();
     // A carrier already running is restarted at once, busy or not.
-    if (previousCode != kCarrierCode && !WaitForStartSlot(context, handle, busy, start))
-        return;
-    link::StartStep(context, handle, "@ Send Start Carrier Command");
+    if (previousCode != kCarrierCode && !WaitForStartSlot(context, link.handle, busy, start))
+        return outcome.Also(link::Outcome::Failed(link::Failure::Timeout));
+    link::StartStep(context, link.handle, "@ Send Start Carrier Command");
+    return outcome;
 }
 
 } // namespace kestran::rf

@@ -3,15 +3,13 @@
 // before starting, unless a carrier is already running.
 
 #include "link/Bench.h"
+#include "link/Outcome.h"
 #include "rf/PaSelection.h"
-
-#include <cstdint>
 
 namespace kestran::rf {
 
-// How long the start slot may stay busy before the carrier gives up with "Timeout".
-inline constexpr uint32_t kStartTimeoutMilliseconds = 3000;
-
-void Carrier(const link::CommandContext &context, const PaSelection &pa);
+// The link check's failure, ReadBackMismatch, or Timeout when the start slot stays busy;
+// a failed PA switch is reported even when the carrier starts.
+link::Outcome Carrier(const link::CommandContext &context, const PaSelection &pa);
 
 } // namespace kestran::rf

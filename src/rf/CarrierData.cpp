@@ -6,20 +6,24 @@
 
 namespace kestran::rf {
 
-void CarrierData(const link::CommandContext &context, bool hop, const PaSelection &pa) {
+link::Outcome CarrierData(const link::CommandContext &context, bool hop, const PaSelection &pa) {
     log::AddParameterTitle(context.log);
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
-    if (!link::VerifiedWrite(context, handle, profiles::Slot::Command, 2,
-                             "@ Send CarrierData Command "))
-        return;
-    if (DrivesPaDirectly(context.profile, pa))
-        SwitchPaToTx(context, pa);
-    if (!link::VerifiedWrite(context, handle, profiles::Slot::Hop, hop ? 1 : 0,
-                             "@ Send Hopping Channel Setting "))
-        return;
-    link::StartStep(context, handle, "@ Send Start CarrierData Command");
+    const link::CheckedLink link = link::OpenAndCheck(context);
+    if (!link.Up())
+        return link.outcome;
+    const link::Outcome codeWritten = link::VerifiedWrite(
+        context, link.handle, profiles::Slot::Command,
+        protocol::CodeByte(protocol::Code::CarrierData), "@ Send CarrierData Command ");
+    if (!codeWritten.Ok())
+        return codeWritten;
+    link::Outcome outcome = SwitchPaToTxIfDriven(context, pa);
+    const link::Outcome hopWritten = link::VerifiedWrite(
+        context, link.handle, profiles::Slot::Hop, hop ? protocol::kHopping : protocol::kOneChannel,
+        "@ Send Hopping Channel Setting ");
+    if (!hopWritten.Ok())
+        return outcome.Also(hopWritten);
+    link::StartStep(context, link.handle, "@ Send Start CarrierData Command");
+    return outcome;
 }
 
 } // namespace kestran::rf

@@ -25,29 +25,31 @@ struct RegisterStep {
 
 // Open and check, then every step on that handle; a missing pin or a bad register ends
 // the routine before or at that step.
-void RunRegisterSteps(const link::CommandContext &context,
-                      std::initializer_list<RegisterStep> steps) {
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
+link::Outcome RunRegisterSteps(const link::CommandContext &context,
+                               std::initializer_list<RegisterStep> steps) {
+    const link::CheckedLink link = link::OpenAndCheck(context);
+    if (!link.Up())
+        return link.outcome;
     for (const RegisterStep &step : steps) {
         if (step.pin == nullptr) {
             log::AddStepBlock(context.log, "@ No pin selected");
-            return;
+            return link::Outcome::Failed(link::Failure::NoPinSelected);
         }
     }
     for (const RegisterStep &step : steps) {
-        if (!SetRegisterBit(context, handle, step.title, step.pin->*step.reg, step.on,
-                            step.polarity))
-            return;
+        const link::Outcome set = SetRegisterBit(context, link.handle, step.title,
+                                                 step.pin->*step.reg, step.on, step.polarity);
+        if (!set.Ok())
+            return set;
     }
+    return {};
 }
 
 // TX pin output `txOn`, RX pin output the opposite.
-void SwitchPa(const link::CommandContext &context, const PaSelection &pa, bool txOn,
-              std::string_view txTitle, std::string_view rxTitle) {
+link::Outcome SwitchPa(const link::CommandContext &context, const PaSelection &pa, bool txOn,
+                       std::string_view txTitle, std::string_view rxTitle) {
     const profiles::CHIP_S &p = context.profile;
-    RunRegisterSteps(
+    return RunRegisterSteps(
         context,
         {{txTitle, profiles::PinAt(p, pa.txIndex), &PIN_OUTPUT_S::output, txOn, p.common_output},
          {rxTitle, profiles::PinAt(p, pa.rxIndex), &PIN_OUTPUT_S::output, !txOn, p.common_output}});
@@ -55,13 +57,13 @@ void SwitchPa(const link::CommandContext &context, const PaSelection &pa, bool t
 
 } // namespace
 
-bool SetRegisterBit(const link::CommandContext &context, link::Handle handle,
-                    std::string_view title, const REG_S &r, bool on, bool polarity) {
+link::Outcome SetRegisterBit(const link::CommandContext &context, link::Handle handle,
+                             std::string_view title, const REG_S &r, bool on, bool polarity) {
     log::AddTitleBlock(context.log, title);
     const auto address = platform::TryStrToInt("0x" + r.reg);
     if (!address) {
         log::AddStepBlock(context.log, "@ Bad register address:" + r.reg);
-        return false;
+        return link::Outcome::Failed(link::Failure::BadRegister);
     }
     const auto registerAddress = static_cast<uint32_t>(*address);
     uint8_t current = 0;
@@ -73,29 +75,40 @@ bool SetRegisterBit(const link::CommandContext &context, link::Handle handle,
     log::AddTitleBlock(context.log, std::string(29, ' ') + "Set reg_" + r.reg +
                                         "  value:  " + platform::HexText(next));
     context.bench.adapter.WriteMemory(handle, registerAddress, 1, &next);
-    return true;
+    return {};
 }
 
-void SetGpioOutput(const link::CommandContext &context, const PIN_OUTPUT_S *pin) {
+link::Outcome SetGpioOutput(const link::CommandContext &context, const PIN_OUTPUT_S *pin) {
     const profiles::CHIP_S &p = context.profile;
-    RunRegisterSteps(context, {{"                             Set  Gpio                  ", pin,
-                                &PIN_OUTPUT_S::gpio, true, p.common_gpio},
-                               {"                             Set  Output Enable                  ",
-                                pin, &PIN_OUTPUT_S::oen, true, p.common_oen},
-                               {"                             Set  Input Disable                  ",
-                                pin, &PIN_OUTPUT_S::ie, false, p.common_ie},
-                               {"                             Set  Output High                 ",
-                                pin, &PIN_OUTPUT_S::output, true, p.common_output}});
+    return RunRegisterSteps(context,
+                            {{"                             Set  Gpio                  ", pin,
+                              &PIN_OUTPUT_S::gpio, true, p.common_gpio},
+                             {"                             Set  Output Enable                  ",
+                              pin, &PIN_OUTPUT_S::oen, true, p.common_oen},
+                             {"                             Set  Input Disable                  ",
+                              pin, &PIN_OUTPUT_S::ie, false, p.common_ie},
+                             {"                             Set  Output High                 ", pin,
+                              &PIN_OUTPUT_S::output, true, p.common_output}});
 }
 
-void SwitchPaToTx(const link::CommandContext &context, const PaSelection &pa) {
-    SwitchPa(context, pa, true, "                             Set Tx  Output High                 ",
-             "                             Set Rx  Output Low                 ");
+link::Outcome SwitchPaToTx(const link::CommandContext &context, const PaSelection &pa) {
+    return SwitchPa(context, pa, true,
+                    "                             Set Tx  Output High                 ",
+                    "                             Set Rx  Output Low                 ");
 }
 
-void SwitchPaToRx(const link::CommandContext &context, const PaSelection &pa) {
-    SwitchPa(context, pa, false, "                             Set Tx  Output Low                 ",
-             "                             Set Rx  Output High                 ");
+link::Outcome SwitchPaToRx(const link::CommandContext &context, const PaSelection &pa) {
+    return SwitchPa(context, pa, false,
+                    "                             Set Tx  Output Low                 ",
+                    "                             Set Rx  Output High                 ");
+}
+
+link::Outcome SwitchPaToTxIfDriven(const link::CommandContext &context, const PaSelection &pa) {
+    return DrivesPaDirectly(context.profile, pa) ? SwitchPaToTx(context, pa) : link::Outcome{};
+}
+
+link::Outcome SwitchPaToRxIfDriven(const link::CommandContext &context, const PaSelection &pa) {
+    return DrivesPaDirectly(context.profile, pa) ? SwitchPaToRx(context, pa) : link::Outcome{};
 }
 
 } // namespace kestran::rf

@@ -1,74 +1,63 @@
 #include "rf/PaControl.h"
 
 #include "link/CommandSteps.h"
-#include "link/LinkCheck.h"
 #include "log/LogBlocks.h"
 #include "profiles/Utility.h"
 #include "rf/GpioRegisters.h"
-
-#include <array>
 
 namespace kestran::rf {
 
 namespace {
 
-using PinPair = std::array<uint8_t, 2>;
-
 // The pair to the PA slot, read back; on a match the start flag follows.
-void WritePaSlot(const link::CommandContext &context, link::Handle handle, const PinPair &pair) {
-    const uint32_t address = context.mailbox.Address(profiles::Slot::Pa);
-    context.bench.adapter.WriteMemory(handle, address, 2, pair.data());
-    PinPair echo = {static_cast<uint8_t>(~pair[0]), static_cast<uint8_t>(~pair[1])};
-    context.bench.adapter.ReadMemory(handle, address, 2, echo.data());
-    if (echo != pair) {
-        context.log.Append(link::kNoSwireSlave);
-        return;
-    }
-    context.log.Append(link::kSwireOk);
-    link::StartStep(context, handle, link::kStartTestCommand);
+link::Outcome WritePaSlot(const link::CommandContext &context, link::Handle handle,
+                          const protocol::PinCodes &pair) {
+    const link::Outcome written = link::WriteAndVerify(context, handle, profiles::Slot::Pa, pair);
+    if (written.Ok())
+        link::StartStep(context, handle, link::kStartTestCommand);
+    return written;
 }
 
-void SendPinCodes(const link::CommandContext &context, const PaSelection &pa) {
+link::Outcome SendPinCodes(const link::CommandContext &context, const PaSelection &pa) {
     log::AddParameterTitle(context.log);
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
+    const link::CheckedLink link = link::OpenAndCheck(context);
+    if (!link.Up())
+        return link.outcome;
     log::AddBanner(context.log);
     context.log.Append("@ Set PA TX:" + pa.txText);
     context.log.Append("@ Set PA RX:" + pa.rxText);
     log::AddBanner(context.log);
-    WritePaSlot(context, handle,
-                {profiles::ParsePinName(pa.txText), profiles::ParsePinName(pa.rxText)});
+    return WritePaSlot(context, link.handle,
+                       {profiles::ParsePinName(pa.txText), profiles::ParsePinName(pa.rxText)});
 }
 
-void SetUpPaPins(const link::CommandContext &context, const PaSelection &pa) {
+// Each routine runs whatever the one before it reported; the first failure is the outcome.
+link::Outcome SetUpPaPins(const link::CommandContext &context, const PaSelection &pa) {
     log::AddTitleBlock(context.log,
                        "                             Set TX PA Gpio                  ");
-    SetGpioOutput(context, profiles::PinAt(context.profile, pa.txIndex));
+    link::Outcome outcome = SetGpioOutput(context, profiles::PinAt(context.profile, pa.txIndex));
     log::AddTitleBlock(context.log,
                        "                             Set RX PA Gpio                  ");
-    SetGpioOutput(context, profiles::PinAt(context.profile, pa.rxIndex));
-    SwitchPaToTx(context, pa);
+    outcome.Also(SetGpioOutput(context, profiles::PinAt(context.profile, pa.rxIndex)));
+    outcome.Also(SwitchPaToTx(context, pa));
+    return outcome;
 }
 
 } // namespace
 
-void SetGpio(const link::CommandContext &context, const PaSelection &pa) {
-    if (context.profile.pa_enable)
-        SendPinCodes(context, pa);
-    else
-        SetUpPaPins(context, pa);
+link::Outcome SetGpio(const link::CommandContext &context, const PaSelection &pa) {
+    return context.profile.pa_enable ? SendPinCodes(context, pa) : SetUpPaPins(context, pa);
 }
 
-void DisablePa(const link::CommandContext &context) {
+link::Outcome DisablePa(const link::CommandContext &context) {
     if (!context.profile.pa_enable)
-        return;
+        return {};
     log::AddParameterTitle(context.log);
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
+    const link::CheckedLink link = link::OpenAndCheck(context);
+    if (!link.Up())
+        return link.outcome;
     log::AddStepBlock(context.log, "@ Disable PA");
-    WritePaSlot(context, handle, {0, 0});
+    return WritePaSlot(context, link.handle, protocol::kPaControlOff);
 }
 
 RxPinChoice RebuildRxPins(const std::vector<std::string> &txNames, int txIndex,

@@ -3,6 +3,7 @@
 // follows the TX choice in firmware PA mode.
 
 #include "link/Bench.h"
+#include "link/Outcome.h"
 #include "rf/PaSelection.h"
 
 #include <string>
@@ -10,13 +11,14 @@
 
 namespace kestran::rf {
 
-// "Set_Gpio": firmware PA mode sends the two pin codes to the PA slot and starts;
-// direct PA mode sets both pins up as GPIO outputs and switches the PA to TX.
-void SetGpio(const link::CommandContext &context, const PaSelection &pa);
+// "Set_Gpio": firmware PA mode sends the two pin codes to the PA slot and starts (the link
+// check's failure or ReadBackMismatch); direct PA mode sets both pins up as GPIO outputs
+// and switches the PA to TX (the first failure of the three routines).
+link::Outcome SetGpio(const link::CommandContext &context, const PaSelection &pa);
 
 // "PA" unticked: firmware PA mode sends two zero pin codes and starts; direct PA mode
-// sends nothing (the pins keep their levels).
-void DisablePa(const link::CommandContext &context);
+// sends nothing (the pins keep their levels) and is carried out.
+link::Outcome DisablePa(const link::CommandContext &context);
 
 struct RxPinChoice {
     std::vector<std::string> names;

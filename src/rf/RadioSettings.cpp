@@ -10,47 +10,52 @@ namespace kestran::rf {
 
 namespace {
 
-constexpr uint32_t kChannelBaseMhz = 2400;
-
-void WriteSettingAndStart(const link::CommandContext &context, link::Handle handle,
-                          profiles::Slot slot, uint8_t value, const std::string &stepText) {
-    if (link::VerifiedWrite(context, handle, slot, value, stepText))
+link::Outcome WriteSettingAndStart(const link::CommandContext &context, link::Handle handle,
+                                   profiles::Slot slot, uint8_t value,
+                                   const std::string &stepText) {
+    const link::Outcome written = link::VerifiedWrite(context, handle, slot, value, stepText);
+    if (written.Ok())
         link::StartStep(context, handle, link::kStartTestCommand);
+    return written;
 }
 
 // A list's item index (low 8 bits) to its slot, the step line showing the list's text.
-void SendListChoice(const link::CommandContext &context, profiles::Slot slot, int itemIndex,
-                    std::string_view label, std::string_view shownText, bool resetFirst) {
+link::Outcome SendListChoice(const link::CommandContext &context, profiles::Slot slot,
+                             int itemIndex, std::string_view label, std::string_view shownText,
+                             bool resetFirst) {
     log::AddParameterTitle(context.log);
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
+    const link::CheckedLink link = link::OpenAndCheck(context);
+    if (!link.Up())
+        return link.outcome;
     if (resetFirst)
-        link::LoggedResetDut(context, handle);
-    WriteSettingAndStart(context, handle, slot, static_cast<uint8_t>(itemIndex),
-                         std::string(label) + std::string(shownText));
+        link::LoggedResetDut(context, link.handle);
+    return WriteSettingAndStart(context, link.handle, slot, static_cast<uint8_t>(itemIndex),
+                                std::string(label) + std::string(shownText));
 }
 
 } // namespace
 
-void SetChannel(const link::CommandContext &context, std::string_view channelText) {
+link::Outcome SetChannel(const link::CommandContext &context, std::string_view channelText) {
     log::AddParameterTitle(context.log);
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
-    const auto megahertz = static_cast<uint32_t>(platform::StrToInt(channelText));
-    WriteSettingAndStart(context, handle, profiles::Slot::Channel,
-                         static_cast<uint8_t>(megahertz - kChannelBaseMhz),
-                         "@ Set Channel:" + std::string(channelText));
+    const link::CheckedLink link = link::OpenAndCheck(context);
+    if (!link.Up())
+        return link.outcome;
+    const int32_t megahertz = platform::StrToInt(channelText);
+    return WriteSettingAndStart(context, link.handle, profiles::Slot::Channel,
+                                protocol::ChannelByte(megahertz),
+                                "@ Set Channel:" + std::string(channelText));
 }
 
-void SetPower(const link::CommandContext &context, int itemIndex, std::string_view shownText) {
-    SendListChoice(context, profiles::Slot::Parameter, itemIndex, "@ Set Tx Power:", shownText,
-                   context.profile.bug_reset);
+link::Outcome SetPower(const link::CommandContext &context, int itemIndex,
+                       std::string_view shownText) {
+    return SendListChoice(context, profiles::Slot::Parameter, itemIndex,
+                          "@ Set Tx Power:", shownText, context.profile.bug_reset);
 }
 
-void SetRfMode(const link::CommandContext &context, int itemIndex, std::string_view shownText) {
-    SendListChoice(context, profiles::Slot::RfMode, itemIndex, "@ Set RF Mode:", shownText, false);
+link::Outcome SetRfMode(const link::CommandContext &context, int itemIndex,
+                        std::string_view shownText) {
+    return SendListChoice(context, profiles::Slot::RfMode, itemIndex, "@ Set RF Mode:", shownText,
+                          false);
 }
 
 } // namespace kestran::rf

@@ -6,7 +6,6 @@
 #include "platform/NumberFormat.h"
 #include "rf/GpioRegisters.h"
 
-#include <array>
 #include <span>
 #include <string>
 
@@ -25,48 +24,52 @@ std::string DumpLine(const link::CommandContext &context, profiles::Slot slot,
 
 } // namespace
 
-void RxTest(const link::CommandContext &context, const PaSelection &pa) {
+link::Outcome RxTest(const link::CommandContext &context, const PaSelection &pa) {
     const link::Handle opened = context.bench.adapter.OpenAdapter(link::kAdapterIndex);
     log::AddParameterTitle(context.log);
-    const link::Handle handle = link::CheckLink(context, opened);
-    if (handle == 0)
-        return;
+    const link::CheckedLink link = link::CheckLink(context, opened);
+    if (!link.Up())
+        return link.outcome;
     if (context.profile.bug_reset)
-        link::LoggedResetDut(context, handle);
-    if (!link::VerifiedWrite(context, handle, profiles::Slot::Command, 3, "@ Send Rx Command "))
-        return;
-    if (DrivesPaDirectly(context.profile, pa))
-        SwitchPaToRx(context, pa);
-    link::StartStep(context, handle, "@ Send Start Rx Command");
+        link::LoggedResetDut(context, link.handle);
+    const link::Outcome written =
+        link::VerifiedWrite(context, link.handle, profiles::Slot::Command,
+                            protocol::CodeByte(protocol::Code::RxTest), "@ Send Rx Command ");
+    if (!written.Ok())
+        return written;
+    const link::Outcome outcome = SwitchPaToRxIfDriven(context, pa);
+    link::StartStep(context, link.handle, "@ Send Start Rx Command");
+    return outcome;
 }
 
-void ReadRxCount(const link::CommandContext &context) {
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
+Reading ReadRxCount(const link::CommandContext &context) {
+    const link::CheckedLink link = link::OpenAndCheck(context);
+    if (!link.Up())
+        return {link.outcome};
     log::AddStepBlock(context.log, "@ Read the number of received packets");
-    std::array<uint8_t, 4> bytes = {};
-    context.bench.adapter.ReadMemory(handle, context.mailbox.Address(profiles::Slot::RxCount), 4,
-                                     bytes.data());
+    protocol::CountBytes bytes = {};
+    context.bench.adapter.ReadMemory(link.handle, context.mailbox.Address(profiles::Slot::RxCount),
+                                     bytes.size(), bytes.data());
     context.log.Append(link::kSwireOk);
     context.log.Append(DumpLine(context, profiles::Slot::RxCount, bytes));
-    const uint32_t count = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
-    context.log.Append("@ the number of received packets:" +
-                       platform::DecimalText(static_cast<int32_t>(count)));
+    const int32_t count = protocol::DecodeCount(bytes);
+    context.log.Append("@ the number of received packets:" + platform::DecimalText(count));
+    return {{}, count};
 }
 
-void ReadRssi(const link::CommandContext &context) {
-    const link::Handle handle = link::OpenAndCheck(context);
-    if (handle == 0)
-        return;
+Reading ReadRssi(const link::CommandContext &context) {
+    const link::CheckedLink link = link::OpenAndCheck(context);
+    if (!link.Up())
+        return {link.outcome};
     log::AddStepBlock(context.log, "@ Read the value of the RSSI");
     context.log.Append(link::kSwireOk);
     uint8_t rssi = 0;
-    context.bench.adapter.ReadMemory(handle, context.mailbox.Address(profiles::Slot::Rssi), 1,
+    context.bench.adapter.ReadMemory(link.handle, context.mailbox.Address(profiles::Slot::Rssi), 1,
                                      &rssi);
     context.log.Append(DumpLine(context, profiles::Slot::Rssi, std::span(&rssi, 1)));
-    context.log.Append(
-        "@ the value of the RSSI:" + platform::DecimalText(static_cast<int8_t>(rssi)) + "dBm");
+    const int8_t dbm = protocol::DecodeRssi(rssi);
+    context.log.Append("@ the value of the RSSI:" + platform::DecimalText(dbm) + "dBm");
+    return {{}, dbm};
 }
 
 } // namespace kestran::rf

@@ -3,16 +3,27 @@
 // "ReadRssi" read and print what it has received.
 
 #include "link/Bench.h"
+#include "link/Outcome.h"
 #include "rf/PaSelection.h"
+
+#include <cstdint>
 
 namespace kestran::rf {
 
-void RxTest(const link::CommandContext &context, const PaSelection &pa);
+// What a read-out found: its value, 0 when the link check failed.
+struct Reading {
+    link::Outcome outcome;
+    int32_t value = 0;
+};
+
+// The link check's failure or ReadBackMismatch; a failed PA switch is reported even when
+// the test starts.
+link::Outcome RxTest(const link::CommandContext &context, const PaSelection &pa);
 
 // Dump line of the 4-byte RX-count slot and the count in decimal (signed 32-bit).
-void ReadRxCount(const link::CommandContext &context);
+Reading ReadRxCount(const link::CommandContext &context);
 
 // Dump line of the RSSI slot and its value in dBm (signed 8-bit).
-void ReadRssi(const link::CommandContext &context);
+Reading ReadRssi(const link::CommandContext &context);
 
 } // namespace kestran::rf

@@ -119,6 +119,18 @@ TEST_F(PerChartPage, StopKeepsThePointsAndTheNextPerPressStartsAFreshChart) {
     EXPECT_TRUE(Title().startsWith("Cycle 1:"));
 }
 
+TEST_F(PerChartPage, APerPressThatFailsKeepsTheLastRunsChart) {
+    window->Button9->click();
+    RunCycle();
+    window->Button10->click();
+    for (const uint32_t board : {kestran::link::kPerRxIndex, kestran::link::kPerTxIndex}) {
+        bench.SetUsbTargetAttached(board, false);
+        window->Button9->click();
+        EXPECT_EQ(Chart().PerSeries().count(), 1) << board;
+        EXPECT_TRUE(Title().startsWith("Cycle 1:")) << board;
+    }
+}
+
 TEST(PerChart, CyclesSettledBetweenPassesAreShownTogetherAtTheNextPass) {
     PerChart chart;
     chart.AddCycle(1000, 0.0);

@@ -1,40 +1,36 @@
 // The shared command steps against the simulated bench.
 
 #include "link/CommandSteps.h"
-#include "log/LogBlocks.h"
 #include "sim/Board.h"
-#include "sim/SimulatedBench.h"
+#include "support/SimCommandBench.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kestran::link {
 namespace {
 
-using Lines = std::vector<std::string>;
-const std::string kBanner(log::kBanner);
+using testsupport::kBanner;
+using testsupport::Lines;
 
-class CommandStepsTest : public ::testing::Test {
+const Outcome kMismatch = Outcome::Failed(Failure::ReadBackMismatch);
+
+class CommandStepsTest : public testsupport::SimCommandTest {
 protected:
-    CommandContext Context() { return {{bench, clock}, profile, mailbox, log}; }
-    bool WriteChannel(uint8_t value) {
-        const Handle handle = OpenAndCheck(Context());
+    Outcome WriteChannel(uint8_t value) {
+        const Handle handle = OpenAndCheck(Context()).handle;
         log.Clear();
         return VerifiedWrite(Context(), handle, profiles::Slot::Channel, value,
                              "@ Set Channel:2402");
     }
-
-    platform::ManualClock clock;
-    sim::SimulatedBench bench{clock};
-    profiles::CHIP_S profile;
-    profiles::MailboxMap mailbox;
-    log::LineLog log;
 };
 
 TEST_F(CommandStepsTest, VerifiedWriteReportsAnEchoThatMatches) {
-    EXPECT_TRUE(WriteChannel(2));
+    EXPECT_EQ(WriteChannel(2), Outcome());
     EXPECT_EQ(log.Lines(), (Lines{kBanner, "@ Set Channel:2402", kBanner, "VK58 EVK: Swire OK"}));
     EXPECT_EQ(bench.Peek(sim::Target::SwireDut, 0x8009), 2);
 }
@@ -46,8 +42,9 @@ TEST_F(CommandStepsTest, VerifiedWriteFailsOnABadEchoOrNoEcho) {
         fault(bench);
         for (const uint8_t value : {0x00, 0x02, 0xFF}) {
             SCOPED_TRACE(int{value});
-            EXPECT_FALSE(VerifiedWrite(Context(), bench.OpenAdapter(kAdapterIndex),
-                                       profiles::Slot::Channel, value, "@ step"));
+            EXPECT_EQ(VerifiedWrite(Context(), bench.OpenAdapter(kAdapterIndex),
+                                    profiles::Slot::Channel, value, "@ step"),
+                      kMismatch);
             EXPECT_EQ(log.Lines().back(), "VK58 EVK: No Swire Slave Device");
         }
         bench.SetEchoMismatchAt(std::nullopt);
@@ -55,25 +52,65 @@ TEST_F(CommandStepsTest, VerifiedWriteFailsOnABadEchoOrNoEcho) {
     }
 }
 
+// A two-byte slot goes out in one write and fails when either byte reads back wrong.
+TEST_F(CommandStepsTest, WideSlotIsWrittenAtOnceAndVerifiedByteByByte) {
+    struct Case {
+        const char *name;
+        std::optional<uint32_t> mismatchAt;
+        Outcome outcome;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"both match", std::nullopt, Outcome(), "VK58 EVK: Swire OK"},
+        {"first byte", 0x8014, kMismatch, "VK58 EVK: No Swire Slave Device"},
+        {"second byte", 0x8015, kMismatch, "VK58 EVK: No Swire Slave Device"},
+    };
+    const std::array<uint8_t, 2> pair = {0x0C, 0x10};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bench.SetEchoMismatchAt(c.mismatchAt);
+        const Handle handle = OpenAndCheck(Context()).handle;
+        Restart();
+
+        EXPECT_EQ(WriteAndVerify(Context(), handle, profiles::Slot::Pa, pair), c.outcome);
+
+        EXPECT_EQ(Log(), Lines{c.line});
+        EXPECT_EQ(Trace(), (Lines{"W 8014 0C 10", "R 8014"}));
+    }
+}
+
 TEST_F(CommandStepsTest, OpenAndCheckFollowsTheProfileVariant) {
     bench.SetDutLinkVariant(2);
-    EXPECT_EQ(OpenAndCheck(Context()), 0u);
+    const CheckedLink down = OpenAndCheck(Context());
+    EXPECT_EQ(down.handle, 0u);
+    EXPECT_FALSE(down.Up());
+    EXPECT_EQ(down.outcome, Outcome::Failed(Failure::NoSwireSlave));
     profile.swire_laddr = 2;
-    EXPECT_NE(OpenAndCheck(Context()), 0u);
+    const CheckedLink up = OpenAndCheck(Context());
+    EXPECT_NE(up.handle, 0u);
+    EXPECT_TRUE(up.Up());
     EXPECT_EQ(log.Lines(), (Lines{"VK58 EVK: No Swire Slave Device", "VK58 EVK: Swire OK"}));
 }
 
+TEST_F(CommandStepsTest, OpenAndCheckWithoutAdapter) {
+    bench.SetAdapterAttached(false);
+    const CheckedLink link = OpenAndCheck(Context());
+    EXPECT_EQ(link.handle, 0u);
+    EXPECT_EQ(link.outcome, Outcome::Failed(Failure::AdapterNotFound));
+    EXPECT_EQ(log.Lines(), Lines{"VK58 EVK: Not Found"});
+}
+
 TEST_F(CommandStepsTest, StartStepStartsTheFirmware) {
-    const Handle handle = OpenAndCheck(Context());
-    ASSERT_TRUE(VerifiedWrite(Context(), handle, profiles::Slot::Command, 1, "@ carrier"));
+    const Handle handle = OpenAndCheck(Context()).handle;
+    ASSERT_EQ(VerifiedWrite(Context(), handle, profiles::Slot::Command, 1, "@ carrier"), Outcome());
     StartStep(Context(), handle, kStartTestCommand);
     EXPECT_EQ(bench.BoardOf(sim::Target::SwireDut).Fw().CurrentActivity(), sim::Activity::Carrier);
     EXPECT_EQ(log.Lines().back(), "VK58 EVK: Swire OK");
 }
 
 TEST_F(CommandStepsTest, ResetDutWritesTheResetByteAndWaits) {
-    const Handle handle = OpenAndCheck(Context());
-    ASSERT_TRUE(VerifiedWrite(Context(), handle, profiles::Slot::Command, 3, "@ rx"));
+    const Handle handle = OpenAndCheck(Context()).handle;
+    ASSERT_EQ(VerifiedWrite(Context(), handle, profiles::Slot::Command, 3, "@ rx"), Outcome());
     const uint32_t before = clock.Tick();
     ResetDut(bench, clock, handle);
     EXPECT_EQ(clock.Tick() - before, 1u);

@@ -125,5 +125,11 @@ TEST_F(LinkCheckTest, StatusLines) {
     EXPECT_EQ(StatusLine(LinkStatus::NoSwireSlave), "VK58 EVK: No Swire Slave Device");
 }
 
+TEST_F(LinkCheckTest, OutcomeOfEachResult) {
+    EXPECT_EQ(LinkOutcome(LinkStatus::Up), Outcome());
+    EXPECT_EQ(LinkOutcome(LinkStatus::AdapterNotFound), Outcome::Failed(Failure::AdapterNotFound));
+    EXPECT_EQ(LinkOutcome(LinkStatus::NoSwireSlave), Outcome::Failed(Failure::NoSwireSlave));
+}
+
 } // namespace
 } // namespace kestran::link

@@ -9,7 +9,7 @@ constexpr uint32_t kId = 0x1F7000;
 
 class IdBurningTest : public PerFixture {
 protected:
-    void Burn(BoardId id) { IdBurning(link::Bench{bench, clock}, log, id); }
+    link::Outcome Burn(BoardId id) { return IdBurning(link::Bench{bench, clock}, log, id); }
     uint8_t Flash(uint32_t address) const { return bench.FlashByte(sim::Target::IdBoard, address); }
 };
 
@@ -23,7 +23,7 @@ TEST_F(IdBurningTest, FreshBoardTakesTheIdAndReportsEachByte) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.word);
         log.Clear();
-        Burn(c.id);
+        EXPECT_EQ(Burn(c.id), kCarriedOut);
 
         const std::string firstHex = c.first == 0 ? "00" : "01";
         const Lines expected = Join({
@@ -71,7 +71,7 @@ TEST_F(IdBurningTest, RxIdIsOverwrittenByTxIdAndTheSectorIsErased) {
 
 TEST_F(IdBurningTest, ByteThatWillNotProgramIsReportedAndTheOtherStillChecked) {
     bench.SetFlashByteFails(kId + 1);
-    Burn(BoardId::Rx);
+    EXPECT_EQ(Burn(BoardId::Rx), Failed(Failure::IdMismatch));
 
     const Lines &lines = log.Lines();
     const Lines report(lines.begin() + 9, lines.end());
@@ -100,7 +100,7 @@ TEST_F(IdBurningTest, SectorThatDoesNotReadErasedIsNotWritten) {
         bench.SetFlashByte(sim::Target::IdBoard, kId, 0x01);
         bench.SetEraseFails(c.eraseFails);
         bench.SetReadsDeliverNothing(c.readsDeliverNothing);
-        Burn(BoardId::Tx);
+        EXPECT_EQ(Burn(BoardId::Tx), Failed(Failure::EraseError));
 
         EXPECT_EQ(log.Lines(),
                   Join({Block("@ USB OK "), Block("@ Burning TX ID "),
@@ -113,7 +113,7 @@ TEST_F(IdBurningTest, SectorThatDoesNotReadErasedIsNotWritten) {
 
 TEST_F(IdBurningTest, NoBoardGivesOneBlockAndNoOtherCall) {
     bench.SetUsbTargetAttached(link::kAdapterIndex, false);
-    Burn(BoardId::Tx);
+    EXPECT_EQ(Burn(BoardId::Tx), Failed(Failure::NoUsbDevice));
 
     EXPECT_EQ(log.Lines(), Block("@ No USB Device "));
     ASSERT_EQ(bench.Journal().Calls().size(), 1u);

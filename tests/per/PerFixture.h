@@ -1,17 +1,18 @@
 #pragma once
-// The PER page's tests run against a simulated bench on a manual clock.
+// The PER page's tests run against the shared command bench.
 
 #include "support/SimCommandBench.h"
-
-#include <gtest/gtest.h>
 
 namespace kestran::per {
 
 using testsupport::Block;
+using testsupport::Failed;
+using testsupport::Failure;
 using testsupport::Join;
+using testsupport::kCarriedOut;
 using testsupport::Lines;
 using testsupport::Write;
 
-class PerFixture : public ::testing::Test, protected testsupport::SimCommandBench {};
+using PerFixture = testsupport::SimCommandTest;
 
 } // namespace kestran::per

@@ -2,6 +2,7 @@
 
 #include "PerFixture.h"
 #include "platform/NumberFormat.h"
+#include "support/PerCycle.h"
 
 #include <climits>
 #include <functional>
@@ -36,7 +37,7 @@ void SendToSleep(sim::SimulatedBench &bench, platform::ManualClock &clock, sim::
 
 class PerRunTest : public PerFixture {
 protected:
-    TimerStates Start() { return run.Start(Context()); }
+    StartResult Start() { return run.Start(Context()); }
     TimerStates Cycle() { return run.CycleStart(Context()); }
     TimerStates Tick(char separator = '.') { return run.MeterTick(Context(), separator); }
     // The RX board reports `count` at the next tick; the TX board's packets get lost, so
@@ -58,7 +59,9 @@ constexpr TimerStates kCycleDue{true, false};
 constexpr TimerStates kMetering{false, true};
 
 TEST_F(PerRunTest, StartOpensAndProbesBothBoardsThenRunsTimer1) {
-    EXPECT_EQ(Start(), kCycleDue);
+    const StartResult started = Start();
+    EXPECT_EQ(started.timers, kCycleDue);
+    EXPECT_EQ(started.outcome, link::Outcome());
     EXPECT_EQ(log.Lines(), kStartedLog);
     EXPECT_NE(run.TxTarget(), 0u);
     EXPECT_NE(run.RxTarget(), 0u);
@@ -69,6 +72,7 @@ TEST_F(PerRunTest, FailedStartLogsItsBlockAndLeavesTheTimers) {
     struct Case {
         std::string name;
         std::function<void(sim::SimulatedBench &, platform::ManualClock &)> fault;
+        link::Failure why;
         Lines log;
         bool txHeld;          // TxTarget non-zero afterwards
         bool rxHeldFromIdle;  // RxTarget non-zero afterwards, from a first start
@@ -79,16 +83,18 @@ TEST_F(PerRunTest, FailedStartLogsItsBlockAndLeavesTheTimers) {
          [](sim::SimulatedBench &b, platform::ManualClock &) {
              b.SetUsbTargetAttached(link::kPerTxIndex, false);
          },
-         Block("@ No Tx USB Device  "), false, false, true},
+         link::Failure::NoTxBoard, Block("@ No Tx USB Device  "), false, false, true},
         {"no RX board",
          [](sim::SimulatedBench &b, platform::ManualClock &) {
              b.SetUsbTargetAttached(link::kPerRxIndex, false);
          },
+         link::Failure::NoRxBoard,
          Join({Block("@ Tx USB Device OK  "), Block("@ No Rx USB Device  ")}), true, false, false},
         {"TX board asleep",
          [](sim::SimulatedBench &b, platform::ManualClock &c) {
              SendToSleep(b, c, sim::Target::PerTx);
          },
+         link::Failure::TxBoardSilent,
          Join({Block("@ Tx USB Device OK  "), Block("@ Rx USB Device OK  "),
                Block("@ Please check the connect between EVK and DUT (TX)")}),
          true, true, true},
@@ -96,12 +102,14 @@ TEST_F(PerRunTest, FailedStartLogsItsBlockAndLeavesTheTimers) {
          [](sim::SimulatedBench &b, platform::ManualClock &c) {
              SendToSleep(b, c, sim::Target::PerRx);
          },
+         link::Failure::RxBoardSilent,
          Join({Block("@ Tx USB Device OK  "), Block("@ Rx USB Device OK  "),
                Block("@ Tx Connect OK  "),
                Block("@ Please check the connect between EVK and DUT (RX)")}),
          true, true, true},
         {"reads deliver nothing",
          [](sim::SimulatedBench &b, platform::ManualClock &) { b.SetReadsDeliverNothing(true); },
+         link::Failure::TxBoardSilent,
          Join({Block("@ Tx USB Device OK  "), Block("@ Rx USB Device OK  "),
                Block("@ Please check the connect between EVK and DUT (TX)")}),
          true, true, true},
@@ -115,12 +123,14 @@ TEST_F(PerRunTest, FailedStartLogsItsBlockAndLeavesTheTimers) {
             PerRun caseRun;
             const link::CommandContext context{{caseBench, caseClock}, profile, mailbox, caseLog};
             if (before == kMetering) {
-                ASSERT_EQ(caseRun.Start(context), kCycleDue);
+                ASSERT_EQ(caseRun.Start(context).timers, kCycleDue);
                 ASSERT_EQ(caseRun.CycleStart(context), kMetering);
                 caseLog.Clear();
             }
             c.fault(caseBench, caseClock);
-            EXPECT_EQ(caseRun.Start(context), before);
+            const StartResult started = caseRun.Start(context);
+            EXPECT_EQ(started.timers, before);
+            EXPECT_EQ(started.outcome, link::Outcome::Failed(c.why));
             EXPECT_EQ(caseRun.Timers(), before);
             EXPECT_EQ(caseLog.Lines(), c.log);
             // A handle is kept as soon as it is opened; the open of a missing board gives 0.
@@ -199,14 +209,9 @@ TEST_F(PerRunTest, SimulatedPairDeliversARisingCountAndAPer) {
     bench.SetPerLossRate(0.1);
     bench.SetPerSeed(7);
     Start();
-    Cycle();
-    std::vector<int32_t> counts;
-    for (int ticks = 0; ticks < 20 && run.Timers() == kMetering; ++ticks) {
-        clock.Advance(500);
-        Tick();
-        counts.push_back(run.LastRxCount());
-    }
-    ASSERT_EQ(run.Timers(), kCycleDue);
+    const testsupport::PerCycle cycle = testsupport::RunPerCycle(run, clock, Context());
+    ASSERT_EQ(cycle.timers, kCycleDue);
+    const std::vector<int32_t> &counts = cycle.counts;
     ASSERT_GE(counts.size(), 2u);
     for (size_t i = 1; i < counts.size(); ++i)
         EXPECT_GE(counts[i], counts[i - 1]);
@@ -258,7 +263,7 @@ TEST_F(PerRunTest, PressingPerDuringARunRestartsTheCycleTimerAndKeepsTheCount) {
     Cycle();
     TickAt(300);
     bench.Journal().Clear();
-    EXPECT_EQ(Start(), (TimerStates{true, true}));
+    EXPECT_EQ(Start().timers, (TimerStates{true, true}));
     EXPECT_EQ(run.LastRxCount(), 300);
     EXPECT_EQ(bench.Journal().Count(sim::Op::OpenUsbTarget), 2u);
     EXPECT_EQ(bench.Journal().Count(sim::Op::PrepareRead), 2u);
@@ -280,7 +285,7 @@ TEST_F(PerRunTest, StopEndsBothTimersAndSendsNothing) {
     EXPECT_EQ(run.LastRxCount(), 250);
 
     // The count survives a stop and a new start.
-    EXPECT_EQ(Start(), kCycleDue);
+    EXPECT_EQ(Start().timers, kCycleDue);
     Cycle();
     EXPECT_EQ(TickAt(250), kCycleDue);
 }

@@ -38,7 +38,7 @@ TEST_F(PerSettingsTest, ChannelGoesToBothBoardsAsItsLowByteAboveBase) {
         SCOPED_TRACE(c.text);
         log.Clear();
         bench.Journal().Clear();
-        SetPerChannel(Context(), boards, c.text);
+        EXPECT_EQ(SetPerChannel(Context(), boards, c.text), kCarriedOut);
         EXPECT_EQ(Writes(), BothBoards(kChannelSlot, c.channel));
         EXPECT_EQ(log.Lines(), Block("@ Set Channel:" + c.text));
     }
@@ -74,7 +74,7 @@ TEST_F(PerSettingsTest, PowerGoesToTheTxBoardOnlyAfterTheResetTheChipNeeds) {
 }
 
 TEST_F(PerSettingsTest, ModeGoesToBothBoards) {
-    SetPerRfMode(Context(), boards, 2, "Zigbee_250K");
+    EXPECT_EQ(SetPerRfMode(Context(), boards, 2, "Zigbee_250K"), kCarriedOut);
     EXPECT_EQ(Writes(), BothBoards(kRfModeSlot, 0x02));
     EXPECT_EQ(log.Lines(), Block("@ Set RF Mode:Zigbee_250K"));
 }
@@ -98,30 +98,38 @@ TEST_F(PerSettingsTest, BoardWithoutHandleStopsTheSettingBeforeAnyWrite) {
         bool txOpen;
         bool rxOpen;
         std::string block; // empty: the setting is made
+        link::Outcome outcome;
     } cases[] = {
-        {"channel, nothing opened", Button::Channel, false, false, "@ No Tx USB Device  "},
-        {"channel, no RX", Button::Channel, true, false, "@ No Rx USB Device  "},
-        {"mode, no TX", Button::Mode, false, true, "@ No Tx USB Device  "},
-        {"mode, no RX", Button::Mode, true, false, "@ No Rx USB Device  "},
-        {"power, no TX", Button::Power, false, true, "@ No Tx USB Device  "},
-        {"power serves TX only", Button::Power, true, false, ""},
+        {"channel, nothing opened", Button::Channel, false, false, "@ No Tx USB Device  ",
+         Failed(Failure::NoTxBoard)},
+        {"channel, no RX", Button::Channel, true, false, "@ No Rx USB Device  ",
+         Failed(Failure::NoRxBoard)},
+        {"mode, no TX", Button::Mode, false, true, "@ No Tx USB Device  ",
+         Failed(Failure::NoTxBoard)},
+        {"mode, no RX", Button::Mode, true, false, "@ No Rx USB Device  ",
+         Failed(Failure::NoRxBoard)},
+        {"power, no TX", Button::Power, false, true, "@ No Tx USB Device  ",
+         Failed(Failure::NoTxBoard)},
+        {"power serves TX only", Button::Power, true, false, "", kCarriedOut},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         log.Clear();
         bench.Journal().Clear();
         const PerBoards target{c.txOpen ? boards.tx : 0, c.rxOpen ? boards.rx : 0};
+        link::Outcome outcome;
         switch (c.button) {
         case Button::Channel:
-            SetPerChannel(Context(), target, "2402");
+            outcome = SetPerChannel(Context(), target, "2402");
             break;
         case Button::Power:
-            SetPerPower(Context(), target, 1, "5dbm");
+            outcome = SetPerPower(Context(), target, 1, "5dbm");
             break;
         case Button::Mode:
-            SetPerRfMode(Context(), target, 1, "BLE_1M");
+            outcome = SetPerRfMode(Context(), target, 1, "BLE_1M");
             break;
         }
+        EXPECT_EQ(outcome, c.outcome);
         if (c.block.empty()) {
             EXPECT_EQ(bench.Journal().Count(sim::Op::WriteMemory), 2u);
             EXPECT_EQ(log.Lines(), Block("@ Set Tx Power:5dbm"));

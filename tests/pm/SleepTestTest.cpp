@@ -23,7 +23,7 @@ constexpr uint32_t kParameterAddress = 0x8008;
 
 // A DUT sent to sleep stops answering, so every run gets a bench of its own.
 struct PmBench : testsupport::SimCommandBench {
-    void Send(const SleepInputs &inputs) { SendSleepCommand(Context(), inputs); }
+    link::Outcome Send(const SleepInputs &inputs) { return SendSleepCommand(Context(), inputs); }
     // The (address, byte) pairs written to the DUT, in order.
     std::vector<std::pair<uint32_t, uint8_t>> DutWrites() const {
         std::vector<std::pair<uint32_t, uint8_t>> pairs;
@@ -36,7 +36,7 @@ struct PmBench : testsupport::SimCommandBench {
 class SleepTestTest : public ::testing::Test, protected PmBench {};
 
 TEST_F(SleepTestTest, DefaultIoRunWithDeepLogsEveryStep) {
-    Send({SleepButton::Deep, "deep", WakeUp::Io, 0, "3"});
+    EXPECT_EQ(Send({SleepButton::Deep, "deep", WakeUp::Io, 0, "3"}), testsupport::kCarriedOut);
 
     const Lines expected = Join({
         Block(std::string(log::kParameterTitle)),
@@ -100,7 +100,7 @@ TEST_F(SleepTestTest, ParameterCodeAndStepTextsFollowButtonAndWakeUp) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.parameterStep + " / " + c.commandStep);
         PmBench run;
-        run.Send(c.inputs);
+        EXPECT_EQ(run.Send(c.inputs), testsupport::kCarriedOut);
 
         const Lines &lines = run.log.Lines();
         ASSERT_EQ(lines.size(), 16u);
@@ -121,15 +121,27 @@ TEST_F(SleepTestTest, CodesRunFromSevenToTwelve) {
 }
 
 TEST_F(SleepTestTest, CommandThatReadsBackWrongEndsBeforeTheStartFlag) {
-    bench.SetEchoMismatchAt(kCommandAddress);
-    Send({SleepButton::Deep, "deep", WakeUp::Io, 0, "3"});
+    struct Case {
+        uint32_t mismatchAt;
+        std::string step;
+    };
+    const Case cases[] = {{kParameterAddress, "@ Set Wake Up Io:00"},
+                          {kCommandAddress, "@ Send deep Command "}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step);
+        PmBench run;
+        run.bench.SetEchoMismatchAt(c.mismatchAt);
 
-    const Lines &lines = log.Lines();
-    ASSERT_GE(lines.size(), 4u);
-    const Lines tail(lines.end() - 4, lines.end());
-    EXPECT_EQ(tail, Join({Block("@ Send deep Command "), {"VK58 EVK: No Swire Slave Device"}}));
-    for (const auto &[address, byte] : DutWrites())
-        EXPECT_NE(address, kStartAddress);
+        EXPECT_EQ(run.Send({SleepButton::Deep, "deep", WakeUp::Io, 0, "3"}),
+                  testsupport::Failed(link::Failure::ReadBackMismatch));
+
+        const Lines &lines = run.log.Lines();
+        ASSERT_GE(lines.size(), 4u);
+        const Lines tail(lines.end() - 4, lines.end());
+        EXPECT_EQ(tail, Join({Block(c.step), {"VK58 EVK: No Swire Slave Device"}}));
+        for (const auto &[address, byte] : run.DutWrites())
+            EXPECT_NE(address, kStartAddress);
+    }
 }
 
 TEST_F(SleepTestTest, WakeUpTimeThatIsNoNumberStopsBeforeAnyWrite) {
@@ -149,17 +161,19 @@ TEST_F(SleepTestTest, LinkFailureEndsAfterItsStatusLine) {
         bool adapterAttached;
         bool dutSilent;
         std::string statusLine;
+        link::Failure why;
     };
     const Case cases[] = {
-        {false, false, "VK58 EVK: Not Found"},
-        {true, true, "VK58 EVK: No Swire Slave Device"},
+        {false, false, "VK58 EVK: Not Found", link::Failure::AdapterNotFound},
+        {true, true, "VK58 EVK: No Swire Slave Device", link::Failure::NoSwireSlave},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.statusLine);
         PmBench run;
         run.bench.SetAdapterAttached(c.adapterAttached);
         run.bench.SetDutSilent(c.dutSilent);
-        run.Send({SleepButton::Suspend, "suspend", WakeUp::Timer, 0, "abc"});
+        EXPECT_EQ(run.Send({SleepButton::Suspend, "suspend", WakeUp::Timer, 0, "abc"}),
+                  testsupport::Failed(c.why));
         EXPECT_EQ(run.log.Lines(),
                   Join({Block(std::string(log::kParameterTitle)), {c.statusLine}}));
         EXPECT_TRUE(run.DutWrites().empty());

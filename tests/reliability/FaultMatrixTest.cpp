@@ -1,6 +1,7 @@
 // Every command of the three pages against every fault of the simulated bench: no crash,
-// the log ends in the line the command's failure rules give, and the journal shows that
-// nothing was written after the failure was detected.
+// the log ends in the line the command's failure rules give, the command returns the
+// failure that line stands for, and the journal shows that nothing was written after the
+// failure was detected.
 
 #include "link/LinkCheck.h"
 #include "per/IdBurning.h"
@@ -13,6 +14,7 @@
 #include "rf/RadioSettings.h"
 #include "rf/RxCommands.h"
 #include "rf/TxBurst.h"
+#include "support/PerCycle.h"
 #include "support/SimCommandBench.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +47,7 @@ enum class Page { Swire, IdBurning, PerStart, PerBoards };
 struct World : testsupport::SimCommandBench {
     World() {
         bench.SetCallCost(1); // every poll moves the clock, so timeouts come quickly
-        profile.GPIO_CNT = 2;
-        profile.pins[0] = {"PA0", {"700", 0}, {"701", 0}, {"702", 0}, {"703", 0}};
-        profile.pins[1] = {"PA1", {"710", 1}, {"711", 1}, {"712", 1}, {"713", 1}};
-        profile.common_gpio = profile.common_oen = profile.common_output = true;
+        UseTestPins();
         // The ID board was burnt before, so that an erase that fails shows.
         bench.SetFlashByte(sim::Target::IdBoard, protocol::kIdFlashAddress, 0x01);
         bench.SetFlashByte(sim::Target::IdBoard, protocol::kIdFlashAddress + 1, 0x00);
@@ -64,34 +63,30 @@ const rf::PaSelection kDirectPa{true, 0, 1, "PA0", "PA1"};
 struct Command {
     const char *name;
     Page page;
-    std::function<void(World &)> run;
-    std::vector<Slot> verified; // written and read back, in order
+    std::function<link::Outcome(World &)> run;
+    std::vector<Slot> verified = {}; // written and read back, in order
     Lines okTail;
     std::function<void(World &)> prepare = [](World &) {}; // before the fault comes
     bool pollsStart = false;    // waits for the start slot to read idle before starting
     Lines silentBoardTail = {}; // PER: what a board that hears or sends nothing gives
 };
 
-void StartPer(World &w) {
-    w.run.Start(w.Context());
+link::Outcome StartPer(World &w) {
+    return w.run.Start(w.Context()).outcome;
 }
 
-// One PER cycle: Timer1, then Timer2 every 500 ms until the count settles (bounded).
-void RunPerCycle(World &w) {
-    w.clock.Advance(1000);
-    w.run.CycleStart(w.Context());
-    for (int tick = 0; tick < 20 && w.run.Timers().timer2; ++tick) {
-        w.clock.Advance(500);
-        w.run.MeterTick(w.Context(), '.');
-    }
+// The cycle's writes are not checked, so it has no failure to report.
+link::Outcome RunPerCycle(World &w) {
+    testsupport::RunPerCycle(w.run, w.clock, w.Context());
+    return {};
 }
 
 Lines PerSettled(int count, const std::string &per) {
     return {"@ the number of received packets:" + std::to_string(count), "@ PER:" + per, kBanner};
 }
 
-void Sleep(World &w, pm::SleepButton button, pm::WakeUp wakeUp) {
-    pm::SendSleepCommand(w.Context(), {button, "deep", wakeUp, 0, "3"});
+link::Outcome Sleep(World &w, pm::SleepButton button, pm::WakeUp wakeUp) {
+    return pm::SendSleepCommand(w.Context(), {button, "deep", wakeUp, 0, "3"});
 }
 
 // The one table.
@@ -101,7 +96,8 @@ const std::vector<Command> &Commands() {
     const auto started = [](const char *step) { return Join({Block(step), {kOk}}); };
     const auto bugReset = [](World &w) { w.profile.bug_reset = true; };
     const auto firmwarePa = [](World &w) { w.profile.pa_enable = true; };
-    const auto perCommand = [](const char *name, std::function<void(World &)> run, Lines okTail) {
+    const auto perCommand = [](const char *name, std::function<link::Outcome(World &)> run,
+                               Lines okTail) {
         return Command{.name = name,
                        .page = Page::PerBoards,
                        .run = std::move(run),
@@ -111,122 +107,126 @@ const std::vector<Command> &Commands() {
     static const std::vector<Command> commands = {
         {.name = "Carrier",
          .page = Page::Swire,
-         .run = [](World &w) { rf::Carrier(w.Context(), kNoPa); },
+         .run = [](World &w) { return rf::Carrier(w.Context(), kNoPa); },
          .verified = {Slot::Command},
          .okTail = started("@ Send Start Carrier Command"),
          .pollsStart = true},
         {.name = "Carrier, PA direct",
          .page = Page::Swire,
-         .run = [](World &w) { rf::Carrier(w.Context(), kDirectPa); },
+         .run = [](World &w) { return rf::Carrier(w.Context(), kDirectPa); },
          .verified = {Slot::Command},
          .okTail = started("@ Send Start Carrier Command"),
          .pollsStart = true},
         {.name = "CarrierData",
          .page = Page::Swire,
-         .run = [](World &w) { rf::CarrierData(w.Context(), false, kNoPa); },
+         .run = [](World &w) { return rf::CarrierData(w.Context(), false, kNoPa); },
          .verified = {Slot::Command, Slot::Hop},
          .okTail = started("@ Send Start CarrierData Command")},
         {.name = "CarrierData hop, PA direct",
          .page = Page::Swire,
-         .run = [](World &w) { rf::CarrierData(w.Context(), true, kDirectPa); },
+         .run = [](World &w) { return rf::CarrierData(w.Context(), true, kDirectPa); },
          .verified = {Slot::Command, Slot::Hop},
          .okTail = started("@ Send Start CarrierData Command")},
         {.name = "PRBS9 1000",
          .page = Page::Swire,
-         .run = [](World &w) { rf::TxBurst(w.Context(), rf::TxPayload::Prbs9, 1, kNoPa); },
+         .run = [](World &w) { return rf::TxBurst(w.Context(), rf::TxPayload::Prbs9, 1, kNoPa); },
          .verified = {Slot::PacketCount, Slot::Command},
          .okTail = started("@ Send Start Tx(PRBS9) Command")},
         {.name = "0x55 unlimited, PA direct",
          .page = Page::Swire,
-         .run = [](World &w) { rf::TxBurst(w.Context(), rf::TxPayload::Pattern55, 0, kDirectPa); },
+         .run =
+             [](World &w) {
+                 return rf::TxBurst(w.Context(), rf::TxPayload::Pattern55, 0, kDirectPa);
+             },
          .verified = {Slot::PacketCount, Slot::Command},
          .okTail = started("@ Send Start Tx(0x55) Command")},
         {.name = "0x0f unlimited",
          .page = Page::Swire,
-         .run = [](World &w) { rf::TxBurst(w.Context(), rf::TxPayload::Pattern0f, 0, kNoPa); },
+         .run =
+             [](World &w) { return rf::TxBurst(w.Context(), rf::TxPayload::Pattern0f, 0, kNoPa); },
          .verified = {Slot::PacketCount, Slot::Command},
          .okTail = started("@ Send Start Tx(0x0f) Command")},
         {.name = "RxTest",
          .page = Page::Swire,
-         .run = [](World &w) { rf::RxTest(w.Context(), kNoPa); },
+         .run = [](World &w) { return rf::RxTest(w.Context(), kNoPa); },
          .verified = {Slot::Command},
          .okTail = started("@ Send Start Rx Command")},
         {.name = "RxTest, bug_reset, PA direct",
          .page = Page::Swire,
-         .run = [](World &w) { rf::RxTest(w.Context(), kDirectPa); },
+         .run = [](World &w) { return rf::RxTest(w.Context(), kDirectPa); },
          .verified = {Slot::Command},
          .okTail = started("@ Send Start Rx Command"),
          .prepare = bugReset},
         {.name = "Read_Rx_Cnt",
          .page = Page::Swire,
-         .run = [](World &w) { rf::ReadRxCount(w.Context()); },
+         .run = [](World &w) { return rf::ReadRxCount(w.Context()).outcome; },
          .okTail = {"@ the number of received packets:0"}},
         {.name = "ReadRssi",
          .page = Page::Swire,
-         .run = [](World &w) { rf::ReadRssi(w.Context()); },
+         .run = [](World &w) { return rf::ReadRssi(w.Context()).outcome; },
          .okTail = {"@ the value of the RSSI:-60dBm"}},
         {.name = "Set_Channel",
          .page = Page::Swire,
-         .run = [](World &w) { rf::SetChannel(w.Context(), "2426"); },
+         .run = [](World &w) { return rf::SetChannel(w.Context(), "2426"); },
          .verified = {Slot::Channel},
          .okTail = kStarted},
         {.name = "Set_Power, bug_reset",
          .page = Page::Swire,
-         .run = [](World &w) { rf::SetPower(w.Context(), 2, "3dBm"); },
+         .run = [](World &w) { return rf::SetPower(w.Context(), 2, "3dBm"); },
          .verified = {Slot::Parameter},
          .okTail = kStarted,
          .prepare = bugReset},
         {.name = "Set_RF_Mode",
          .page = Page::Swire,
-         .run = [](World &w) { rf::SetRfMode(w.Context(), 1, "BLE_1M"); },
+         .run = [](World &w) { return rf::SetRfMode(w.Context(), 1, "BLE_1M"); },
          .verified = {Slot::RfMode},
          .okTail = kStarted},
         {.name = "Set_Gpio, firmware PA",
          .page = Page::Swire,
          .run =
              [](World &w) {
-                 rf::SetGpio(w.Context(), {true, 0, 0, "PB4", "PC0"});
+                 return rf::SetGpio(w.Context(), {true, 0, 0, "PB4", "PC0"});
              },
          .verified = {Slot::Pa},
          .okTail = kStarted,
          .prepare = firmwarePa},
         {.name = "Set_Gpio, direct PA",
          .page = Page::Swire,
-         .run = [](World &w) { rf::SetGpio(w.Context(), kDirectPa); },
+         .run = [](World &w) { return rf::SetGpio(w.Context(), kDirectPa); },
          .okTail = Block(std::string(29, ' ') + "Set reg_713  value:  00")},
         {.name = "PA unticked, firmware PA",
          .page = Page::Swire,
-         .run = [](World &w) { rf::DisablePa(w.Context()); },
+         .run = [](World &w) { return rf::DisablePa(w.Context()); },
          .verified = {Slot::Pa},
          .okTail = kStarted,
          .prepare = firmwarePa},
         {.name = "Deep sleep, IO",
          .page = Page::Swire,
-         .run = [](World &w) { Sleep(w, SleepButton::Deep, WakeUp::Io); },
+         .run = [](World &w) { return Sleep(w, SleepButton::Deep, WakeUp::Io); },
          .verified = {Slot::Parameter, Slot::Command},
          .okTail = kStarted},
         {.name = "Suspend, timer",
          .page = Page::Swire,
-         .run = [](World &w) { Sleep(w, SleepButton::Suspend, WakeUp::Timer); },
+         .run = [](World &w) { return Sleep(w, SleepButton::Suspend, WakeUp::Timer); },
          .verified = {Slot::Parameter, Slot::Command},
          .okTail = kStarted},
         {.name = "Deep retention, timer",
          .page = Page::Swire,
-         .run = [](World &w) { Sleep(w, SleepButton::DeepRetention, WakeUp::Timer); },
+         .run = [](World &w) { return Sleep(w, SleepButton::DeepRetention, WakeUp::Timer); },
          .verified = {Slot::Parameter, Slot::Command},
          .okTail = kStarted},
         {.name = "Tx Download",
          .page = Page::IdBurning,
          .run =
              [](World &w) {
-                 per::IdBurning({w.bench, w.clock}, w.log, per::BoardId::Tx);
+                 return per::IdBurning({w.bench, w.clock}, w.log, per::BoardId::Tx);
              },
          .okTail = Block("@ Burning TX ID OK ")},
         {.name = "Rx Download",
          .page = Page::IdBurning,
          .run =
              [](World &w) {
-                 per::IdBurning({w.bench, w.clock}, w.log, per::BoardId::Rx);
+                 return per::IdBurning({w.bench, w.clock}, w.log, per::BoardId::Rx);
              },
          .okTail = Block("@ Burning RX ID OK ")},
         {.name = "PER start",
@@ -241,15 +241,17 @@ const std::vector<Command> &Commands() {
          .silentBoardTail = PerSettled(0, "1")},
         perCommand(
             "PER Set_Channel",
-            [](World &w) { per::SetPerChannel(w.Context(), w.run.Boards(), "2480"); },
+            [](World &w) { return per::SetPerChannel(w.Context(), w.run.Boards(), "2480"); },
             Block("@ Set Channel:2480")),
         perCommand(
             "PER Set_RF_Mode",
-            [](World &w) { per::SetPerRfMode(w.Context(), w.run.Boards(), 3, "PRIVATE_500K"); },
+            [](World &w) {
+                return per::SetPerRfMode(w.Context(), w.run.Boards(), 3, "PRIVATE_500K");
+            },
             Block("@ Set RF Mode:PRIVATE_500K")),
         {.name = "PER Set_Power, bug_reset",
          .page = Page::PerBoards,
-         .run = [](World &w) { per::SetPerPower(w.Context(), w.run.Boards(), 1, "5dBm"); },
+         .run = [](World &w) { return per::SetPerPower(w.Context(), w.run.Boards(), 1, "5dBm"); },
          .okTail = Block("@ Set Tx Power:5dBm"),
          .prepare =
              [](World &w) {
@@ -380,24 +382,28 @@ enum class Stop {
     AfterFlashWrite, // the flash write was the last write
 };
 
-struct Outcome {
+// What a command must log last, return and leave in the journal under a fault.
+struct Expectation {
     Lines tail;
+    link::Failure why = link::Failure::None;
     Stop stop = Stop::Ran;
     uint32_t at = 0;
 };
 
 bool InSlot(const World &w, Slot slot, uint32_t address) {
     const uint32_t base = w.At(slot);
-    return address >= base && address < base + (slot == Slot::Pa ? 2u : 1u);
+    return address >= base && address < base + protocol::SlotSize(slot);
 }
 
-Outcome SwireOutcome(const Command &c, const Fault &f, const World &w) {
-    const Outcome ok{c.okTail};
-    const Outcome noSlave{{std::string(link::kNoSwireSlave)}, Stop::NoDutWrite};
-    const Outcome timeout{{"Timeout"}, Stop::NoStartWrite};
+Expectation SwireExpectation(const Command &c, const Fault &f, const World &w) {
+    using link::Failure;
+    const Expectation ok{c.okTail};
+    const Expectation noSlave{
+        {std::string(link::kNoSwireSlave)}, Failure::NoSwireSlave, Stop::NoDutWrite};
+    const Expectation timeout{{"Timeout"}, Failure::Timeout, Stop::NoStartWrite};
     switch (f.kind) {
     case FaultKind::NoAdapter:
-        return {{std::string(link::kNotFound)}, Stop::NothingSent};
+        return {{std::string(link::kNotFound)}, Failure::AdapterNotFound, Stop::NothingSent};
     case FaultKind::DutSilent:
     case FaultKind::OtherVariant:
     case FaultKind::ReadsNothing:
@@ -407,7 +413,7 @@ Outcome SwireOutcome(const Command &c, const Fault &f, const World &w) {
     case FaultKind::EchoMismatch:
         for (Slot slot : c.verified)
             if (InSlot(w, slot, f.address))
-                return {noSlave.tail, Stop::AfterWriteAt, f.address};
+                return {noSlave.tail, Failure::ReadBackMismatch, Stop::AfterWriteAt, f.address};
         if (f.address == link::LinkVariantFor(w.profile.swire_laddr).echoRegister)
             return noSlave;
         if (c.pollsStart && f.address == w.At(Slot::Start))
@@ -418,55 +424,59 @@ Outcome SwireOutcome(const Command &c, const Fault &f, const World &w) {
     }
 }
 
-Outcome IdOutcome(const Command &c, const Fault &f) {
+Expectation IdExpectation(const Command &c, const Fault &f) {
+    using link::Failure;
     const std::string board = c.name[0] == 'T' ? "TX" : "RX";
     switch (f.kind) {
     case FaultKind::NoUsbId:
-        return {Block("@ No USB Device "), Stop::NoFlashWrite};
+        return {Block("@ No USB Device "), Failure::NoUsbDevice, Stop::NoFlashWrite};
     case FaultKind::EraseFails:
     case FaultKind::ReadsNothing:
     case FaultKind::EchoMismatch:
-        return {Block("@ Erase Error "), Stop::NoFlashWrite};
+        return {Block("@ Erase Error "), Failure::EraseError, Stop::NoFlashWrite};
     case FaultKind::FlashByteFails:
-        return {Block("@ Burning " + board + " ID ERROR "), Stop::AfterFlashWrite};
+        return {Block("@ Burning " + board + " ID ERROR "), Failure::IdMismatch,
+                Stop::AfterFlashWrite};
     default:
         return {c.okTail};
     }
 }
 
-Outcome PerStartOutcome(const Command &c, const Fault &f) {
-    const std::string check = "@ Please check the connect between EVK and DUT (TX)";
+Expectation PerStartExpectation(const Command &c, const Fault &f) {
+    using link::Failure;
+    const Expectation txSilent{Block("@ Please check the connect between EVK and DUT (TX)"),
+                               Failure::TxBoardSilent, Stop::NoDutWrite};
     switch (f.kind) {
     case FaultKind::NoUsbTx:
-        return {Block(std::string(per::kNoTxDevice)), Stop::NoDutWrite};
+        return {Block(std::string(per::kNoTxDevice)), Failure::NoTxBoard, Stop::NoDutWrite};
     case FaultKind::NoUsbRx:
-        return {Block(std::string(per::kNoRxDevice)), Stop::NoDutWrite};
+        return {Block(std::string(per::kNoRxDevice)), Failure::NoRxBoard, Stop::NoDutWrite};
     case FaultKind::ReadsNothing:
-        return {Block(check), Stop::NoDutWrite};
+        return txSilent;
     case FaultKind::EchoMismatch:
-        return f.address == protocol::kProbeAddress ? Outcome{Block(check), Stop::NoDutWrite}
-                                                    : Outcome{c.okTail};
+        return f.address == protocol::kProbeAddress ? txSilent : Expectation{c.okTail};
     default:
         return {c.okTail};
     }
 }
 
-Outcome PerBoardsOutcome(const Command &c, const Fault &f) {
+// Nothing is checked once the boards are open: a silent board shows only in the counts.
+Expectation PerBoardsExpectation(const Command &c, const Fault &f) {
     const bool boardSilent = f.kind == FaultKind::NoUsbTx || f.kind == FaultKind::NoUsbRx ||
                              f.kind == FaultKind::ReadsNothing;
     return {boardSilent && !c.silentBoardTail.empty() ? c.silentBoardTail : c.okTail};
 }
 
-Outcome Expected(const Command &c, const Fault &f, const World &w) {
+Expectation Expected(const Command &c, const Fault &f, const World &w) {
     switch (c.page) {
     case Page::Swire:
-        return SwireOutcome(c, f, w);
+        return SwireExpectation(c, f, w);
     case Page::IdBurning:
-        return IdOutcome(c, f);
+        return IdExpectation(c, f);
     case Page::PerStart:
-        return PerStartOutcome(c, f);
+        return PerStartExpectation(c, f);
     case Page::PerBoards:
-        return PerBoardsOutcome(c, f);
+        return PerBoardsExpectation(c, f);
     }
     return {};
 }
@@ -480,7 +490,7 @@ bool IsWrite(const sim::Call &call) {
     return call.op == sim::Op::WriteMemory || call.op == sim::Op::WriteFlash;
 }
 
-void ExpectStoppedAsRuled(const World &w, const Outcome &expected) {
+void ExpectStoppedAsRuled(const World &w, const Expectation &expected) {
     const std::vector<sim::Call> &calls = w.bench.Journal().Calls();
     const sim::Call *lastWrite = nullptr;
     for (const sim::Call &call : calls)
@@ -532,10 +542,13 @@ TEST(FaultMatrix, EveryCommandUnderEveryFaultStopsAsItsRulesSay) {
             w.log.Clear();
             fault.Apply(w.bench);
 
-            command.run(w);
+            const link::Outcome outcome = command.run(w);
 
-            const Outcome expected = Expected(command, fault, w);
+            const Expectation expected = Expected(command, fault, w);
             EXPECT_EQ(Tail(w.log.Lines(), expected.tail.size()), expected.tail);
+            EXPECT_EQ(outcome, expected.why == link::Failure::None
+                                   ? link::Outcome()
+                                   : link::Outcome::Failed(expected.why));
             ExpectStoppedAsRuled(w, expected);
             if (command.page == Page::PerStart) {
                 EXPECT_EQ(w.run.Timers().timer1, expected.stop == Stop::Ran);

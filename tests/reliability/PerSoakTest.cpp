@@ -3,6 +3,7 @@
 
 #include "per/PerRun.h"
 #include "platform/NumberFormat.h"
+#include "support/PerCycle.h"
 #include "support/SimCommandBench.h"
 
 #include <gtest/gtest.h>
@@ -99,19 +100,15 @@ TEST(PerSoak, HundredThousandCyclesKeepEveryLineInOrderAndTheHeapFlat) {
     b.clock.Advance(0xFFFFFFFFu - 60000); // the millisecond tick wraps early in the run
     b.bench.SetPerLossRate(0.02);
     b.bench.SetPerSeed(11);
-    ASSERT_TRUE(b.run.Start(b.Context()).timer1);
+    ASSERT_TRUE(b.run.Start(b.Context()).outcome.Ok());
     b.log.Clear();
 
     std::vector<size_t> heap;
     const size_t residentBefore = ResidentKiB();
     for (int cycle = 0; cycle < kCycles; ++cycle) {
-        b.clock.Advance(1000);
-        per::TimerStates timers = b.run.CycleStart(b.Checked());
-        for (int tick = 0; tick < 10 && timers.timer2; ++tick) {
-            b.clock.Advance(500);
-            timers = b.run.MeterTick(b.Checked(), '.');
-        }
-        ASSERT_EQ(timers, (per::TimerStates{true, false})) << "cycle " << cycle << " never settled";
+        const testsupport::PerCycle run = testsupport::RunPerCycle(b.run, b.clock, b.Checked(), 10);
+        ASSERT_EQ(run.timers, (per::TimerStates{true, false}))
+            << "cycle " << cycle << " never settled";
         const int32_t settled = b.checker.EndCycle();
         ASSERT_EQ(settled, b.bench.RxCount(sim::Target::PerRx)) << "cycle " << cycle;
         ASSERT_GT(settled, 900) << "cycle " << cycle;

@@ -16,7 +16,7 @@ TEST_F(CarrierDataTest, HopFlagIsWrittenAndVerifiedEitherWay) {
         SCOPED_TRACE(c.hop);
         Restart();
 
-        CarrierData(Context(), c.hop, {});
+        EXPECT_EQ(CarrierData(Context(), c.hop, {}), kCarriedOut);
 
         EXPECT_EQ(Log(), Join({ParameterTitle(),
                                {kOk},
@@ -53,7 +53,7 @@ TEST_F(CarrierDataTest, PaIsSwitchedToTxBeforeTheHopSetting) {
 TEST_F(CarrierDataTest, HopMismatchLeavesTheCodeAndDoesNotStart) {
     bench.SetEchoMismatchAt(0x800b);
 
-    CarrierData(Context(), true, {});
+    EXPECT_EQ(CarrierData(Context(), true, {}), Failed(Failure::ReadBackMismatch));
 
     EXPECT_EQ(Log(), Join({ParameterTitle(),
                            {kOk},

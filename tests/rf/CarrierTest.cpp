@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(CarrierTest, IdleDutStartsAtOnceWithTheTwelveLineLog) {
-    Carrier(Context(), {});
+    EXPECT_EQ(Carrier(Context(), {}), kCarriedOut);
 
     EXPECT_EQ(Log(), CarrierLog());
     ASSERT_EQ(Log().size(), 12u);
@@ -54,7 +54,7 @@ TEST_F(CarrierTest, StuckStartSlotIsPolledForAboutThreeSecondsThenTimesOut) {
     bench.SetCallCost(1);
     bench.SetStartStuckBusy(true);
 
-    Carrier(Context(), {});
+    EXPECT_EQ(Carrier(Context(), {}), Failed(Failure::Timeout));
 
     EXPECT_EQ(
         Log(),
@@ -78,8 +78,8 @@ TEST_F(CarrierTest, TimeTestFollowsEachPoll) {
         uint32_t startTick;
         bool started;
     } cases[] = {
-        {3, 1000, true},        // found 0 at exactly 3000 ms
-        {4, 1000, false},       // found 0 at 4000 ms: too late
+        {3, 1000, true},       // found 0 at exactly 3000 ms
+        {4, 1000, false},      // found 0 at 4000 ms: too late
         {3, 0xFFFFF800, true}, // the tick wraps at the second poll
         {4, 0xFFFFF800, false},
     };
@@ -98,8 +98,9 @@ TEST_F(CarrierTest, TimeTestFollowsEachPoll) {
                 caseBench.SetStartStuckBusy(false);
         });
 
-        Carrier({{caseBench, caseClock}, profile, mailbox, caseLog}, {});
+        const Outcome outcome = Carrier({{caseBench, caseClock}, profile, mailbox, caseLog}, {});
 
+        EXPECT_EQ(outcome, c.started ? kCarriedOut : Failed(Failure::Timeout));
         EXPECT_EQ(polls, c.freeAtPoll);
         EXPECT_EQ(caseLog.Lines().back() == "Timeout", !c.started);
         EXPECT_EQ(caseBench.Journal().Of(sim::Op::ReadMemory).back().data, std::vector<uint8_t>{0});
@@ -137,19 +138,23 @@ TEST_F(CarrierTest, FailuresEndTheCommandBeforeTheStartSlot) {
     struct Case {
         const char *name;
         std::function<void(sim::SimulatedBench &)> fault;
+        Failure why;
         Lines log;
         Lines trace;
     } cases[] = {
         {"no adapter",
          [](auto &b) { b.SetAdapterAttached(false); },
+         Failure::AdapterNotFound,
          Join({ParameterTitle(), {kNotFound}}),
          {"O"}},
         {"silent DUT",
          [](auto &b) { b.SetDutSilent(true); },
+         Failure::NoSwireSlave,
          Join({ParameterTitle(), {kNoSlave}}),
          {"O"}},
         {"echo mismatch",
          [](auto &b) { b.SetEchoMismatchAt(0x8007); },
+         Failure::ReadBackMismatch,
          Join({ParameterTitle(), {kOk}, Block("@ Send Carrier Command "), {kNoSlave}}),
          {"O", "R 8007", "W 8007 01", "R 8007"}},
         // The link check passes, then the DUT's reads go dead.
@@ -160,6 +165,7 @@ TEST_F(CarrierTest, FailuresEndTheCommandBeforeTheStartSlot) {
                      b.SetReadsDeliverNothing(true);
              });
          },
+         Failure::ReadBackMismatch,
          Join({ParameterTitle(), {kOk}, Block("@ Send Carrier Command "), {kNoSlave}}),
          {"O", "R 8007", "W 8007 01", "R 8007"}},
     };
@@ -169,7 +175,7 @@ TEST_F(CarrierTest, FailuresEndTheCommandBeforeTheStartSlot) {
         log::LineLog caseLog;
         c.fault(caseBench);
 
-        Carrier({{caseBench, clock}, profile, mailbox, caseLog}, {});
+        EXPECT_EQ(Carrier({{caseBench, clock}, profile, mailbox, caseLog}, {}), Failed(c.why));
 
         EXPECT_EQ(caseLog.Lines(), c.log);
         EXPECT_EQ(MemoryTrace(caseBench.Journal()), c.trace);

@@ -36,11 +36,11 @@ TEST_F(GpioRegistersTest, BitFollowsTheWantedStateAndPolarity) {
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.on << c.polarity << " bit " << int{c.bit});
         bench.Poke(sim::Target::SwireDut, 0x8005a1, c.before);
-        const link::Handle handle = link::OpenAndCheck(Context());
+        const link::Handle handle = link::OpenAndCheck(Context()).handle;
         Restart();
 
-        EXPECT_TRUE(
-            SetRegisterBit(Context(), handle, "title", {"8005a1", c.bit}, c.on, c.polarity));
+        EXPECT_EQ(SetRegisterBit(Context(), handle, "title", {"8005a1", c.bit}, c.on, c.polarity),
+                  link::Outcome());
 
         EXPECT_EQ(Log(), Join({Block("title"), RegisterLine("8005a1", c.shown)}));
         EXPECT_EQ(Trace(), (Lines{"R 8005a1", "W 8005a1 " + std::string(c.shown)}));
@@ -60,7 +60,7 @@ TEST_F(GpioRegistersTest, GpioOutputSetsUpThePinInFourSteps) {
         // Input disabled means the bit cleared under common_ie, set otherwise.
         bench.Poke(sim::Target::SwireDut, 0x712, c.commonIe ? 0x02 : 0x00);
 
-        SetGpioOutput(Context(), &profile.pins[1]);
+        EXPECT_EQ(SetGpioOutput(Context(), &profile.pins[1]), kCarriedOut);
 
         EXPECT_EQ(Log(), Join({{kOk},
                                Block(kSetGpio),
@@ -80,7 +80,7 @@ TEST_F(GpioRegistersTest, OutputPolarityDecidesWhatActiveMeans) {
     profile.common_output = false;
     bench.Poke(sim::Target::SwireDut, 0x703, 0xFF);
 
-    SwitchPaToTx(Context(), {true, 0, 1, "PA0", "PA1"});
+    EXPECT_EQ(SwitchPaToTx(Context(), {true, 0, 1, "PA0", "PA1"}), kCarriedOut);
 
     EXPECT_EQ(Log(), Join({{kOk},
                            Block(TitleLine("Set Tx  Output High", 17)),
@@ -98,7 +98,7 @@ TEST_F(GpioRegistersTest, BadRegisterTextEndsTheRoutineUntouched) {
         Restart();
         profile.pins[1].oen.reg = c.reg;
 
-        SetGpioOutput(Context(), &profile.pins[1]);
+        EXPECT_EQ(SetGpioOutput(Context(), &profile.pins[1]), Failed(Failure::BadRegister));
 
         EXPECT_EQ(Log(), Join({{kOk},
                                Block(kSetGpio),
@@ -118,7 +118,8 @@ TEST_F(GpioRegistersTest, MissingPinEndsTheRoutineAfterTheStatusLine) {
         SCOPED_TRACE(::testing::Message() << c.txIndex << "/" << c.rxIndex);
         Restart();
 
-        SwitchPaToRx(Context(), {true, c.txIndex, c.rxIndex, "", ""});
+        EXPECT_EQ(SwitchPaToRx(Context(), {true, c.txIndex, c.rxIndex, "", ""}),
+                  Failed(Failure::NoPinSelected));
 
         EXPECT_EQ(Log(), Join({{kOk}, Block("@ No pin selected")}));
         EXPECT_EQ(Trace(), Lines{"O"});
@@ -128,8 +129,9 @@ TEST_F(GpioRegistersTest, MissingPinEndsTheRoutineAfterTheStatusLine) {
 TEST_F(GpioRegistersTest, NoLinkNoRegisterAccess) {
     bench.SetAdapterAttached(false);
 
-    SetGpioOutput(Context(), &profile.pins[0]);
-    SwitchPaToTx(Context(), {true, 0, 1, "PA0", "PA1"});
+    EXPECT_EQ(SetGpioOutput(Context(), &profile.pins[0]), Failed(Failure::AdapterNotFound));
+    EXPECT_EQ(SwitchPaToTx(Context(), {true, 0, 1, "PA0", "PA1"}),
+              Failed(Failure::AdapterNotFound));
 
     EXPECT_EQ(Log(), (Lines{kNotFound, kNotFound}));
     EXPECT_EQ(Trace(), (Lines{"O", "O"}));

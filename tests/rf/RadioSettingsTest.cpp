@@ -33,7 +33,7 @@ TEST_F(RadioSettingsTest, ChannelTextIsSentAsMegahertzAbove2400InEightBits) {
         SCOPED_TRACE(c.text);
         Restart();
 
-        SetChannel(Context(), c.text);
+        EXPECT_EQ(SetChannel(Context(), c.text), kCarriedOut);
 
         EXPECT_EQ(Log(), SettingLog(std::string("@ Set Channel:") + c.text));
         EXPECT_EQ(Trace(), (Lines{"O", c.write, "R 8009", "W 8006 01"}));
@@ -54,13 +54,15 @@ TEST_F(RadioSettingsTest, ChannelTextThatIsNotAnIntegerEndsAfterTheStatusLine) {
 TEST_F(RadioSettingsTest, ChannelTextIsNotConvertedWithoutALink) {
     bench.SetAdapterAttached(false);
 
-    EXPECT_NO_THROW(SetChannel(Context(), "2402 MHz"));
+    Outcome outcome;
+    EXPECT_NO_THROW(outcome = SetChannel(Context(), "2402 MHz"));
 
+    EXPECT_EQ(outcome, Failed(Failure::AdapterNotFound));
     EXPECT_EQ(Log(), Join({ParameterTitle(), {kNotFound}}));
 }
 
 TEST_F(RadioSettingsTest, ListChoicesAreSentAsTheirItemIndex) {
-    using Command = std::function<void(const link::CommandContext &, int, std::string_view)>;
+    using Command = std::function<Outcome(const link::CommandContext &, int, std::string_view)>;
     const Command power = SetPower;
     const Command mode = SetRfMode;
     struct Case {
@@ -113,7 +115,7 @@ TEST_F(RadioSettingsTest, ListChoicesAreSentAsTheirItemIndex) {
         Restart();
         profile.bug_reset = c.bugReset;
 
-        c.command(Context(), c.index, c.shown);
+        EXPECT_EQ(c.command(Context(), c.index, c.shown), kCarriedOut);
 
         EXPECT_EQ(Log(), c.log);
         EXPECT_EQ(Trace(), c.trace);
@@ -123,7 +125,7 @@ TEST_F(RadioSettingsTest, ListChoicesAreSentAsTheirItemIndex) {
 TEST_F(RadioSettingsTest, MismatchEndsBeforeTheStart) {
     bench.SetEchoMismatchAt(0x800a);
 
-    SetRfMode(Context(), 1, "BLE 1M");
+    EXPECT_EQ(SetRfMode(Context(), 1, "BLE 1M"), Failed(Failure::ReadBackMismatch));
 
     EXPECT_EQ(Log(), Join({ParameterTitle(), {kOk}, Block("@ Set RF Mode:BLE 1M"), {kNoSlave}}));
     EXPECT_EQ(Trace(), (Lines{"O", "W 800a 01", "R 800a"}));

@@ -2,6 +2,9 @@
 
 #include "RfBench.h"
 
+#include <functional>
+#include <optional>
+
 namespace kestran::rf::test {
 namespace {
 
@@ -13,7 +16,7 @@ TEST_F(RxCommandsTest, RxTestResetsTheDutFirstOnlyWithBugReset) {
         Restart();
         profile.bug_reset = bugReset;
 
-        RxTest(Context(), {});
+        EXPECT_EQ(RxTest(Context(), {}), kCarriedOut);
 
         EXPECT_EQ(Log(), Join({ParameterTitle(),
                                {kOk},
@@ -83,8 +86,10 @@ TEST_F(RxCommandsTest, RxCountIsDumpedAndPrintedAsSigned32Bits) {
         Restart();
         bench.SetRxCount(sim::Target::SwireDut, c.count);
 
-        ReadRxCount(Context());
+        const Reading reading = ReadRxCount(Context());
 
+        EXPECT_EQ(reading.outcome, kCarriedOut);
+        EXPECT_EQ(reading.value, c.count);
         EXPECT_EQ(Log(), Join({{kOk},
                                Block("@ Read the number of received packets"),
                                {kOk},
@@ -107,8 +112,10 @@ TEST_F(RxCommandsTest, RssiIsDumpedAndPrintedAsSigned8Bits) {
         Restart();
         bench.SetRssi(c.rssi);
 
-        ReadRssi(Context());
+        const Reading reading = ReadRssi(Context());
 
+        EXPECT_EQ(reading.outcome, kCarriedOut);
+        EXPECT_EQ(reading.value, c.rssi);
         EXPECT_EQ(Log(),
                   Join({{kOk}, Block("@ Read the value of the RSSI"), {kOk}, {c.dump, c.printed}}));
         EXPECT_EQ(Trace(), (Lines{"O", "R 8004"}));
@@ -136,11 +143,16 @@ TEST_F(RxCommandsTest, ReadOutsThatDeliverNothingPrintZero) {
             bench.SetReadsDeliverNothing(true);
     });
 
-    ReadRxCount(Context());
+    // Nothing is compared, so the zeros pass for what was read.
+    const Reading count = ReadRxCount(Context());
     bench.SetReadsDeliverNothing(false); // for the next link check; the observer goes on
 
-    ReadRssi(Context());
+    const Reading rssi = ReadRssi(Context());
 
+    EXPECT_EQ(count.outcome, kCarriedOut);
+    EXPECT_EQ(count.value, 0);
+    EXPECT_EQ(rssi.outcome, kCarriedOut);
+    EXPECT_EQ(rssi.value, 0);
     EXPECT_EQ(Log()[5], "800c    00 00 00 00");
     EXPECT_EQ(Log()[6], "@ the number of received packets:0");
     EXPECT_EQ(Log()[12], "8004    00");
@@ -149,13 +161,54 @@ TEST_F(RxCommandsTest, ReadOutsThatDeliverNothingPrintZero) {
 
 TEST_F(RxCommandsTest, ReadOutsWithoutALinkOnlyPrintTheStatus) {
     bench.SetAdapterAttached(false);
+    bench.SetRxCount(sim::Target::SwireDut, 266);
 
-    ReadRxCount(Context());
-    ReadRssi(Context());
-    RxTest(Context(), {});
+    const Reading count = ReadRxCount(Context());
+    const Reading rssi = ReadRssi(Context());
+    const Outcome rxTest = RxTest(Context(), {});
 
     EXPECT_EQ(Log(), Join({{kNotFound, kNotFound}, ParameterTitle(), {kNotFound}}));
     EXPECT_EQ(Trace(), (Lines{"O", "O", "O"}));
+    EXPECT_EQ(count.outcome, Failed(Failure::AdapterNotFound));
+    EXPECT_EQ(count.value, 0);
+    EXPECT_EQ(rssi.outcome, Failed(Failure::AdapterNotFound));
+    EXPECT_EQ(rxTest, Failed(Failure::AdapterNotFound));
+}
+
+TEST_F(RxCommandsTest, FailuresOfEachRxCommand) {
+    using Command = std::function<Outcome(const link::CommandContext &)>;
+    const Command rxTest = [](const link::CommandContext &context) { return RxTest(context, {}); };
+    const Command count = [](const link::CommandContext &context) {
+        return ReadRxCount(context).outcome;
+    };
+    const Command rssi = [](const link::CommandContext &context) {
+        return ReadRssi(context).outcome;
+    };
+    struct Case {
+        const char *name;
+        Command command;
+        std::function<void(sim::SimulatedBench &)> fault;
+        Failure why;
+    } cases[] = {
+        {"RxTest, silent DUT", rxTest, [](auto &b) { b.SetDutSilent(true); },
+         Failure::NoSwireSlave},
+        {"RxTest, command mismatch", rxTest, [](auto &b) { b.SetEchoMismatchAt(0x8007); },
+         Failure::ReadBackMismatch},
+        {"count, DUT of another variant", count, [](auto &b) { b.SetDutLinkVariant(2); },
+         Failure::NoSwireSlave},
+        {"RSSI, silent DUT", rssi, [](auto &b) { b.SetDutSilent(true); }, Failure::NoSwireSlave},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fault(bench);
+
+        EXPECT_EQ(c.command(Context()), Failed(c.why));
+
+        EXPECT_EQ(Log().back(), kNoSlave);
+        bench.SetDutSilent(false);
+        bench.SetEchoMismatchAt(std::nullopt);
+        bench.SetDutLinkVariant(0);
+    }
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST_F(TxBurstTest, EachPayloadWithEachPacketCount) {
             SCOPED_TRACE(::testing::Message() << c.name << " count " << packetCount);
             Restart();
 
-            TxBurst(Context(), c.payload, packetCount, {});
+            EXPECT_EQ(TxBurst(Context(), c.payload, packetCount, {}), kCarriedOut);
 
             const std::string name = c.name;
             EXPECT_EQ(Log(), Join({ParameterTitle(),
@@ -48,7 +48,7 @@ TEST_F(TxBurstTest, PaIsSwitchedToTxBeforeTheStart) {
 TEST_F(TxBurstTest, CommandMismatchLeavesThePacketCount) {
     bench.SetEchoMismatchAt(0x8007);
 
-    TxBurst(Context(), TxPayload::Pattern55, 1, {});
+    EXPECT_EQ(TxBurst(Context(), TxPayload::Pattern55, 1, {}), Failed(Failure::ReadBackMismatch));
 
     EXPECT_EQ(Log(), Join({ParameterTitle(),
                            {kOk},
