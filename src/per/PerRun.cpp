@@ -61,9 +61,8 @@ link::Outcome ProbeBoard(const link::CommandContext &context, const BoardSteps &
 
 int32_t ReadRxCount(const link::CommandContext &context, link::Handle rx) {
     protocol::CountBytes bytes{};
-    if (rx != 0)
-        context.bench.adapter.ReadMemory(rx, context.mailbox.Address(profiles::Slot::RxCount),
-                                         bytes.size(), bytes.data());
+    context.bench.adapter.ReadMemory(rx, context.mailbox.Address(profiles::Slot::RxCount),
+                                     bytes.size(), bytes.data());
     return protocol::DecodeCount(bytes);
 }
 
@@ -90,6 +89,7 @@ StartResult PerRun::Start(const link::CommandContext &context) {
     if (outcome.Ok()) {
         log::AddStepBlock(context.log, "@ Start PER Test ");
         timers_.timer1 = true;
+        lastRxCount_.reset();
     }
     return {timers_, outcome};
 }
@@ -109,12 +109,19 @@ TimerStates PerRun::CycleStart(const link::CommandContext &context) {
 }
 
 TimerStates PerRun::MeterTick(const link::CommandContext &context, char decimalSeparator) {
+    if (boards_.tx == 0 || boards_.rx == 0) {
+        // A count from a board that is not there, or of packets never sent, is no result.
+        log::AddStepBlock(context.log, boards_.tx == 0 ? kNoTxDevice : kNoRxDevice);
+        lastTickSettled_ = false;
+        lastRxCount_.reset();
+        EndCycle();
+        return timers_;
+    }
     const int32_t count = ReadRxCount(context, boards_.rx);
     const std::string countLine = std::string(kReceivedLabel) + platform::DecimalText(count);
     lastTickSettled_ = count == lastRxCount_;
     if (lastTickSettled_) {
-        timers_.timer2 = false;
-        timers_.timer1 = true;
+        EndCycle();
         log::AddBanner(context.log);
         context.log.Append(countLine);
         context.log.Append("@ PER:" +
@@ -125,6 +132,11 @@ TimerStates PerRun::MeterTick(const link::CommandContext &context, char decimalS
     }
     lastRxCount_ = count;
     return timers_;
+}
+
+void PerRun::EndCycle() {
+    timers_.timer2 = false;
+    timers_.timer1 = true;
 }
 
 TimerStates PerRun::Stop() {

@@ -9,6 +9,7 @@
 #include "protocol/CommandBlock.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace kestran::per {
 
@@ -36,7 +37,9 @@ public:
     StartResult Start(const link::CommandContext &context);
     // Timer1Timer: RX board into its receive test, then the TX board's 1000-packet burst.
     TimerStates CycleStart(const link::CommandContext &context);
-    // Timer2Timer: reads the RX count; when it has settled, prints it with the PER.
+    // Timer2Timer: reads the RX count; when it has settled, prints it with the PER. With a
+    // board that the last start could not open, no count is read: the missing board's line
+    // ends the cycle instead of figures, and the run goes on (the board may come back).
     // `decimalSeparator` is the operator's locale's.
     TimerStates MeterTick(const link::CommandContext &context, char decimalSeparator);
     // Button10Click: both timers off; nothing is sent, nothing is forgotten.
@@ -46,13 +49,19 @@ public:
     const PerBoards &Boards() const { return boards_; }
     link::Handle TxTarget() const { return boards_.tx; }
     link::Handle RxTarget() const { return boards_.rx; }
-    int32_t LastRxCount() const { return lastRxCount_; }
+    // The count of the last meter tick; 0 before any.
+    int32_t LastRxCount() const { return lastRxCount_.value_or(0); }
     // Whether the last meter tick found the count settled and printed the PER.
     bool LastTickSettled() const { return lastTickSettled_; }
 
 private:
+    // The meter is done: the next cycle starts after Timer1's period.
+    void EndCycle();
+
     PerBoards boards_;
-    int32_t lastRxCount_ = 0;
+    // Nothing at the start of a run, so that its first figure is measured, never a count
+    // left from the run before.
+    std::optional<int32_t> lastRxCount_;
     bool lastTickSettled_ = false;
     TimerStates timers_;
 };

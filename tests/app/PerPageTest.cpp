@@ -1,11 +1,13 @@
 #include "FormFixture.h"
 
+#include "app/PerChart.h"
 #include "log/LogBlocks.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QTimer>
 
@@ -135,6 +137,51 @@ TEST_F(PerPage, FailedStartLeavesTheRunningTimersAndTheSettingsSayWhichBoardIsMi
     window->Button11->click();
     EXPECT_EQ(Memo3().mid(Memo3().size() - 3), Block("@ No Rx USB Device  "));
     EXPECT_EQ(bench.Journal().Count(sim::Op::WriteMemory), 0u);
+}
+
+// With the RX board gone at a restart, the meter names it at each tick, the chart gets no
+// point, and the cycles go on.
+TEST_F(PerPage, MeterNamesTheMissingBoardInsteadOfFigures) {
+    window->Button9->click();
+    window->Timer1Timer();
+    bench.SetUsbTargetAttached(kestran::link::kPerRxIndex, false);
+    window->Button9->click();
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        clock.Advance(500);
+        window->Timer2Timer();
+        EXPECT_EQ(Memo3().mid(Memo3().size() - 3), Block("@ No Rx USB Device  "));
+        EXPECT_TRUE(Timer1On());
+        EXPECT_FALSE(Timer2On());
+        clock.Advance(1000);
+        window->Timer1Timer();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(window->perChart->PerSeries().count(), 0);
+    EXPECT_FALSE(Memo3().join('\n').contains("@ PER:"));
+}
+
+// A board that keeps reading the same count: after Stop and PER the first tick of the new
+// run is a measurement, not a settled figure against the last run's count.
+TEST_F(PerPage, FirstTickAfterStopAndPerIsMeasuredNotSettled) {
+    bench.SetPerLossRate(1.0); // the count stays 0
+    window->Button9->click();
+    clock.Advance(1000);
+    window->Timer1Timer();
+    for (int tick = 0; tick < 2; ++tick) {
+        clock.Advance(500);
+        window->Timer2Timer();
+    }
+    ASSERT_TRUE(Timer1On()); // settled on its second tick
+    window->Button10->click();
+
+    window->Button9->click();
+    clock.Advance(1000);
+    window->Timer1Timer();
+    clock.Advance(500);
+    window->Timer2Timer();
+    EXPECT_TRUE(Timer2On());
+    EXPECT_EQ(Memo3().last(), kCountLabel + "0");
 }
 
 TEST_F(PerPage, SettingsReachTheBoardsOfTheLastStart) {

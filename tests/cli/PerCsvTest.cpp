@@ -4,12 +4,12 @@
 #include "CliRun.h"
 
 #include "cli/PerRunner.h"
-#include "station/SimFaults.h"
-#include "station/Station.h"
 #include "log/LogBlocks.h"
 #include "platform/NumberFormat.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/TempFolder.h"
+#include "station/SimFaults.h"
+#include "station/Station.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +91,22 @@ TEST(PerCsvTest, SeededLossyRunGivesTheRowsOfItsBench) {
     RunCliLines({"--sim", "loss=0.2", "--sim", "seed=12", "per", "--cycles", "6", "--csv",
                  otherSeed.string()});
     EXPECT_NE(ReadLines(otherSeed), rows);
+}
+
+// Each run of a script measures its first figure: a count that stays the same (a TX board
+// that sends nothing) settles on each run's second tick, never against the run before.
+TEST(PerCsvTest, EachRunStartsFromNoCount) {
+    TempFolder folder;
+    const auto script = folder.Write("twice.kcli", "per --cycles 1\nper --cycles 1\n");
+    const CliRun run = RunCliLines({"--sim", "loss=1", "--script", script.string()});
+    EXPECT_EQ(run.status, 0);
+    const Lines zero = {"@ the number of received packets:0"};
+    Lines counts;
+    for (const std::string &line : run.out)
+        if (line.starts_with("@ the number of received packets:"))
+            counts.push_back(line);
+    EXPECT_EQ(counts, Lines(4, zero.front()));
+    EXPECT_EQ(SettledCounts(run.out), (Lines{"0", "0"}));
 }
 
 TEST(PerCsvTest, AThousandCyclesRunOnSimulatedTime) {

@@ -176,13 +176,16 @@ TEST_F(PerRunTest, CycleStartsTheRxBoardBeforeTheTxBoard) {
     EXPECT_TRUE(log.Lines().size() == kStartedLog.size()); // nothing logged
 }
 
-TEST_F(PerRunTest, FirstCycleWithNothingReceivedEndsAtOnceWithPerOne) {
+// A run starts from no count: its first tick is a measurement to compare the next with.
+TEST_F(PerRunTest, FirstCycleWithNothingReceivedEndsAtItsSecondTickWithPerOne) {
     bench.SetPerLossRate(1.0);
     Start();
     Cycle();
     clock.Advance(500);
+    EXPECT_EQ(Tick(), kMetering);
+    clock.Advance(500);
     EXPECT_EQ(Tick(), kCycleDue);
-    EXPECT_EQ(LinesFrom(kStartedLog.size()), Settled(0, "1"));
+    EXPECT_EQ(LinesFrom(kStartedLog.size()), Join({{kCount + "0"}, Settled(0, "1")}));
     EXPECT_EQ(run.LastRxCount(), 0);
 }
 
@@ -257,17 +260,19 @@ TEST_F(PerRunTest, PerUsesTheLocaleDecimalSeparator) {
     EXPECT_EQ(log.Lines()[log.Lines().size() - 2], "@ PER:0,003");
 }
 
-TEST_F(PerRunTest, PressingPerDuringARunRestartsTheCycleTimerAndKeepsTheCount) {
+TEST_F(PerRunTest, PressingPerDuringARunRestartsTheCycleTimerAndForgetsTheCount) {
     bench.SetPerLossRate(1.0);
     Start();
     Cycle();
     TickAt(300);
     bench.Journal().Clear();
     EXPECT_EQ(Start().timers, (TimerStates{true, true}));
-    EXPECT_EQ(run.LastRxCount(), 300);
     EXPECT_EQ(bench.Journal().Count(sim::Op::OpenUsbTarget), 2u);
     EXPECT_EQ(bench.Journal().Count(sim::Op::PrepareRead), 2u);
     EXPECT_EQ(LinesFrom(log.Lines().size() - kStartedLog.size()), kStartedLog);
+    // The count before the new start is no figure of the new run.
+    EXPECT_EQ(TickAt(300), (TimerStates{true, true}));
+    EXPECT_EQ(LinesFrom(log.Lines().size() - 1), (Lines{kCount + "300"}));
 }
 
 TEST_F(PerRunTest, StopEndsBothTimersAndSendsNothing) {
@@ -284,20 +289,48 @@ TEST_F(PerRunTest, StopEndsBothTimersAndSendsNothing) {
     EXPECT_EQ(log.Lines().size(), logged);
     EXPECT_EQ(run.LastRxCount(), 250);
 
-    // The count survives a stop and a new start.
+    // A new start after the stop does not compare its first count with the last run's.
     EXPECT_EQ(Start().timers, kCycleDue);
     Cycle();
+    EXPECT_EQ(TickAt(250), kMetering);
     EXPECT_EQ(TickAt(250), kCycleDue);
 }
 
-TEST_F(PerRunTest, BoardWithoutHandleIsSkipped) {
+// No count is made up for a board the last start could not open: the meter says which
+// board is missing, the cycle ends without figures, and the run goes on.
+TEST_F(PerRunTest, BoardWithoutHandleIsSkippedAndNamedInsteadOfFigures) {
     bench.SetUsbTargetAttached(link::kPerTxIndex, false);
     Start();
     bench.Journal().Clear();
     EXPECT_EQ(Cycle(), kMetering);
     EXPECT_EQ(Tick(), kCycleDue);
     EXPECT_TRUE(bench.Journal().Calls().empty());
-    EXPECT_EQ(LinesFrom(3), Settled(0, "1"));
+    EXPECT_EQ(LinesFrom(3), Block("@ No Tx USB Device  "));
+    EXPECT_FALSE(run.LastTickSettled());
+}
+
+TEST_F(PerRunTest, RxBoardGoneAtARestartDuringTheRunIsNamedAtEachMeterTick) {
+    bench.SetPerLossRate(0.0);
+    Start();
+    Cycle();
+    TickAt(300);
+    bench.SetUsbTargetAttached(link::kPerRxIndex, false);
+    EXPECT_EQ(Start().outcome, link::Outcome::Failed(link::Failure::NoRxBoard));
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const size_t from = log.Lines().size();
+        EXPECT_EQ(Tick(), kCycleDue);
+        EXPECT_EQ(LinesFrom(from), Block("@ No Rx USB Device  "));
+        EXPECT_FALSE(run.LastTickSettled());
+        EXPECT_EQ(Cycle(), kMetering);
+    }
+
+    // The board is back: the next start measures again.
+    bench.SetUsbTargetAttached(link::kPerRxIndex, true);
+    EXPECT_TRUE(Start().outcome.Ok());
+    EXPECT_EQ(TickAt(1000), (TimerStates{true, true}));
+    EXPECT_EQ(TickAt(1000), kCycleDue);
+    EXPECT_TRUE(run.LastTickSettled());
 }
 
 } // namespace
