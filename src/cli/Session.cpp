@@ -3,8 +3,9 @@
 #include "cli/TraceFormat.h"
 #include "cli/UsageError.h"
 
-#ifdef _WIN32
+#ifdef KESTRAN_ADAPTER_LIBRARY
 #include "link/dll/DllAdapterLibrary.h"
+#include "link/dll/NoAdapter.h"
 #endif
 
 #include <algorithm>
@@ -16,19 +17,38 @@ namespace {
 // How often a paced wait looks for an interrupt.
 constexpr uint32_t kWaitSliceMs = 20;
 
+#ifdef KESTRAN_ADAPTER_LIBRARY
+// The library when it loaded; otherwise no adapter at all, and the reason on `err`.
+std::unique_ptr<link::AdapterLibrary> AdapterOf(link::dll::AdapterChoice &choice,
+                                                std::ostream &err) {
+    using Kind = link::dll::AdapterChoice::Kind;
+    if (choice.kind == Kind::InProcess)
+        return std::move(choice.library);
+    if (choice.kind == Kind::Bridge)
+        err << "kestran-cli: adapter: " << choice.bridge.filename().string()
+            << " would serve " << link::dll::kLibraryFileName
+            << ", but this kestran-cli cannot start it yet\n";
+    else
+        err << "kestran-cli: adapter: " << choice.reason << '\n';
+    return std::make_unique<link::dll::NoAdapter>();
+}
+#endif
+
 } // namespace
 
 Session::Session(const SessionOptions &options, std::ostream &out, std::ostream &err,
                  std::ostream *logFile)
     : options_(options), chip_(options.configFolder, options.chip, err), log_(out, logFile) {
-#ifdef _WIN32
+#ifdef KESTRAN_ADAPTER_LIBRARY
+    // A library that is present but unusable never passes for the simulated bench.
     if (options.useRealLibrary) {
-        if (auto library = link::dll::DllAdapterLibrary::Load()) {
+        link::dll::AdapterChoice choice = link::dll::ChooseAdapterBesideExecutable();
+        if (choice.kind != link::dll::AdapterChoice::Kind::Simulated) {
             if (!options.faults.empty() || options.trace || options.realtime)
                 throw UsageError("--sim, --trace and --realtime need the simulated bench; the "
                                  "adapter library is installed");
             clock_ = std::make_unique<platform::RealClock>();
-            adapter_ = std::move(library);
+            adapter_ = AdapterOf(choice, err);
             return;
         }
     }

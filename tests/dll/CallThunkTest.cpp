@@ -20,51 +20,70 @@ extern "C" __attribute__((noinline, cdecl)) int32_t CdeclDigits(int32_t a, int32
     return ((((a * 10 + b) * 10 + c) * 10 + d) * 10 + e) * 10 + f;
 }
 
-using CdeclSix = int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+// Both measures keep the caller's stack pointer in EBX, so that a call that unbalances the
+// stack is measured, and then undone, without harm to the test.
+// ThunkDrift: the stack pointer's move across one thunk call of `entry` with six words.
+// CdeclDrift: the same across a plain __cdecl call (the caller pops the six words).
+extern "C" int32_t ThunkDrift(const void *entry, const uint32_t *words, int32_t *result)
+    __asm__("kestran_test_thunk_drift");
+extern "C" int32_t CdeclDrift(const void *entry, const uint32_t *words, int32_t *result)
+    __asm__("kestran_test_cdecl_drift");
+__asm__(".text\n"
+        "kestran_test_thunk_drift:\n"
+        "    pushl %ebp\n"
+        "    movl %esp, %ebp\n"
+        "    pushl %ebx\n"
+        "    movl %esp, %ebx\n"
+        "    pushl $6\n"
+        "    pushl 12(%ebp)\n"
+        "    pushl 8(%ebp)\n"
+        "    call kestran_call_restoring_stack\n"
+        "    addl $12, %esp\n"
+        "    jmp 1f\n"
+        "kestran_test_cdecl_drift:\n"
+        "    pushl %ebp\n"
+        "    movl %esp, %ebp\n"
+        "    pushl %ebx\n"
+        "    movl %esp, %ebx\n"
+        "    movl 12(%ebp), %ecx\n"
+        "    pushl 20(%ecx)\n"
+        "    pushl 16(%ecx)\n"
+        "    pushl 12(%ecx)\n"
+        "    pushl 8(%ecx)\n"
+        "    pushl 4(%ecx)\n"
+        "    pushl 0(%ecx)\n"
+        "    call *8(%ebp)\n"
+        "    addl $24, %esp\n"
+        "1:  movl 16(%ebp), %ecx\n"
+        "    movl %eax, (%ecx)\n"
+        "    movl %esp, %eax\n"
+        "    subl %ebx, %eax\n"
+        "    movl %ebx, %esp\n"
+        "    popl %ebx\n"
+        "    popl %ebp\n"
+        "    ret\n");
 
-struct Measured {
-    int32_t result;
-    int32_t stackDrift; // bytes the stack pointer moved across the call
-};
+const uint32_t kWords[] = {1, 2, 3, 4, 5, 6};
 
-// The stack pointer right before and right after one call, as the caller sees it. Without
-// outgoing-argument accumulation the compiler would move it for its own pushes.
-__attribute__((noinline, optimize("accumulate-outgoing-args"))) Measured
-ThroughThunk(const void *entry) {
-    static const uint32_t words[] = {1, 2, 3, 4, 5, 6};
-    uint32_t before = 0;
-    uint32_t after = 0;
-    __asm__ volatile("movl %%esp, %0" : "=r"(before)::"memory");
-    const int32_t result = CallRestoringStack(entry, words, 6);
-    __asm__ volatile("movl %%esp, %0" : "=r"(after)::"memory");
-    return {result, static_cast<int32_t>(after - before)};
-}
-
-// The same call made directly as __cdecl: shows that the measure sees a convention mismatch.
-__attribute__((noinline, optimize("accumulate-outgoing-args"))) Measured
-AsCdecl(CdeclSix entry) {
-    uint32_t before = 0;
-    uint32_t after = 0;
-    __asm__ volatile("movl %%esp, %0" : "=r"(before)::"memory");
-    const int32_t result = entry(1, 2, 3, 4, 5, 6);
-    __asm__ volatile("movl %%esp, %0" : "=r"(after)::"memory");
-    return {result, static_cast<int32_t>(after - before)};
+template <typename Function> const void *Entry(Function *function) {
+    return reinterpret_cast<const void *>(function);
 }
 
 TEST(CallThunk, BothConventionsGetTheirArgumentsAndLeaveTheStackAsItWas) {
-    for (const void *entry : {reinterpret_cast<const void *>(&StdcallDigits),
-                              reinterpret_cast<const void *>(&CdeclDigits)}) {
-        const Measured call = ThroughThunk(entry);
-        EXPECT_EQ(call.result, 123456);
-        EXPECT_EQ(call.stackDrift, 0);
+    for (const void *entry : {Entry(&StdcallDigits), Entry(&CdeclDigits)}) {
+        int32_t result = 0;
+        EXPECT_EQ(ThunkDrift(entry, kWords, &result), 0);
+        EXPECT_EQ(result, 123456);
     }
 }
 
 TEST(CallThunk, ADirectCallOfTheWrongConventionUnbalancesTheStack) {
-    EXPECT_EQ(AsCdecl(&CdeclDigits).stackDrift, 0);
-    const Measured mismatched = AsCdecl(reinterpret_cast<CdeclSix>(&StdcallDigits));
-    EXPECT_EQ(mismatched.result, 123456);
-    EXPECT_EQ(mismatched.stackDrift, 24); // the callee popped six arguments the caller keeps
+    int32_t result = 0;
+    EXPECT_EQ(CdeclDrift(Entry(&CdeclDigits), kWords, &result), 0);
+    EXPECT_EQ(result, 123456);
+    // The callee popped the six words, and the caller popped them again.
+    EXPECT_EQ(CdeclDrift(Entry(&StdcallDigits), kWords, &result), 24);
+    EXPECT_EQ(result, 123456);
 }
 
 } // namespace

@@ -134,7 +134,9 @@ uint8_t *RamByte(Board &board, uint32_t address, bool create) {
 
 uint8_t ReadByte(Board &board, uint32_t address, uint32_t countValue) {
     const uint32_t slot = SlotOf(address);
-    if (slot == kStartSlot && board.busyReads > 0) {
+    if (slot == kStartSlot) {
+        if (board.busyReads == 0)
+            return 0;
         --board.busyReads;
         return 1;
     }
@@ -148,12 +150,16 @@ uint8_t ReadByte(Board &board, uint32_t address, uint32_t countValue) {
     return stored != nullptr ? *stored : 0;
 }
 
+// The firmware takes a start at once and clears the slot once it is done with it.
 void WriteByte(Board &board, uint32_t address, uint8_t value) {
-    if (SlotOf(address) == kStartSlot && value == 1) {
-        board.busyReads = kBusyReads;
-        const uint8_t *command = RamByte(board, address - kStartSlot + kCommandSlot, false);
-        board.counting = command != nullptr && *command == kRxTestCode;
-        board.countReads = 0;
+    if (SlotOf(address) == kStartSlot) {
+        if (value == 1) {
+            board.busyReads = kBusyReads;
+            const uint8_t *command = RamByte(board, address - kStartSlot + kCommandSlot, false);
+            board.counting = command != nullptr && *command == kRxTestCode;
+            board.countReads = 0;
+        }
+        return;
     }
     if (uint8_t *stored = RamByte(board, address, true))
         *stored = value;
