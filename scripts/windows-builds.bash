@@ -27,7 +27,7 @@ build_targets() {
     shift
     local targets=("$@")
     has_bridge "$name" && targets+=(kestran-bridge)
-    echo "building ${targets[*]} in $name"
+    echo "$(basename "$0"): building ${targets[*]} in $name"
     cmake --build "$windows_builds/$name" --target "${targets[@]}" -j2 \
         >"$windows_builds/$name.build.log" 2>&1 ||
         { tail -50 "$windows_builds/$name.build.log"; return 1; }

@@ -25,9 +25,8 @@ std::unique_ptr<link::AdapterLibrary> AdapterOf(link::dll::AdapterChoice &choice
     if (choice.kind == Kind::InProcess)
         return std::move(choice.library);
     if (choice.kind == Kind::Bridge)
-        err << "kestran-cli: adapter: " << choice.bridge.filename().string()
-            << " would serve " << link::dll::kLibraryFileName
-            << ", but this kestran-cli cannot start it yet\n";
+        err << "kestran-cli: adapter: " << choice.bridge.filename().string() << " would serve "
+            << link::dll::kLibraryFileName << ", but this kestran-cli cannot start it yet\n";
     else
         err << "kestran-cli: adapter: " << choice.reason << '\n';
     return std::make_unique<link::dll::NoAdapter>();

@@ -1,5 +1,5 @@
-#include "dll/HeaderBytes.h"
 #include "link/dll/AdapterChoice.h"
+#include "dll/HeaderBytes.h"
 #include "link/dll/NoAdapter.h"
 #include "profiles/TempFolder.h"
 
@@ -98,7 +98,9 @@ TEST_F(AdapterChoiceTest, AnUnusableLibraryIsNamedWithWhatWasFound) {
         {"empty file", "", kWindows32, "QV_USB2.15.DLL is not a Windows library (no PE header)"},
         {"ELF on Windows", ElfFile(62), kWindows64,
          "QV_USB2.15.DLL is not a Windows library (no PE header)"},
-        {"PE on Linux", PeFile(0x8664), {BinaryFormat::Elf, Processor::X86_64, 0},
+        {"PE on Linux",
+         PeFile(0x8664),
+         {BinaryFormat::Elf, Processor::X86_64, 0},
          "QV_USB2.15.DLL is not an ELF shared object"},
     };
     for (const Case &c : cases) {

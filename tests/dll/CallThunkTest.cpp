@@ -9,9 +9,8 @@ namespace kestran::link::dll {
 namespace {
 
 // Each argument becomes one decimal digit, so an argument out of place shows.
-extern "C" __attribute__((noinline, stdcall)) int32_t StdcallDigits(int32_t a, int32_t b,
-                                                                    int32_t c, int32_t d,
-                                                                    int32_t e, int32_t f) {
+extern "C" __attribute__((noinline, stdcall)) int32_t
+StdcallDigits(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
     return ((((a * 10 + b) * 10 + c) * 10 + d) * 10 + e) * 10 + f;
 }
 
@@ -24,10 +23,10 @@ extern "C" __attribute__((noinline, cdecl)) int32_t CdeclDigits(int32_t a, int32
 // stack is measured, and then undone, without harm to the test.
 // ThunkDrift: the stack pointer's move across one thunk call of `entry` with six words.
 // CdeclDrift: the same across a plain __cdecl call (the caller pops the six words).
-extern "C" int32_t ThunkDrift(const void *entry, const uint32_t *words, int32_t *result)
-    __asm__("kestran_test_thunk_drift");
-extern "C" int32_t CdeclDrift(const void *entry, const uint32_t *words, int32_t *result)
-    __asm__("kestran_test_cdecl_drift");
+extern "C" int32_t ThunkDrift(const void *entry, const uint32_t *words,
+                              int32_t *result) __asm__("kestran_test_thunk_drift");
+extern "C" int32_t CdeclDrift(const void *entry, const uint32_t *words,
+                              int32_t *result) __asm__("kestran_test_cdecl_drift");
 __asm__(".text\n"
         "kestran_test_thunk_drift:\n"
         "    pushl %ebp\n"

@@ -159,7 +159,8 @@ TEST(DllAdapterLibraryLoad, TheStandInBesideTheProgramIsChosenInProcess) {
     profiles::TempFolder folder;
     std::filesystem::copy_file(kStandinDir / "standin_adapter.so",
                                folder.path() / kLibraryFileName);
-    const AdapterChoice choice = ChooseAdapter(folder.path(), ThisProgram(), &DllAdapterLibrary::Load);
+    const AdapterChoice choice =
+        ChooseAdapter(folder.path(), ThisProgram(), &DllAdapterLibrary::Load);
     EXPECT_EQ(choice.kind, AdapterChoice::Kind::InProcess);
     ASSERT_NE(choice.library, nullptr);
     EXPECT_EQ(choice.library->OpenAdapter(0xFFFF), 0x101u);

@@ -22,7 +22,8 @@ inline std::string PeFile(uint16_t machine, uint32_t peOffset = 0x80) {
 // A little-endian (or, with `encoding` 2, big-endian) ELF header naming `machine`.
 inline std::string ElfFile(uint16_t machine, char encoding = 1) {
     std::string bytes(64, '\0');
-    bytes.replace(0, 4, "\x7F" "ELF");
+    bytes[0] = 0x7F;
+    bytes.replace(1, 3, "ELF");
     bytes[4] = 1;
     bytes[5] = encoding;
     bytes[18] = static_cast<char>(machine & 0xFF);

@@ -1,5 +1,5 @@
-#include "dll/HeaderBytes.h"
 #include "link/dll/LibraryHeader.h"
+#include "dll/HeaderBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +74,8 @@ TEST(LibraryHeader, NamesProcessorsForTheOperator) {
 }
 
 TEST(LibraryHeader, ReadsTheStandInLibraryBuiltForThisProgram) {
-    const LibraryHeader library = ReadLibraryHeader(std::filesystem::path(STANDIN_DIR) /
-                                                    "standin_adapter.so");
+    const LibraryHeader library =
+        ReadLibraryHeader(std::filesystem::path(STANDIN_DIR) / "standin_adapter.so");
     const LibraryHeader self = ThisProgram();
     EXPECT_EQ(library.format, BinaryFormat::Elf);
     EXPECT_EQ(self.format, BinaryFormat::Elf);

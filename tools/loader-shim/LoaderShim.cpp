@@ -24,7 +24,8 @@ HMODULE LoadLibraryExW(const wchar_t *path, void *, DWORD) {
     HMODULE module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         std::error_code error;
-        lastError = std::filesystem::exists(file, error) ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND;
+        lastError =
+            std::filesystem::exists(file, error) ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND;
     }
     return module;
 }

@@ -55,9 +55,9 @@ struct Byte {
 struct Board {
     Byte ram[64];
     uint32_t ramUsed;
-    uint32_t busyReads;  // reads of the start slot that still say busy
-    bool counting;       // an RX test has started
-    uint32_t countReads; // count reads since
+    uint32_t busyReads;        // reads of the start slot that still say busy
+    bool counting;             // an RX test has started
+    uint32_t countReads;       // count reads since
     uint8_t flash[kFlashSize]; // all zeros until erased
 };
 
@@ -174,10 +174,12 @@ uint32_t NextCount(Board &board, uint32_t address, uint32_t length) {
     return kCounts[board.countReads < last ? board.countReads++ : last];
 }
 
-uint8_t *FlashByte(Board &board, uint32_t address) {
-    if (address < kFlashSector || address - kFlashSector >= kFlashSize)
+// The flash bytes from `address` on when all `length` of them lie in the sector.
+uint8_t *FlashSpan(Board *board, uint32_t address, uint32_t length) {
+    if (board == nullptr || DutSilent() || address < kFlashSector ||
+        address - kFlashSector > kFlashSize || length > kFlashSize - (address - kFlashSector))
         return nullptr;
-    return &board.flash[address - kFlashSector];
+    return &board->flash[address - kFlashSector];
 }
 
 uint8_t *Register(uint32_t address, bool create) {
@@ -200,8 +202,9 @@ uint8_t *Register(uint32_t address, bool create) {
 extern "C" {
 
 int32_t CONVENTION OpenAdapter(int32_t index) {
-    const int32_t handle =
-        NoAdapter() || static_cast<uint32_t>(index) != 0xFFFF ? 0 : static_cast<int32_t>(kEvkHandle);
+    const int32_t handle = NoAdapter() || static_cast<uint32_t>(index) != 0xFFFF
+                               ? 0
+                               : static_cast<int32_t>(kEvkHandle);
     Log("OpenAdapter(0x%X) = 0x%X\n", static_cast<unsigned>(index), static_cast<unsigned>(handle));
     return handle;
 }
@@ -246,7 +249,7 @@ int32_t CONVENTION WriteMemory(int32_t handle, int32_t address, int32_t length,
 int32_t CONVENTION EraseFlashSector(int32_t handle, int32_t address) {
     Board *board = BoardOf(handle);
     const uint32_t a = static_cast<uint32_t>(address);
-    const bool erases = board != nullptr && !DutSilent() && FlashByte(*board, a) != nullptr;
+    const bool erases = FlashSpan(board, a, 1) != nullptr;
     if (erases)
         std::memset(board->flash, 0xFF, sizeof board->flash);
     Log("EraseFlashSector(0x%X, 0x%X) = %d\n", static_cast<unsigned>(handle), a, erases ? 1 : 0);
@@ -254,32 +257,26 @@ int32_t CONVENTION EraseFlashSector(int32_t handle, int32_t address) {
 }
 
 int32_t CONVENTION ReadFlash(int32_t handle, int32_t address, uint8_t *buffer, int32_t length) {
-    Board *board = BoardOf(handle);
     const uint32_t a = static_cast<uint32_t>(address);
     const uint32_t n = static_cast<uint32_t>(length);
-    bool delivers = board != nullptr && !DutSilent() && n <= 16;
-    for (uint32_t i = 0; delivers && i < n; ++i)
-        delivers = FlashByte(*board, a + i) != nullptr;
-    for (uint32_t i = 0; delivers && i < n; ++i)
-        buffer[i] = *FlashByte(*board, a + i);
+    const uint8_t *span = FlashSpan(BoardOf(handle), a, n);
+    if (span != nullptr)
+        std::memcpy(buffer, span, n);
     Log("ReadFlash(0x%X, 0x%X, -> %s, %u) = %d\n", static_cast<unsigned>(handle), a,
-        Bytes(buffer, n, delivers), n, delivers ? 1 : 0);
-    return delivers ? 1 : 0;
+        Bytes(buffer, n, span != nullptr), n, span != nullptr ? 1 : 0);
+    return span != nullptr ? 1 : 0;
 }
 
 int32_t CONVENTION WriteFlash(int32_t handle, int32_t address, const uint8_t *buffer,
                               int32_t length) {
-    Board *board = BoardOf(handle);
     const uint32_t a = static_cast<uint32_t>(address);
     const uint32_t n = static_cast<uint32_t>(length);
-    bool takes = board != nullptr && !DutSilent() && n <= 16;
-    for (uint32_t i = 0; takes && i < n; ++i)
-        takes = FlashByte(*board, a + i) != nullptr;
-    for (uint32_t i = 0; takes && i < n; ++i)
-        *FlashByte(*board, a + i) &= buffer[i]; // NOR: programming only clears bits
+    uint8_t *span = FlashSpan(BoardOf(handle), a, n);
+    for (uint32_t i = 0; span != nullptr && i < n; ++i)
+        span[i] &= buffer[i]; // NOR: programming only clears bits
     Log("WriteFlash(0x%X, 0x%X, %s, %u) = %d\n", static_cast<unsigned>(handle), a,
-        Bytes(buffer, n, true), n, takes ? 1 : 0);
-    return takes ? 1 : 0;
+        Bytes(buffer, n, true), n, span != nullptr ? 1 : 0);
+    return span != nullptr ? 1 : 0;
 }
 
 int32_t CONVENTION WriteRegister(int32_t handle, int32_t address, const uint8_t *buffer,
@@ -310,8 +307,8 @@ int32_t CONVENTION SwireCommand(int32_t handle, int32_t address, int32_t count, 
                                 int32_t reserved1, int32_t reserved2) {
     const bool takes = BoardOf(handle) != nullptr;
     Log("SwireCommand(0x%X, 0x%X, %d, 0x%X, %d, %d) = %d\n", static_cast<unsigned>(handle),
-        static_cast<unsigned>(address), count, static_cast<unsigned>(command), reserved1,
-        reserved2, takes ? 1 : 0);
+        static_cast<unsigned>(address), count, static_cast<unsigned>(command), reserved1, reserved2,
+        takes ? 1 : 0);
     return takes ? 1 : 0;
 }
 
@@ -328,7 +325,9 @@ int32_t CONVENTION PrepareRead(int32_t handle) {
 
 // The build generates the list of traps and exports for each variant of the library.
 #define STANDIN_TRAP(n)                                                                            \
-    int32_t CONVENTION Trap##n() { Trap(n); }
+    int32_t CONVENTION Trap##n() {                                                                 \
+        Trap(n);                                                                                   \
+    }
 #ifdef _WIN32
 #define STANDIN_EXPORT(n, name) // the module-definition file exports by ordinal
 #else

@@ -24,8 +24,7 @@ std::string WrongFormat(BinaryFormat expected) {
 // The library is of another bitness than this program: only a bridge of its own can load it.
 AdapterChoice ThroughBridge(const std::filesystem::path &folder, const LibraryHeader &library,
                             const LibraryHeader &self) {
-    const char *name =
-        library.processor == Processor::X86 ? kBridge32FileName : kBridge64FileName;
+    const char *name = library.processor == Processor::X86 ? kBridge32FileName : kBridge64FileName;
     std::error_code error;
     if (!std::filesystem::is_regular_file(folder / name, error))
         return Unusable(kLibrary + " is built for " + ProcessorName(library) +

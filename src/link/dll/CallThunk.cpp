@@ -13,14 +13,14 @@ __asm__(".text\n"
         "    movl %esp, %ebp\n"
         "    pushl %esi\n"
         "    pushl %edi\n"
-        "    movl 16(%ebp), %ecx\n"     // count
-        "    movl 12(%ebp), %esi\n"     // words
+        "    movl 16(%ebp), %ecx\n" // count
+        "    movl 12(%ebp), %esi\n" // words
         "    leal 0(,%ecx,4), %eax\n"
         "    subl %eax, %esp\n"
-        "    andl $-16, %esp\n"         // System V wants 16 at the call; Windows 4
+        "    andl $-16, %esp\n" // System V wants 16 at the call; Windows 4
         "    movl %esp, %edi\n"
         "    cld\n"
-        "    rep movsl\n"               // words[0] at the lowest address, as if pushed last
+        "    rep movsl\n" // words[0] at the lowest address, as if pushed last
         "    call *8(%ebp)\n"
         "    leal -8(%ebp), %esp\n"
         "    popl %edi\n"

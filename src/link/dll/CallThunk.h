@@ -11,8 +11,8 @@
 namespace kestran::link::dll {
 
 // Calls `entry` with `count` 32-bit arguments, `words[0]` first, and returns its EAX.
-extern "C" int32_t CallRestoringStack(const void *entry, const uint32_t *words, uint32_t count)
-    __asm__("kestran_call_restoring_stack");
+extern "C" int32_t CallRestoringStack(const void *entry, const uint32_t *words,
+                                      uint32_t count) __asm__("kestran_call_restoring_stack");
 
 } // namespace kestran::link::dll
 #endif
