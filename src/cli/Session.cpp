@@ -46,8 +46,11 @@ Session::Session(const SessionOptions &options, std::ostream &out, std::ostream 
             throw UsageError("unknown chip '" + *options.chip + "': there is no profile folder");
     }
     sim::SimulatedBench *bench = station_.Adapter().Simulated();
-    if (bench == nullptr)
+    if (bench == nullptr) {
+        if (!station_.Adapter().Problem().empty())
+            err << "kestran-cli: adapter: " << station_.Adapter().Problem() << '\n';
         return;
+    }
     station::ApplySimFaults(*bench, station_.Profile().swire_laddr, options.faults);
     if (options.trace)
         bench->SetObserver([&err](const sim::Call &call) { err << TraceLine(call) << '\n'; });

@@ -1,7 +1,8 @@
 #include "station/Backend.h"
 
-#ifdef _WIN32
+#ifdef KESTRAN_ADAPTER_LIBRARY
 #include "link/dll/DllAdapterLibrary.h"
+#include "link/dll/NoAdapter.h"
 #endif
 
 namespace kestran::station {
@@ -33,8 +34,10 @@ Backend Backend::Simulated(std::unique_ptr<platform::Clock> clock, uint32_t perS
     return backend;
 }
 
-Backend Backend::Library(std::unique_ptr<link::AdapterLibrary> adapter, std::string name) {
+Backend Backend::Library(std::unique_ptr<link::AdapterLibrary> adapter, std::string name,
+                         std::string problem) {
     Backend backend;
+    backend.problem_ = std::move(problem);
     backend.ownedClock_ = std::make_unique<platform::RealClock>();
     backend.clock_ = backend.ownedClock_.get();
     backend.adapter_ = adapter.get();
@@ -43,11 +46,34 @@ Backend Backend::Library(std::unique_ptr<link::AdapterLibrary> adapter, std::str
     return backend;
 }
 
+#ifdef KESTRAN_ADAPTER_LIBRARY
+namespace {
+
+Backend Unusable(std::string reason) {
+    return Backend::Library(std::make_unique<link::dll::NoAdapter>(),
+                            "Adapter: none (" + reason + ")", reason);
+}
+
+} // namespace
+#endif
+
 Backend ChooseBackend(const BackendRequest &request) {
-#ifdef _WIN32
+#ifdef KESTRAN_ADAPTER_LIBRARY
+    using Kind = link::dll::AdapterChoice::Kind;
     if (request.useLibrary) {
-        if (auto library = link::dll::DllAdapterLibrary::Load())
-            return Backend::Library(std::move(library), "Adapter: QV_USB2.15.DLL");
+        link::dll::AdapterChoice choice = link::dll::ChooseAdapterBesideExecutable();
+        switch (choice.kind) {
+        case Kind::Simulated:
+            break;
+        case Kind::InProcess:
+            return Backend::Library(std::move(choice.library),
+                                    std::string("Adapter: ") + link::dll::kLibraryFileName);
+        case Kind::Bridge:
+            return Unusable(choice.bridge.filename().string() + " would serve " +
+                            link::dll::kLibraryFileName + ", but it cannot be started yet");
+        case Kind::Unusable:
+            return Unusable(choice.reason);
+        }
     }
 #endif
     std::unique_ptr<platform::Clock> clock;

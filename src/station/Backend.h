@@ -27,8 +27,10 @@ public:
     // A simulated bench of its own on `clock`, with the default PER loss. On a manual
     // clock every call costs 1 ms, so that a command polling the start slot moves time on.
     static Backend Simulated(std::unique_ptr<platform::Clock> clock, uint32_t perSeed);
-    // An adapter library of its own on the wall clock.
-    static Backend Library(std::unique_ptr<link::AdapterLibrary> adapter, std::string name);
+    // An adapter library of its own on the wall clock. `problem` says why it reaches no
+    // adapter at all (a library present but unusable); empty when it is the library.
+    static Backend Library(std::unique_ptr<link::AdapterLibrary> adapter, std::string name,
+                           std::string problem = {});
 
     link::AdapterLibrary &Adapter() const { return *adapter_; }
     platform::Clock &Clock() const { return *clock_; }
@@ -37,6 +39,8 @@ public:
     // The clock when time is simulated (moved on by the caller), else nullptr.
     platform::ManualClock *ManualClock() const { return manualClock_; }
     const std::string &Name() const { return name_; }
+    // Why no adapter can be reached whatever is plugged in; empty when one can.
+    const std::string &Problem() const { return problem_; }
 
 private:
     std::unique_ptr<platform::Clock> ownedClock_;
@@ -46,6 +50,7 @@ private:
     sim::SimulatedBench *simulated_ = nullptr;
     platform::ManualClock *manualClock_ = nullptr;
     std::string name_;
+    std::string problem_;
 };
 
 struct BackendRequest {
@@ -54,7 +59,9 @@ struct BackendRequest {
     uint32_t perSeed = 0;       // the simulated PER pair's losses
 };
 
-// The adapter library when it is installed and asked for, else the simulated bench.
+// The adapter library when it lies beside the executable and is asked for, loaded in this
+// process or served by the bridge of its bitness; else the simulated bench. A library that
+// is present but cannot be used gives no adapter, with the reason, never the simulated bench.
 Backend ChooseBackend(const BackendRequest &request);
 
 } // namespace kestran::station

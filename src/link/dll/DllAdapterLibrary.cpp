@@ -1,12 +1,52 @@
 #include "link/dll/DllAdapterLibrary.h"
 
+#include "link/dll/CallThunk.h"
+
 #include <windows.h>
 
+#include <array>
 #include <string>
 
 namespace kestran::link::dll {
 
 namespace {
+
+// The twelve operations, in the order of `kOperations`.
+enum Operation : size_t {
+    kSwireCommand,
+    kOpenAdapter,
+    kReadRegister,
+    kWriteRegister,
+    kPrepareRead,
+    kEraseFlashSector,
+    kReadFlash,
+    kWriteFlash,
+    kOpenUsbTarget,
+    kReadMemory,
+    kSetSwireMode,
+    kWriteMemory,
+    kOperationCount,
+};
+
+struct OperationEntry {
+    WORD ordinal;
+    const char *name;
+};
+
+constexpr std::array<OperationEntry, kOperationCount> kOperations{{
+    {1, "SwireCommand"},
+    {2, "OpenAdapter"},
+    {4, "ReadRegister"},
+    {12, "WriteRegister"},
+    {24, "PrepareRead"},
+    {25, "EraseFlashSector"},
+    {27, "ReadFlash"},
+    {31, "WriteFlash"},
+    {33, "OpenUsbTarget"},
+    {44, "ReadMemory"},
+    {45, "SetSwireMode"},
+    {48, "WriteMemory"},
+}};
 
 // The library takes and returns 32-bit ints; addresses such as 0xC0000007 pass as their
 // bit pattern.
@@ -14,25 +54,159 @@ int32_t Int(uint32_t value) {
     return static_cast<int32_t>(value);
 }
 
-using OneIntFn = int32_t(WINAPI *)(int32_t);
-using MemoryReadFn = int32_t(WINAPI *)(int32_t handle, int32_t address, int32_t length,
-                                       uint8_t *buffer);
-using MemoryWriteFn = int32_t(WINAPI *)(int32_t handle, int32_t address, int32_t length,
-                                        const uint8_t *buffer);
-using EraseFn = int32_t(WINAPI *)(int32_t handle, int32_t address);
-using FlashReadFn = int32_t(WINAPI *)(int32_t handle, int32_t address, uint8_t *buffer,
-                                      int32_t length);
-using FlashWriteFn = int32_t(WINAPI *)(int32_t handle, int32_t address, const uint8_t *buffer,
-                                       int32_t length);
-using RegisterWriteFn = int32_t(WINAPI *)(int32_t handle, int32_t address, const uint8_t *buffer,
-                                          int32_t length, int32_t space);
-using RegisterReadFn = int32_t(WINAPI *)(int32_t handle, int32_t address, uint8_t *buffer,
-                                         int32_t length, int32_t space);
-using SwireCommandFn = int32_t(WINAPI *)(int32_t handle, int32_t address, int32_t count,
-                                         int32_t command, int32_t reserved1, int32_t reserved2);
+#if defined(__i386__)
+uint32_t Word(int32_t value) {
+    return static_cast<uint32_t>(value);
+}
 
-// The folder of the running executable, with its trailing separator; empty on failure.
-std::wstring ExecutableFolder() {
+uint32_t Word(const uint8_t *buffer) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer));
+}
+#endif
+
+// One call of a library entry with the arguments in the library's order.
+template <typename... Args> int32_t Invoke(FARPROC entry, Args... args) {
+#if defined(__i386__)
+    // The library's calling convention is not known: the thunk is right for either.
+    const uint32_t words[] = {Word(args)...};
+    return CallRestoringStack(reinterpret_cast<const void *>(entry), words, sizeof...(Args));
+#else
+    // x86-64 has one calling convention. Through void(*)(), the one function pointer type
+    // every other converts to cleanly.
+    using Function = int32_t(WINAPI *)(Args...);
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(entry))(args...);
+#endif
+}
+
+std::string LoaderErrorText(DWORD code) {
+    std::string text = std::string(kLibraryFileName) + " could not be loaded: the loader's error " +
+                       std::to_string(code);
+    switch (code) {
+    case 126:
+        return text + " (a library it needs is missing)";
+    case 193:
+        return text + " (not a library this program can load)";
+    case 1114:
+        return text + " (its initialisation failed)";
+    default:
+        return text;
+    }
+}
+
+} // namespace
+
+struct DllAdapterLibrary::Entries {
+    HMODULE module = nullptr;
+    std::array<FARPROC, kOperationCount> procs{};
+
+    FARPROC operator[](Operation operation) const { return procs[operation]; }
+};
+
+LoadResult DllAdapterLibrary::Load(const std::filesystem::path &path) {
+    // A full path, so the search path is never consulted; the library's own dependencies
+    // are looked for beside it.
+    const HMODULE module =
+        LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (module == nullptr)
+        return {nullptr, LoaderErrorText(GetLastError())};
+    auto entries = std::make_unique<Entries>();
+    entries->module = module;
+    for (size_t i = 0; i < kOperationCount; ++i) {
+        entries->procs[i] = GetProcAddress(module, MAKEINTRESOURCEA(kOperations[i].ordinal));
+        if (entries->procs[i] == nullptr) {
+            FreeLibrary(module);
+            return {nullptr, std::string(kLibraryFileName) + " has no operation at ordinal " +
+                                 std::to_string(kOperations[i].ordinal) + " (" +
+                                 kOperations[i].name + ")"};
+        }
+    }
+    return {std::unique_ptr<DllAdapterLibrary>(new DllAdapterLibrary(std::move(entries))), {}};
+}
+
+DllAdapterLibrary::DllAdapterLibrary(std::unique_ptr<Entries> entries)
+    : entries_(std::move(entries)) {}
+
+DllAdapterLibrary::~DllAdapterLibrary() {
+    FreeLibrary(entries_->module);
+}
+
+Handle DllAdapterLibrary::OpenAdapter(uint32_t index) {
+    return static_cast<Handle>(Invoke((*entries_)[kOpenAdapter], Int(index)));
+}
+
+Handle DllAdapterLibrary::OpenUsbTarget(uint32_t index) {
+    return static_cast<Handle>(Invoke((*entries_)[kOpenUsbTarget], Int(index)));
+}
+
+int32_t DllAdapterLibrary::ReadMemory(Handle handle, uint32_t address, uint32_t length,
+                                      uint8_t *buffer) {
+    if (handle == 0 || buffer == nullptr)
+        return 0;
+    return Invoke((*entries_)[kReadMemory], Int(handle), Int(address), Int(length), buffer);
+}
+
+int32_t DllAdapterLibrary::WriteMemory(Handle handle, uint32_t address, uint32_t length,
+                                       const uint8_t *buffer) {
+    if (handle == 0 || buffer == nullptr)
+        return 0;
+    return Invoke((*entries_)[kWriteMemory], Int(handle), Int(address), Int(length), buffer);
+}
+
+int32_t DllAdapterLibrary::EraseFlashSector(Handle handle, uint32_t address) {
+    if (handle == 0)
+        return 0;
+    return Invoke((*entries_)[kEraseFlashSector], Int(handle), Int(address));
+}
+
+int32_t DllAdapterLibrary::ReadFlash(Handle handle, uint32_t address, uint8_t *buffer,
+                                     uint32_t length) {
+    if (handle == 0 || buffer == nullptr)
+        return 0;
+    return Invoke((*entries_)[kReadFlash], Int(handle), Int(address), buffer, Int(length));
+}
+
+int32_t DllAdapterLibrary::WriteFlash(Handle handle, uint32_t address, const uint8_t *buffer,
+                                      uint32_t length) {
+    if (handle == 0 || buffer == nullptr)
+        return 0;
+    return Invoke((*entries_)[kWriteFlash], Int(handle), Int(address), buffer, Int(length));
+}
+
+int32_t DllAdapterLibrary::WriteRegister(Handle handle, uint32_t address, const uint8_t *buffer,
+                                         uint32_t length, uint32_t space) {
+    if (handle == 0 || buffer == nullptr)
+        return 0;
+    return Invoke((*entries_)[kWriteRegister], Int(handle), Int(address), buffer, Int(length),
+                  Int(space));
+}
+
+int32_t DllAdapterLibrary::ReadRegister(Handle handle, uint32_t address, uint8_t *buffer,
+                                        uint32_t length, uint32_t space) {
+    if (handle == 0 || buffer == nullptr)
+        return 0;
+    return Invoke((*entries_)[kReadRegister], Int(handle), Int(address), buffer, Int(length),
+                  Int(space));
+}
+
+int32_t DllAdapterLibrary::SwireCommand(Handle handle, uint32_t address, uint32_t count,
+                                        uint32_t command, uint32_t reserved1, uint32_t reserved2) {
+    if (handle == 0)
+        return 0;
+    return Invoke((*entries_)[kSwireCommand], Int(handle), Int(address), Int(count), Int(command),
+                  Int(reserved1), Int(reserved2));
+}
+
+int32_t DllAdapterLibrary::SetSwireMode(uint32_t mode) {
+    return Invoke((*entries_)[kSetSwireMode], Int(mode));
+}
+
+int32_t DllAdapterLibrary::PrepareRead(Handle handle) {
+    if (handle == 0)
+        return 0;
+    return Invoke((*entries_)[kPrepareRead], Int(handle));
+}
+
+std::filesystem::path ExecutableFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD size = static_cast<DWORD>(path.size());
@@ -47,141 +221,11 @@ std::wstring ExecutableFolder() {
             return {};
         path.resize(path.size() * 2);
     }
-    const size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? std::wstring{} : path.substr(0, separator + 1);
+    return std::filesystem::path(path).parent_path();
 }
 
-template <typename Fn> bool Bind(HMODULE module, WORD ordinal, Fn &entry) {
-    const FARPROC proc = GetProcAddress(module, MAKEINTRESOURCEA(ordinal));
-    // Through void(*)(), the one function pointer type every other converts to cleanly.
-    entry = reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
-    return proc != nullptr;
-}
-
-} // namespace
-
-struct DllAdapterLibrary::Entries {
-    HMODULE module = nullptr;
-    OneIntFn openAdapter = nullptr;
-    OneIntFn openUsbTarget = nullptr;
-    MemoryReadFn readMemory = nullptr;
-    MemoryWriteFn writeMemory = nullptr;
-    EraseFn eraseFlashSector = nullptr;
-    FlashReadFn readFlash = nullptr;
-    FlashWriteFn writeFlash = nullptr;
-    RegisterWriteFn writeRegister = nullptr;
-    RegisterReadFn readRegister = nullptr;
-    SwireCommandFn swireCommand = nullptr;
-    OneIntFn setSwireMode = nullptr;
-    OneIntFn prepareRead = nullptr;
-
-    bool BindAll() {
-        return Bind(module, 2, openAdapter) && Bind(module, 33, openUsbTarget) &&
-               Bind(module, 44, readMemory) && Bind(module, 48, writeMemory) &&
-               Bind(module, 25, eraseFlashSector) && Bind(module, 27, readFlash) &&
-               Bind(module, 31, writeFlash) && Bind(module, 12, writeRegister) &&
-               Bind(module, 4, readRegister) && Bind(module, 1, swireCommand) &&
-               Bind(module, 45, setSwireMode) && Bind(module, 24, prepareRead);
-    }
-};
-
-std::unique_ptr<DllAdapterLibrary> DllAdapterLibrary::Load() {
-    const std::wstring folder = ExecutableFolder();
-    if (folder.empty())
-        return nullptr;
-    // A full path, so the search path is never consulted; the library's own dependencies
-    // are looked for beside it.
-    const std::wstring path = folder + kFileName;
-    auto entries = std::make_unique<Entries>();
-    entries->module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (entries->module == nullptr)
-        return nullptr;
-    if (!entries->BindAll()) {
-        FreeLibrary(entries->module);
-        return nullptr;
-    }
-    return std::unique_ptr<DllAdapterLibrary>(new DllAdapterLibrary(std::move(entries)));
-}
-
-DllAdapterLibrary::DllAdapterLibrary(std::unique_ptr<Entries> entries)
-    : entries_(std::move(entries)) {}
-
-DllAdapterLibrary::~DllAdapterLibrary() {
-    FreeLibrary(entries_->module);
-}
-
-Handle DllAdapterLibrary::OpenAdapter(uint32_t index) {
-    return static_cast<Handle>(entries_->openAdapter(Int(index)));
-}
-
-Handle DllAdapterLibrary::OpenUsbTarget(uint32_t index) {
-    return static_cast<Handle>(entries_->openUsbTarget(Int(index)));
-}
-
-int32_t DllAdapterLibrary::ReadMemory(Handle handle, uint32_t address, uint32_t length,
-                                      uint8_t *buffer) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return entries_->readMemory(Int(handle), Int(address), Int(length), buffer);
-}
-
-int32_t DllAdapterLibrary::WriteMemory(Handle handle, uint32_t address, uint32_t length,
-                                       const uint8_t *buffer) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return entries_->writeMemory(Int(handle), Int(address), Int(length), buffer);
-}
-
-int32_t DllAdapterLibrary::EraseFlashSector(Handle handle, uint32_t address) {
-    if (handle == 0)
-        return 0;
-    return entries_->eraseFlashSector(Int(handle), Int(address));
-}
-
-int32_t DllAdapterLibrary::ReadFlash(Handle handle, uint32_t address, uint8_t *buffer,
-                                     uint32_t length) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return entries_->readFlash(Int(handle), Int(address), buffer, Int(length));
-}
-
-int32_t DllAdapterLibrary::WriteFlash(Handle handle, uint32_t address, const uint8_t *buffer,
-                                      uint32_t length) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return entries_->writeFlash(Int(handle), Int(address), buffer, Int(length));
-}
-
-int32_t DllAdapterLibrary::WriteRegister(Handle handle, uint32_t address, const uint8_t *buffer,
-                                         uint32_t length, uint32_t space) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return entries_->writeRegister(Int(handle), Int(address), buffer, Int(length), Int(space));
-}
-
-int32_t DllAdapterLibrary::ReadRegister(Handle handle, uint32_t address, uint8_t *buffer,
-                                        uint32_t length, uint32_t space) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return entries_->readRegister(Int(handle), Int(address), buffer, Int(length), Int(space));
-}
-
-int32_t DllAdapterLibrary::SwireCommand(Handle handle, uint32_t address, uint32_t count,
-                                        uint32_t command, uint32_t reserved1, uint32_t reserved2) {
-    if (handle == 0)
-        return 0;
-    return entries_->swireCommand(Int(handle), Int(address), Int(count), Int(command),
-                                  Int(reserved1), Int(reserved2));
-}
-
-int32_t DllAdapterLibrary::SetSwireMode(uint32_t mode) {
-    return entries_->setSwireMode(Int(mode));
-}
-
-int32_t DllAdapterLibrary::PrepareRead(Handle handle) {
-    if (handle == 0)
-        return 0;
-    return entries_->prepareRead(Int(handle));
+AdapterChoice ChooseAdapterBesideExecutable() {
+    return ChooseAdapter(ExecutableFolder(), ThisProgram(), &DllAdapterLibrary::Load);
 }
 
 } // namespace kestran::link::dll

@@ -1,20 +1,21 @@
 #pragma once
-// The vendor's adapter library, QV_USB2.15.DLL, loaded from the executable's own folder and
-// bound by ordinal. Windows only. Calls with handle 0 (or no buffer) never reach the
-// library: they do nothing and deliver nothing.
+// The vendor's adapter library, QV_USB2.15.DLL, bound by ordinal. Built where the Windows
+// loader is (or the loader shim that stands in for it on Linux). Calls with handle 0 (or no
+// buffer) never reach the library: they do nothing and deliver nothing.
 
 #include "link/AdapterLibrary.h"
+#include "link/dll/AdapterChoice.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace kestran::link::dll {
 
 class DllAdapterLibrary final : public AdapterLibrary {
 public:
-    static constexpr const wchar_t *kFileName = L"QV_USB2.15.DLL";
-
-    // The library beside the executable, or nullptr when it is missing or lacks an ordinal.
-    static std::unique_ptr<DllAdapterLibrary> Load();
+    // The library at `path` with all twelve operations bound, or the loader's error code, or
+    // the first ordinal it lacks.
+    static LoadResult Load(const std::filesystem::path &path);
     ~DllAdapterLibrary() override;
 
     Handle OpenAdapter(uint32_t index) override;
@@ -40,5 +41,11 @@ private:
     explicit DllAdapterLibrary(std::unique_ptr<Entries> entries);
     std::unique_ptr<Entries> entries_;
 };
+
+// The folder of the running executable; empty when it cannot be told.
+std::filesystem::path ExecutableFolder();
+
+// ChooseAdapter for this program, with the library beside its executable.
+AdapterChoice ChooseAdapterBesideExecutable();
 
 } // namespace kestran::link::dll

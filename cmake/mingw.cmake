@@ -1,0 +1,15 @@
+# Windows with MinGW-w64, for the toolchain files that set KESTRAN_MINGW_TARGET and
+# KESTRAN_MINGW_PROCESSOR. The posix thread model: the win32 one has no std::thread in g++ 12.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${KESTRAN_MINGW_PROCESSOR})
+set(CMAKE_C_COMPILER ${KESTRAN_MINGW_TARGET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KESTRAN_MINGW_TARGET}-g++-posix)
+set(CMAKE_RC_COMPILER ${KESTRAN_MINGW_TARGET}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${KESTRAN_MINGW_TARGET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Executables and libraries that need no MinGW runtime library beside them.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")

@@ -1,0 +1,34 @@
+# Sourced by check-windows and package-windows: the cross builds they share, each in
+# $windows_builds/NAME (build-windows/ unless $KESTRAN_WINDOWS_BUILD_DIR says otherwise).
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+windows_builds="${KESTRAN_WINDOWS_BUILD_DIR:-$source_dir/build-windows}"
+mkdir -p "$windows_builds"
+windows_builds="$(cd "$windows_builds" && pwd)"
+
+# configure_build NAME TOOLCHAIN [CMAKE OPTIONS...]: Release, without the window.
+configure_build() {
+    local name="$1" toolchain="$2"
+    shift 2
+    [ -f "$windows_builds/$name/build.ninja" ] && return
+    cmake -S "$source_dir" -B "$windows_builds/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/$toolchain" -DKESTRAN_BUILD_APP=OFF "$@" \
+        >"$windows_builds/$name.configure.log" 2>&1 ||
+        { cat "$windows_builds/$name.configure.log"; return 1; }
+}
+
+# has_bridge NAME: whether this tree builds the adapter bridge.
+has_bridge() {
+    ninja -C "$windows_builds/$1" -t targets all 2>/dev/null | grep -q '^kestran-bridge:'
+}
+
+# build_targets NAME TARGET...: the bridge as well, where the tree has one.
+build_targets() {
+    local name="$1"
+    shift
+    local targets=("$@")
+    has_bridge "$name" && targets+=(kestran-bridge)
+    echo "$(basename "$0"): building ${targets[*]} in $name"
+    cmake --build "$windows_builds/$name" --target "${targets[@]}" -j2 \
+        >"$windows_builds/$name.build.log" 2>&1 ||
+        { tail -50 "$windows_builds/$name.build.log"; return 1; }
+}
