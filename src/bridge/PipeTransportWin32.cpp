@@ -124,16 +124,24 @@ PipeTransport::CreatePair() {
 }
 
 std::unique_ptr<PipeTransport> PipeTransport::FromStandardStreams() {
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (input == INVALID_HANDLE_VALUE || input == nullptr || output == INVALID_HANDLE_VALUE ||
-        output == nullptr)
+    // Copies of our own, since pointing the C runtime's descriptors elsewhere closes the
+    // handles they held.
+    HANDLE input = nullptr;
+    HANDLE output = nullptr;
+    const HANDLE self = GetCurrentProcess();
+    if (!DuplicateHandle(self, GetStdHandle(STD_INPUT_HANDLE), self, &input, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS) ||
+        !DuplicateHandle(self, GetStdHandle(STD_OUTPUT_HANDLE), self, &output, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        if (input != nullptr)
+            CloseHandle(input);
         return nullptr;
-    SetStdHandle(STD_OUTPUT_HANDLE, error);
-    SetStdHandle(STD_INPUT_HANDLE, INVALID_HANDLE_VALUE);
+    }
     std::fflush(stdout);
     _dup2(_fileno(stderr), _fileno(stdout));
+    SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+    if (std::FILE *nothing = std::freopen("NUL", "rb", stdin))
+        SetStdHandle(STD_INPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(nothing))));
     return std::make_unique<PipeTransport>(End(input, false), End(output, false));
 }
 

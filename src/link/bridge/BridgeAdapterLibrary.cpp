@@ -51,27 +51,16 @@ BridgeAdapterLibrary::BridgeAdapterLibrary(std::unique_ptr<Transport> transport,
 
 BridgeAdapterLibrary::~BridgeAdapterLibrary() = default;
 
-BridgeStatus BridgeAdapterLibrary::Status() const {
-    std::lock_guard lock(statusMutex_);
-    return status_;
-}
-
 void BridgeAdapterLibrary::SetStatusObserver(std::function<void(const BridgeStatus &)> observer) {
-    std::lock_guard lock(statusMutex_);
     observer_ = std::move(observer);
 }
 
 void BridgeAdapterLibrary::SetStatus(BridgeStatus status) {
-    std::function<void(const BridgeStatus &)> observer;
-    {
-        std::lock_guard lock(statusMutex_);
-        if (status == status_)
-            return;
-        status_ = status;
-        observer = observer_;
-    }
-    if (observer)
-        observer(status);
+    if (status == status_)
+        return;
+    status_ = std::move(status);
+    if (observer_)
+        observer_(status_);
 }
 
 void BridgeAdapterLibrary::Lose(std::string_view what, std::string why, Parting parting) {

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,8 +65,9 @@ public:
     // Closes the bridge's input; it ends, or is killed, and is reaped.
     ~BridgeAdapterLibrary() override;
 
-    BridgeStatus Status() const;
-    // Called with the new status whenever it changes, on the thread whose call changed it.
+    // Like the calls, the status belongs to the one thread that makes them; the observer is
+    // called on it with each new status, a copy to hand on to another thread.
+    BridgeStatus Status() const { return status_; }
     void SetStatusObserver(std::function<void(const BridgeStatus &)> observer);
 
     Handle OpenAdapter(uint32_t index) override;
@@ -118,7 +118,6 @@ private:
     std::unique_ptr<ChildProcess> process_; // destroyed after the transport, which it outlives
     std::unique_ptr<kestran::bridge::Transport> transport_;
     bool followsClock_ = false;
-    mutable std::mutex statusMutex_;
     BridgeStatus status_;
     std::function<void(const BridgeStatus &)> observer_;
 };
