@@ -36,6 +36,16 @@ struct Pipe {
 // overlapped as asked; POSIX ignores the flags. Nothing when the system refuses.
 std::optional<Pipe> OpenPipe(bool overlappedRead, bool overlappedWrite);
 void CloseEnd(PipeEnd &end);
+void ClosePipe(Pipe &pipe);
+
+// The two pipes between this process and another: `outbound` carries what we write,
+// `inbound` what they write. Our ends are overlapped as `overlappedHere`, theirs as
+// `overlappedThere`. Nothing (and nothing left open) when the system refuses either.
+struct PipePair {
+    Pipe outbound;
+    Pipe inbound;
+};
+std::optional<PipePair> OpenPipePair(bool overlappedHere, bool overlappedThere);
 
 class PipeTransport final : public Transport {
 public:
@@ -61,6 +71,8 @@ private:
     PipeEnd output_;
 #ifdef _WIN32
     void *event_ = nullptr; // signals the end of an overlapped read or write
+#else
+    bool sigpipeIgnored_ = false; // then a write need not hold SIGPIPE back
 #endif
 };
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestran::bridge {
@@ -27,10 +28,17 @@ IoStatus WaitFor(int fd, short events, const Deadline &deadline) {
     }
 }
 
+bool SigpipeIgnored() {
+    struct sigaction current {};
+    return sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 // A write to a pipe whose reader has gone must fail with EPIPE, not kill the whole
-// program with SIGPIPE: the signal is held back for this thread during the write, and
-// one that the write raised is taken off again.
-ssize_t WriteWithoutSigpipe(int fd, const uint8_t *bytes, size_t size) {
+// program with SIGPIPE: unless the program ignores it, the signal is held back for this
+// thread during the write, and one that the write raised is taken off again.
+ssize_t WriteWithoutSigpipe(int fd, const uint8_t *bytes, size_t size, bool sigpipeIgnored) {
+    if (sigpipeIgnored)
+        return write(fd, bytes, size);
     sigset_t pipeOnly;
     sigemptyset(&pipeOnly);
     sigaddset(&pipeOnly, SIGPIPE);
@@ -49,6 +57,14 @@ ssize_t WriteWithoutSigpipe(int fd, const uint8_t *bytes, size_t size) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     errno = error;
     return written;
+}
+
+// A pipe end that does not block, so that a read or write can be tried before waiting;
+// other files (a terminal, when run by hand) are left as they are.
+void MakeNonBlocking(const PipeEnd &end) {
+    struct stat status {};
+    if (fstat(end.handle, &status) == 0 && S_ISFIFO(status.st_mode))
+        fcntl(end.handle, F_SETFL, fcntl(end.handle, F_GETFL) | O_NONBLOCK);
 }
 
 PipeEnd End(int fd) {
@@ -70,27 +86,15 @@ void CloseEnd(PipeEnd &end) {
     end.handle = kNoHandle;
 }
 
-PipeTransport::PipeTransport(PipeEnd input, PipeEnd output) : input_(input), output_(output) {}
+PipeTransport::PipeTransport(PipeEnd input, PipeEnd output)
+    : input_(input), output_(output), sigpipeIgnored_(SigpipeIgnored()) {
+    MakeNonBlocking(input_);
+    MakeNonBlocking(output_);
+}
 
 PipeTransport::~PipeTransport() {
     CloseEnd(input_);
     CloseEnd(output_);
-}
-
-std::pair<std::unique_ptr<PipeTransport>, std::unique_ptr<PipeTransport>>
-PipeTransport::CreatePair() {
-    std::optional<Pipe> there = OpenPipe(false, false);
-    std::optional<Pipe> back = OpenPipe(false, false);
-    if (!there || !back) {
-        for (std::optional<Pipe> *pipe : {&there, &back})
-            if (*pipe) {
-                CloseEnd((*pipe)->readEnd);
-                CloseEnd((*pipe)->writeEnd);
-            }
-        return {};
-    }
-    return {std::make_unique<PipeTransport>(back->readEnd, there->writeEnd),
-            std::make_unique<PipeTransport>(there->readEnd, back->writeEnd)};
 }
 
 std::unique_ptr<PipeTransport> PipeTransport::FromStandardStreams() {
@@ -108,16 +112,17 @@ std::unique_ptr<PipeTransport> PipeTransport::FromStandardStreams() {
 IoStatus PipeTransport::Read(std::span<uint8_t> buffer, Deadline deadline) {
     size_t done = 0;
     while (done < buffer.size()) {
-        if (const IoStatus ready = WaitFor(input_.handle, POLLIN, deadline);
-            ready != IoStatus::Done)
-            return ready;
         const ssize_t got = read(input_.handle, buffer.data() + done, buffer.size() - done);
-        if (got == 0)
-            return IoStatus::Closed;
-        if (got < 0 && errno != EINTR && errno != EAGAIN)
-            return IoStatus::Failed;
         if (got > 0)
             done += static_cast<size_t>(got);
+        else if (got == 0)
+            return IoStatus::Closed;
+        else if (errno == EAGAIN) {
+            if (const IoStatus ready = WaitFor(input_.handle, POLLIN, deadline);
+                ready != IoStatus::Done)
+                return ready;
+        } else if (errno != EINTR)
+            return IoStatus::Failed;
     }
     return IoStatus::Done;
 }
@@ -125,17 +130,18 @@ IoStatus PipeTransport::Read(std::span<uint8_t> buffer, Deadline deadline) {
 IoStatus PipeTransport::Write(std::span<const uint8_t> bytes, Deadline deadline) {
     size_t done = 0;
     while (done < bytes.size()) {
-        if (const IoStatus ready = WaitFor(output_.handle, POLLOUT, deadline);
-            ready != IoStatus::Done)
-            return ready;
-        const ssize_t put =
-            WriteWithoutSigpipe(output_.handle, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EPIPE)
-            return IoStatus::Closed;
-        if (put < 0 && errno != EINTR && errno != EAGAIN)
-            return IoStatus::Failed;
-        if (put > 0)
+        const ssize_t put = WriteWithoutSigpipe(output_.handle, bytes.data() + done,
+                                                bytes.size() - done, sigpipeIgnored_);
+        if (put >= 0)
             done += static_cast<size_t>(put);
+        else if (errno == EPIPE)
+            return IoStatus::Closed;
+        else if (errno == EAGAIN) {
+            if (const IoStatus ready = WaitFor(output_.handle, POLLOUT, deadline);
+                ready != IoStatus::Done)
+                return ready;
+        } else if (errno != EINTR)
+            return IoStatus::Failed;
     }
     return IoStatus::Done;
 }

@@ -107,22 +107,6 @@ PipeTransport::~PipeTransport() {
         CloseHandle(event_);
 }
 
-std::pair<std::unique_ptr<PipeTransport>, std::unique_ptr<PipeTransport>>
-PipeTransport::CreatePair() {
-    std::optional<Pipe> there = OpenPipe(true, true);
-    std::optional<Pipe> back = OpenPipe(true, true);
-    if (!there || !back) {
-        for (std::optional<Pipe> *pipe : {&there, &back})
-            if (*pipe) {
-                CloseEnd((*pipe)->readEnd);
-                CloseEnd((*pipe)->writeEnd);
-            }
-        return {};
-    }
-    return {std::make_unique<PipeTransport>(back->readEnd, there->writeEnd),
-            std::make_unique<PipeTransport>(there->readEnd, back->writeEnd)};
-}
-
 std::unique_ptr<PipeTransport> PipeTransport::FromStandardStreams() {
     // Copies of our own, since pointing the C runtime's descriptors elsewhere closes the
     // handles they held.

@@ -7,6 +7,7 @@
 #include "bridge/program/Service.h"
 #include "cli/UsageError.h"
 
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ int main(int argc, char *argv[]) {
         std::cout << BridgeUsage();
         return kExitClientClosed;
     }
+#ifndef _WIN32
+    // A client gone mid-reply ends the session (the write fails), not the bridge by signal.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     // Before anything else could print to standard output.
     std::unique_ptr<Transport> transport = PipeTransport::FromStandardStreams();
     if (!transport) {

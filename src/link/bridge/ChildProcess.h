@@ -3,6 +3,7 @@
 // POSIX, CreateProcess on Windows. The child never outlives this object as a zombie: when
 // it is destroyed with the child still running, the child is killed and reaped.
 
+#include "bridge/PipeTransport.h"
 #include "bridge/Transport.h"
 
 #include <cstdint>
@@ -48,10 +49,23 @@ public:
     std::string Kill();
 
 private:
-    struct Native; // the process id or handle, and how it ended
-    ChildProcess(std::unique_ptr<Native> native,
-                 std::unique_ptr<kestran::bridge::Transport> transport);
-    std::unique_ptr<Native> native_;
+    // The system's side, one file per system: the process id or handle, and how it ended.
+    struct Native;
+    struct NativeDeleter {
+        void operator()(Native *native) const;
+    };
+    using NativePtr = std::unique_ptr<Native, NativeDeleter>;
+    struct Spawned {
+        NativePtr native; // empty when it did not start
+        bool notFound = false;
+        std::string failure;
+    };
+    // Starts the child with `input` and `output` as its standard input and output.
+    static Spawned Spawn(const ChildLaunch &launch, const kestran::bridge::PipeEnd &input,
+                         const kestran::bridge::PipeEnd &output);
+
+    ChildProcess(NativePtr native, std::unique_ptr<kestran::bridge::Transport> transport);
+    NativePtr native_;
     std::unique_ptr<kestran::bridge::Transport> transport_;
 };
 

@@ -2,8 +2,6 @@
 
 #include "link/bridge/ChildProcess.h"
 
-#include "bridge/PipeTransport.h"
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,15 +16,7 @@ extern char **environ;
 
 namespace kestran::link::bridge {
 
-using kestran::bridge::CloseEnd;
-using kestran::bridge::OpenPipe;
-using kestran::bridge::Pipe;
-using kestran::bridge::PipeTransport;
-
 namespace {
-
-// How long a child that was told to go (its input closed) may take before it is killed.
-constexpr uint32_t kExitGraceMs = 1000;
 
 std::string HowItEnded(int status) {
     if (WIFSIGNALED(status))
@@ -34,7 +24,7 @@ std::string HowItEnded(int status) {
     return "exit " + std::to_string(WEXITSTATUS(status));
 }
 
-// posix_spawn's file actions and attributes, released however Start returns.
+// posix_spawn's file actions and attributes, released however Spawn returns.
 struct SpawnSetup {
     SpawnSetup() {
         posix_spawn_file_actions_init(&actions);
@@ -55,25 +45,16 @@ struct ChildProcess::Native {
     std::optional<std::string> ended;
 };
 
-ChildProcess::ChildProcess(std::unique_ptr<Native> native,
-                           std::unique_ptr<kestran::bridge::Transport> transport)
-    : native_(std::move(native)), transport_(std::move(transport)) {}
+void ChildProcess::NativeDeleter::operator()(Native *native) const {
+    delete native;
+}
 
-ChildStart ChildProcess::Start(const ChildLaunch &launch) {
-    std::optional<Pipe> toChild = OpenPipe(false, true);
-    std::optional<Pipe> fromChild = OpenPipe(true, false);
-    if (!toChild || !fromChild) {
-        for (std::optional<Pipe> *pipe : {&toChild, &fromChild})
-            if (*pipe) {
-                CloseEnd((*pipe)->readEnd);
-                CloseEnd((*pipe)->writeEnd);
-            }
-        return {nullptr, false, std::strerror(errno)};
-    }
-
+ChildProcess::Spawned ChildProcess::Spawn(const ChildLaunch &launch,
+                                          const kestran::bridge::PipeEnd &input,
+                                          const kestran::bridge::PipeEnd &output) {
     SpawnSetup setup;
-    posix_spawn_file_actions_adddup2(&setup.actions, toChild->readEnd.handle, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&setup.actions, fromChild->writeEnd.handle, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.actions, input.handle, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.actions, output.handle, STDOUT_FILENO);
     if (launch.errorLog)
         posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, launch.errorLog->c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -98,30 +79,11 @@ ChildStart ChildProcess::Start(const ChildLaunch &launch) {
     pid_t pid = -1;
     const int error = posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes,
                                   argv.data(), environ);
-    CloseEnd(toChild->readEnd);
-    CloseEnd(fromChild->writeEnd);
-    if (error != 0) {
-        CloseEnd(toChild->writeEnd);
-        CloseEnd(fromChild->readEnd);
+    if (error != 0)
         return {nullptr, error == ENOENT, std::strerror(error)};
-    }
-    auto native = std::make_unique<Native>();
+    NativePtr native(new Native);
     native->pid = pid;
-    auto transport = std::make_unique<PipeTransport>(fromChild->readEnd, toChild->writeEnd);
-    return {
-        std::unique_ptr<ChildProcess>(new ChildProcess(std::move(native), std::move(transport))),
-        false,
-        {}};
-}
-
-ChildProcess::~ChildProcess() {
-    transport_.reset();
-    if (!native_->ended && !WaitForExit(kExitGraceMs))
-        Kill();
-}
-
-std::unique_ptr<kestran::bridge::Transport> ChildProcess::TakeTransport() {
-    return std::move(transport_);
+    return {std::move(native), false, {}};
 }
 
 std::optional<std::string> ChildProcess::WaitForExit(uint32_t milliseconds) {

@@ -2,23 +2,14 @@
 
 #include "link/bridge/ChildProcess.h"
 
-#include "bridge/PipeTransport.h"
-
 #include <windows.h>
 
 #include <cstdio>
 
 namespace kestran::link::bridge {
 
-using kestran::bridge::CloseEnd;
-using kestran::bridge::OpenPipe;
-using kestran::bridge::Pipe;
-using kestran::bridge::PipeEnd;
-using kestran::bridge::PipeTransport;
-
 namespace {
 
-constexpr uint32_t kExitGraceMs = 1000;
 constexpr UINT kKilledExitCode = 0xDEAD;
 
 std::wstring Wide(const std::string &text) {
@@ -70,16 +61,18 @@ std::string ErrorText(DWORD error) {
     return text;
 }
 
-// An inheritable copy of the standard error the child gets: the log file, or ours.
+// An inheritable handle for the child's standard error: the log file, our own standard
+// error, or nowhere when we have none (a window program).
 HANDLE ChildErrorHandle(const std::optional<std::filesystem::path> &errorLog) {
+    const HANDLE self = GetCurrentProcess();
+    HANDLE copy = nullptr;
+    if (!errorLog && DuplicateHandle(self, GetStdHandle(STD_ERROR_HANDLE), self, &copy, 0, TRUE,
+                                     DUPLICATE_SAME_ACCESS))
+        return copy;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    if (errorLog)
-        return CreateFileW(errorLog->wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    HANDLE copy = INVALID_HANDLE_VALUE;
-    DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_ERROR_HANDLE), GetCurrentProcess(), &copy,
-                    0, TRUE, DUPLICATE_SAME_ACCESS);
-    return copy;
+    const std::wstring path = errorLog ? errorLog->wstring() : L"NUL";
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       errorLog ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 } // namespace
@@ -89,32 +82,18 @@ struct ChildProcess::Native {
     std::optional<std::string> ended;
 };
 
-ChildProcess::ChildProcess(std::unique_ptr<Native> native,
-                           std::unique_ptr<kestran::bridge::Transport> transport)
-    : native_(std::move(native)), transport_(std::move(transport)) {}
+void ChildProcess::NativeDeleter::operator()(Native *native) const {
+    CloseHandle(native->process);
+    delete native;
+}
 
-ChildStart ChildProcess::Start(const ChildLaunch &launch) {
-    // The child's ends are plain (it reads and writes them as its standard streams), ours
-    // overlapped so that every wait has a deadline.
-    std::optional<Pipe> toChild = OpenPipe(false, true);
-    std::optional<Pipe> fromChild = OpenPipe(true, false);
-    HANDLE childError = ChildErrorHandle(launch.errorLog);
-    const auto release = [&] {
-        for (std::optional<Pipe> *pipe : {&toChild, &fromChild})
-            if (*pipe) {
-                CloseEnd((*pipe)->readEnd);
-                CloseEnd((*pipe)->writeEnd);
-            }
-        if (childError != INVALID_HANDLE_VALUE && childError != nullptr)
-            CloseHandle(childError);
-    };
-    if (!toChild || !fromChild || childError == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        release();
-        return {nullptr, false, ErrorText(error)};
-    }
-
-    HANDLE inherited[] = {toChild->readEnd.handle, fromChild->writeEnd.handle, childError};
+ChildProcess::Spawned ChildProcess::Spawn(const ChildLaunch &launch,
+                                          const kestran::bridge::PipeEnd &input,
+                                          const kestran::bridge::PipeEnd &output) {
+    const HANDLE error = ChildErrorHandle(launch.errorLog);
+    if (error == INVALID_HANDLE_VALUE || error == nullptr)
+        return {nullptr, false, ErrorText(GetLastError())};
+    HANDLE inherited[] = {input.handle, output.handle, error};
     for (HANDLE handle : inherited)
         SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     SIZE_T listSize = 0;
@@ -129,9 +108,9 @@ ChildStart ChildProcess::Start(const ChildLaunch &launch) {
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = toChild->readEnd.handle;
-    startup.StartupInfo.hStdOutput = fromChild->writeEnd.handle;
-    startup.StartupInfo.hStdError = childError;
+    startup.StartupInfo.hStdInput = input.handle;
+    startup.StartupInfo.hStdOutput = output.handle;
+    startup.StartupInfo.hStdError = error;
     startup.lpAttributeList = list;
 
     const std::wstring executable = launch.executable.wstring();
@@ -143,36 +122,17 @@ ChildStart ChildProcess::Start(const ChildLaunch &launch) {
         CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                        EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW,
                        nullptr, nullptr, &startup.StartupInfo, &info);
-    const DWORD error = GetLastError();
+    const DWORD failure = GetLastError();
     DeleteProcThreadAttributeList(list);
-    CloseEnd(toChild->readEnd);
-    CloseEnd(fromChild->writeEnd);
-    CloseHandle(childError);
-    childError = nullptr;
+    CloseHandle(error);
     if (!started) {
-        release();
-        const bool notFound = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return {nullptr, notFound, ErrorText(error)};
+        const bool notFound = failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND;
+        return {nullptr, notFound, ErrorText(failure)};
     }
     CloseHandle(info.hThread);
-    auto native = std::make_unique<Native>();
+    NativePtr native(new Native);
     native->process = info.hProcess;
-    auto transport = std::make_unique<PipeTransport>(fromChild->readEnd, toChild->writeEnd);
-    return {
-        std::unique_ptr<ChildProcess>(new ChildProcess(std::move(native), std::move(transport))),
-        false,
-        {}};
-}
-
-ChildProcess::~ChildProcess() {
-    transport_.reset();
-    if (!native_->ended && !WaitForExit(kExitGraceMs))
-        Kill();
-    CloseHandle(native_->process);
-}
-
-std::unique_ptr<kestran::bridge::Transport> ChildProcess::TakeTransport() {
-    return std::move(transport_);
+    return {std::move(native), false, {}};
 }
 
 std::optional<std::string> ChildProcess::WaitForExit(uint32_t milliseconds) {
