@@ -88,6 +88,7 @@ struct Drill {
     std::string name;
     std::vector<std::string> arguments;
     std::string status;
+    uint32_t callTimeoutMs = link::bridge::kDefaultCallTimeoutMs;
 };
 
 void PrintTo(const Drill &drill, std::ostream *out) {
@@ -100,7 +101,7 @@ TEST_P(BridgeDrillTest, AfterTheFailureCallsFindNothing) {
     const Drill &drill = GetParam();
     std::vector<std::string> arguments = {"--simulated"};
     arguments.insert(arguments.end(), drill.arguments.begin(), drill.arguments.end());
-    BridgeRun run(arguments, {.callTimeoutMs = 300});
+    BridgeRun run(arguments, {.callTimeoutMs = drill.callTimeoutMs});
     BridgeAdapterLibrary &client = *run.client;
 
     // Three calls answered...
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     Drills, BridgeDrillTest,
     ::testing::Values(
         Drill{"Crash", {"--abort-after", "3"}, "Adapter: bridge lost (signal 6)"},
-        Drill{"Hang", {"--hang-after", "3"}, "Adapter: bridge lost (no answer within 300 ms)"},
+        Drill{"Hang", {"--hang-after", "3"}, "Adapter: bridge lost (no answer within 500 ms)", 500},
         Drill{"MalformedReply",
               {"--garble-after", "3"},
               "Adapter: bridge lost (malformed reply: unknown frame type 0xEE)"}),

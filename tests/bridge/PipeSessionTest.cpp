@@ -204,10 +204,15 @@ void Linger(Transport &transport) {
     }
 }
 
+// Timeouts: short where the test waits for one, the default where an answer is due, so
+// that a busy machine cannot turn a prompt answer into a late one.
+constexpr uint32_t kShortTimeoutMs = 100;
+
 struct Misbehaviour {
     std::string name;
     std::function<void(Transport &)> answerFirstCall; // after the Call frame was read
     std::string status;
+    uint32_t callTimeoutMs = link::bridge::kDefaultCallTimeoutMs;
 };
 
 void PrintTo(const Misbehaviour &c, std::ostream *out) {
@@ -241,8 +246,8 @@ const std::vector<Misbehaviour> &Misbehaviours() {
              t.Write(Bytes{9, 0, 0x04, 1}, Deadline::Never());
              Linger(t);
          },
-         "Adapter: bridge lost (no answer within 100 ms)"},
-        {"Silence", Linger, "Adapter: bridge lost (no answer within 100 ms)"},
+         "Adapter: bridge lost (no answer within 100 ms)", kShortTimeoutMs},
+        {"Silence", Linger, "Adapter: bridge lost (no answer within 100 ms)", kShortTimeoutMs},
         {"Gone", [](Transport &) {}, "Adapter: bridge lost (its output closed)"},
     };
     return cases;
@@ -258,7 +263,7 @@ TEST_P(MisbehavingServerTest, TheClientFindsNothingFromThenOnAndSaysWhy) {
             ReadFrame(t, Deadline::Never());
             c.answerFirstCall(t);
         },
-        {.callTimeoutMs = 100});
+        {.callTimeoutMs = c.callTimeoutMs});
     BridgeAdapterLibrary &client = *session.client;
     std::vector<BridgeStatus> told;
     client.SetStatusObserver([&](const BridgeStatus &status) { told.push_back(status); });
@@ -285,6 +290,7 @@ struct BadGreeting {
     std::string name;
     std::function<void(Transport &)> answerHello; // after the Hello was read
     std::string status;
+    uint32_t startTimeoutMs = link::bridge::kDefaultStartTimeoutMs;
 };
 
 void PrintTo(const BadGreeting &c, std::ostream *out) {
@@ -300,7 +306,7 @@ TEST_P(BadGreetingTest, LeavesAClientThatNeverConnected) {
             ReadFrame(t, Deadline::Never());
             c.answerHello(t);
         },
-        {.startTimeoutMs = 100});
+        {.startTimeoutMs = c.startTimeoutMs});
     EXPECT_EQ(session.client->Status(), (BridgeStatus{false, c.status}));
     EXPECT_EQ(session.client->OpenAdapter(link::kAdapterIndex), 0u);
 }
@@ -326,7 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Adapter: bridge did not start (malformed answer: expected a Welcome frame, "
                     "got a Reply frame)"},
-        BadGreeting{"Silence", Linger, "Adapter: bridge did not start (no answer within 100 ms)"},
+        BadGreeting{"Silence", Linger, "Adapter: bridge did not start (no answer within 100 ms)",
+                    kShortTimeoutMs},
         BadGreeting{"Gone", [](Transport &) {},
                     "Adapter: bridge did not start (its output closed)"}),
     [](const auto &info) { return info.param.name; });
