@@ -20,8 +20,8 @@ inline constexpr NativeHandle kNoHandle = -1;
 #endif
 
 // One end of a pipe. On Windows only an overlapped end can be waited on with a deadline; a
-// plain one (the bridge's standard streams) waits as long as it takes. POSIX ends always
-// keep deadlines.
+// plain one (the bridge's standard streams) waits as long as it takes. On POSIX every pipe
+// keeps deadlines (other files, a terminal when the bridge is run by hand, do not).
 struct PipeEnd {
     NativeHandle handle = kNoHandle;
     bool overlapped = false;
