@@ -2,8 +2,7 @@
 // The waits are what the command asks the clock to sleep, so the ratio shows our overhead.
 
 #include "BenchWindow.h"
-
-#include "platform/Clock.h"
+#include "WallClicks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,31 +12,10 @@ namespace kestran::bench {
 
 namespace {
 
-// The real clock, adding up the sleeps asked of it.
-class CountingClock final : public platform::Clock {
-public:
-    void Sleep(uint32_t milliseconds) override {
-        slept_ += milliseconds;
-        real_.Sleep(milliseconds);
-    }
-    uint32_t Tick() override { return real_.Tick(); }
-    uint64_t Slept() const { return slept_; }
-
-private:
-    platform::RealClock real_;
-    uint64_t slept_ = 0;
-};
-
 void BM_WallClick(benchmark::State &state, void (TForm1::*handler)()) {
     CountingClock clock;
     BenchWindow window(clock, SampleBaseFolder());
-    (window.form.*handler)(); // a first click leaves the DUT as every later one finds it
-    const uint64_t before = clock.Slept();
-    for (auto _ : state)
-        (window.form.*handler)();
-    // Seconds of mandated wait per click; the script divides the wall time by it.
-    state.counters["wait_s"] = static_cast<double>(clock.Slept() - before) / 1000.0 /
-                               static_cast<double>(state.iterations());
+    ClickOnTheWallClock(state, clock, window.form, handler);
 }
 
 BENCHMARK_CAPTURE(BM_WallClick, Carrier, &TForm1::BitBtn1Click)

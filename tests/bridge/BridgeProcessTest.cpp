@@ -1,0 +1,165 @@
+// The real kestran-bridge as a child process: a bridge that is missing, cannot start, has
+// nothing to serve, crashes, hangs or garbles a reply is a bench with no adapter, never a
+// success, and no child process is left behind.
+
+#include "BridgeRun.h"
+
+#include "link/LinkCheck.h"
+#include "link/SwbSp.h"
+#include "rf/Carrier.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace kestran::bridge::testing {
+namespace {
+
+constexpr link::Handle kEvk = 0x101;
+
+bool Says(const Lines &lines, std::string_view line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+void Carrier(const link::CommandContext &context) {
+    rf::Carrier(context, {});
+}
+
+// After a bridge failure the link check finds no adapter, and nothing reports success.
+void ExpectNoAdapter(BridgeRun &run) {
+    const Lines lines = run.Run(link::SwbSp);
+    EXPECT_TRUE(Says(lines, link::kNotFound)) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(Says(lines, link::kSwireOk));
+}
+
+TEST(BridgeProcessTest, ASimulatedBenchOnTheWallClockServesCommands) {
+    {
+        BridgeRun run({"--simulated"});
+        EXPECT_EQ(run.client->Status(), (BridgeStatus{true, "Adapter: simulated bench (bridge)"}));
+        const Lines lines = run.Run(Carrier);
+        EXPECT_TRUE(Says(lines, link::kSwireOk)) << ::testing::PrintToString(lines);
+        EXPECT_FALSE(Says(lines, link::kNotFound));
+        EXPECT_EQ(run.clock.Tick(), 10u); // the link check's settling wait, and nothing else
+    }
+    EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(BridgeProcessTest, ABridgeThatCannotStartSaysWhy) {
+    profiles::TempFolder folder;
+    const std::filesystem::path notExecutable = folder.Write("kestran-bridge", "#!/bin/sh\n");
+    std::filesystem::permissions(notExecutable, std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write);
+    struct Case {
+        std::string name;
+        std::filesystem::path executable;
+        std::vector<std::string> arguments;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"Missing",
+         folder.path() / "absent",
+         {"--simulated"},
+         "Adapter: bridge not found (" + (folder.path() / "absent").string() + ")"},
+        {"NotExecutable",
+         notExecutable,
+         {"--simulated"},
+         "Adapter: bridge did not start (Permission denied)"},
+        {"UsageError",
+         kBridgePath,
+         {"--simulated", "--bogus"},
+         "Adapter: bridge did not start (exit 2)"},
+        {"NothingToServe",
+         kBridgePath,
+         {"/opt/bench/QV_USB2.15.DLL"},
+         "Adapter: bridge refused (loading an adapter library is not supported here "
+         "(/opt/bench/QV_USB2.15.DLL))"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BridgeRun run(c.arguments, {}, c.executable);
+        EXPECT_EQ(run.client->Status(), (BridgeStatus{false, c.status}));
+        ExpectNoAdapter(run);
+        EXPECT_TRUE(NoChildLeft());
+    }
+}
+
+struct Drill {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string status;
+    uint32_t callTimeoutMs = link::bridge::kDefaultCallTimeoutMs;
+};
+
+void PrintTo(const Drill &drill, std::ostream *out) {
+    *out << drill.name;
+}
+
+class BridgeDrillTest : public ::testing::TestWithParam<Drill> {};
+
+TEST_P(BridgeDrillTest, AfterTheFailureCallsFindNothing) {
+    const Drill &drill = GetParam();
+    std::vector<std::string> arguments = {"--simulated"};
+    arguments.insert(arguments.end(), drill.arguments.begin(), drill.arguments.end());
+    BridgeRun run(arguments, {.callTimeoutMs = drill.callTimeoutMs});
+    BridgeAdapterLibrary &client = *run.client;
+
+    // Three calls answered...
+    EXPECT_EQ(client.OpenAdapter(link::kAdapterIndex), kEvk);
+    const uint8_t value = 0x5A;
+    EXPECT_EQ(client.WriteMemory(kEvk, 0x8009, 1, &value), 1);
+    uint8_t echo = 0;
+    EXPECT_EQ(client.ReadMemory(kEvk, 0x8009, 1, &echo), 1);
+    EXPECT_EQ(echo, 0x5A);
+    EXPECT_TRUE(client.Status().connected);
+
+    // ...and the fourth is not: the read delivers nothing, and the status says why.
+    echo = 0xA5;
+    EXPECT_EQ(client.ReadMemory(kEvk, 0x8009, 1, &echo), 0);
+    EXPECT_EQ(echo, 0xA5);
+    EXPECT_EQ(client.Status(), (BridgeStatus{false, drill.status}));
+    EXPECT_TRUE(NoChildLeft());
+
+    ExpectNoAdapter(run);
+    EXPECT_EQ(client.OpenUsbTarget(link::kPerRxIndex), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drills, BridgeDrillTest,
+    ::testing::Values(
+        Drill{"Crash", {"--abort-after", "3"}, "Adapter: bridge lost (signal 6)"},
+        Drill{"Hang", {"--hang-after", "3"}, "Adapter: bridge lost (no answer within 500 ms)", 500},
+        Drill{"MalformedReply",
+              {"--garble-after", "3"},
+              "Adapter: bridge lost (malformed reply: unknown frame type 0xEE)"}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(BridgeProcessTest, ACrashInTheMiddleOfACommandIsNeverASuccess) {
+    // Crashes at the open, the link check's register writes, its bus commands and its echo
+    // read: the link is never reported up.
+    for (const char *answered : {"0", "1", "4", "7"}) {
+        SCOPED_TRACE(answered);
+        BridgeRun run({"--simulated", "--abort-after", answered});
+        const Lines lines = run.Run(Carrier);
+        EXPECT_FALSE(Says(lines, link::kSwireOk)) << ::testing::PrintToString(lines);
+        EXPECT_EQ(run.client->Status(), (BridgeStatus{false, "Adapter: bridge lost (signal 6)"}));
+        ExpectNoAdapter(run);
+    }
+    EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(BridgeProcessTest, TheBridgesOwnOutputStaysOutOfTheStream) {
+    {
+        BridgeRun run({"--simulated", "--trace"});
+        EXPECT_EQ(run.client->OpenAdapter(link::kAdapterIndex), kEvk);
+        EXPECT_EQ(run.client->PrepareRead(kEvk), 1);
+        EXPECT_TRUE(run.client->Status().connected);
+        run.client.reset();
+        EXPECT_EQ(run.ErrorLines(),
+                  (Lines{"OpenAdapter index=0xFFFF handle=257", "PrepareRead handle=257"}));
+    }
+    EXPECT_TRUE(NoChildLeft());
+}
+
+} // namespace
+} // namespace kestran::bridge::testing
