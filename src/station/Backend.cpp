@@ -1,6 +1,7 @@
 #include "station/Backend.h"
 
 #ifdef KESTRAN_ADAPTER_LIBRARY
+#include "link/bridge/BridgeAdapterLibrary.h"
 #include "link/dll/DllAdapterLibrary.h"
 #include "link/dll/NoAdapter.h"
 #endif
@@ -35,10 +36,10 @@ Backend Backend::Simulated(std::unique_ptr<platform::Clock> clock, uint32_t perS
 }
 
 Backend Backend::Library(std::unique_ptr<link::AdapterLibrary> adapter, std::string name,
-                         std::string problem) {
+                         std::string problem, std::unique_ptr<platform::Clock> clock) {
     Backend backend;
     backend.problem_ = std::move(problem);
-    backend.ownedClock_ = std::make_unique<platform::RealClock>();
+    backend.ownedClock_ = clock ? std::move(clock) : std::make_unique<platform::RealClock>();
     backend.clock_ = backend.ownedClock_.get();
     backend.adapter_ = adapter.get();
     backend.ownedAdapter_ = std::move(adapter);
@@ -52,6 +53,16 @@ namespace {
 Backend Unusable(std::string reason) {
     return Backend::Library(std::make_unique<link::dll::NoAdapter>(),
                             "Adapter: none (" + reason + ")", reason);
+}
+
+// The library of the other bitness, served by the bridge of its bitness.
+Backend Bridged(const std::filesystem::path &bridge, const std::filesystem::path &library) {
+    auto clock = std::make_unique<platform::RealClock>();
+    auto adapter = link::bridge::BridgeAdapterLibrary::Start(
+        {bridge, {library.string()}, std::nullopt, {.clock = clock.get()}});
+    const link::bridge::BridgeStatus status = adapter->Status();
+    return Backend::Library(std::move(adapter), status.text,
+                            status.connected ? std::string() : status.text, std::move(clock));
 }
 
 } // namespace
@@ -69,8 +80,8 @@ Backend ChooseBackend(const BackendRequest &request) {
             return Backend::Library(std::move(choice.library),
                                     std::string("Adapter: ") + link::dll::kLibraryFileName);
         case Kind::Bridge:
-            return Unusable(choice.bridge.filename().string() + " would serve " +
-                            link::dll::kLibraryFileName + ", but it cannot be started yet");
+            return Bridged(choice.bridge,
+                           choice.bridge.parent_path() / link::dll::kLibraryFileName);
         case Kind::Unusable:
             return Unusable(choice.reason);
         }

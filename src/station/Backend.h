@@ -27,10 +27,12 @@ public:
     // A simulated bench of its own on `clock`, with the default PER loss. On a manual
     // clock every call costs 1 ms, so that a command polling the start slot moves time on.
     static Backend Simulated(std::unique_ptr<platform::Clock> clock, uint32_t perSeed);
-    // An adapter library of its own on the wall clock. `problem` says why it reaches no
-    // adapter at all (a library present but unusable); empty when it is the library.
+    // An adapter library of its own on `clock` (the wall clock when none is given).
+    // `problem` says why it reaches no adapter at all (a library present but unusable, a
+    // bridge that did not start); empty when it is the library.
     static Backend Library(std::unique_ptr<link::AdapterLibrary> adapter, std::string name,
-                           std::string problem = {});
+                           std::string problem = {},
+                           std::unique_ptr<platform::Clock> clock = nullptr);
 
     link::AdapterLibrary &Adapter() const { return *adapter_; }
     platform::Clock &Clock() const { return *clock_; }

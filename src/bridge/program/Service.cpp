@@ -3,6 +3,10 @@
 #include "bridge/Server.h"
 #include "cli/TraceFormat.h"
 #include "station/Backend.h"
+
+#ifdef KESTRAN_ADAPTER_LIBRARY
+#include "link/dll/DllAdapterLibrary.h"
+#endif
 #include "station/SimFaults.h"
 
 #include <iostream>
@@ -32,8 +36,18 @@ int ServeSimulatedBench(Transport &transport, const BridgeCommandLine &line) {
 }
 
 int ServeLibraryFile(Transport &transport, const BridgeCommandLine &line) {
+#ifdef KESTRAN_ADAPTER_LIBRARY
+    link::dll::LoadResult loaded = link::dll::DllAdapterLibrary::Load(line.library);
+    if (loaded.library) {
+        platform::RealClock clock;
+        return ExitStatus(
+            Serve(transport, {*loaded.library, line.library.filename().string(), clock}));
+    }
+    const std::string reason = loaded.failure;
+#else
     const std::string reason =
         "loading an adapter library is not supported here (" + line.library.string() + ")";
+#endif
     std::cerr << "kestran-bridge: " << reason << '\n';
     Refuse(transport, reason);
     return kExitSessionFailed;
