@@ -6,6 +6,7 @@
 #include "app/Unit1.h"
 #include "platform/Clock.h"
 #include "sim/SimulatedBench.h"
+#include "support/ExpectViolations.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -63,7 +64,11 @@ protected:
     kestran::platform::ManualClock clock;
     kestran::sim::SimulatedBench bench{clock};
     QStringList messages;
-    // Handed to the window as its chip-selected hook; empty by default.
-    std::function<void(const kestran::profiles::CHIP_S &)> chipSelected;
+    // Handed to the window as its chip-selected hook; by default it puts boards of the
+    // selected chip type on the bench, as the app does.
+    std::function<void(const kestran::profiles::CHIP_S &)> chipSelected =
+        [this](const kestran::profiles::CHIP_S &chip) {
+            bench.SetChipUnderTest(kestran::sim::DescribeChip(chip));
+        };
     std::unique_ptr<TForm1> form;
 };

@@ -28,9 +28,9 @@ TEST_P(SwbSpTest, PrintsTheTitlesTheStatusAndOneBanner) {
     const SwbSpCase &c = GetParam();
     WriteProfile("a.ini", ChipIni{.swireLaddr = c.profileLaddr});
     bench.SetAdapterAttached(c.adapterAttached);
-    bench.SetDutLinkVariant(c.dutLaddr);
     bench.SetDutSilent(c.dutSilent);
     TForm1 &f = Open();
+    bench.SetDutLinkVariant(c.dutLaddr); // the window put boards of the profile's chip there
 
     f.Button3->click();
 

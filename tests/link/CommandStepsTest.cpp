@@ -4,6 +4,7 @@
 #include "log/LogBlocks.h"
 #include "sim/Board.h"
 #include "sim/SimulatedBench.h"
+#include "support/ExpectViolations.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,8 @@ TEST_F(CommandStepsTest, VerifiedWriteFailsOnABadEchoOrNoEcho) {
         fault(bench);
         for (const uint8_t value : {0x00, 0x02, 0xFF}) {
             SCOPED_TRACE(int{value});
+            const auto outsideBand = testsupport::ExpectViolations::If(
+                value > sim::kTopChannel, sim::ViolationKind::ValueOutOfRange);
             EXPECT_FALSE(VerifiedWrite(Context(), bench.OpenAdapter(kAdapterIndex),
                                        profiles::Slot::Channel, value, "@ step"));
             EXPECT_EQ(log.Lines().back(), "VK58 EVK: No Swire Slave Device");

@@ -49,6 +49,7 @@ struct World : testsupport::SimCommandBench {
         profile.pins[0] = {"PA0", {"700", 0}, {"701", 0}, {"702", 0}, {"703", 0}};
         profile.pins[1] = {"PA1", {"710", 1}, {"711", 1}, {"712", 1}, {"713", 1}};
         profile.common_gpio = profile.common_oen = profile.common_output = true;
+        DeclareBoards();
         // The ID board was burnt before, so that an erase that fails shows.
         bench.SetFlashByte(sim::Target::IdBoard, protocol::kIdFlashAddress, 0x01);
         bench.SetFlashByte(sim::Target::IdBoard, protocol::kIdFlashAddress + 1, 0x00);

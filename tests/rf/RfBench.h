@@ -1,6 +1,7 @@
 #pragma once
-// A working simulated bench on a manual clock with a direct-PA-mode profile, the RF page's
-// log, and compact views of the journal and the expected log blocks.
+// A working simulated bench on a manual clock with boards of a direct-PA-mode profile (three
+// pins, 8 powers, 4 RF modes), the RF page's log, and compact views of the journal and the
+// expected log blocks.
 
 #include "link/Bench.h"
 #include "log/LogBlocks.h"
@@ -9,6 +10,7 @@
 #include "profiles/ChipProfile.h"
 #include "profiles/MailboxMap.h"
 #include "sim/SimulatedBench.h"
+#include "support/ExpectViolations.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@
 namespace kestran::rf::test {
 
 using Lines = std::vector<std::string>;
+using sim::ViolationKind;
+using testsupport::ExpectViolations;
 
 inline const std::string kBanner(log::kBanner);
 inline const std::string kOk = "VK58 EVK: Swire OK";
@@ -100,7 +104,12 @@ protected:
         profile.pins[1] = TestPin(1, "PA1");
         profile.pins[2] = TestPin(2, "PA2");
         profile.common_gpio = profile.common_oen = profile.common_output = true;
+        profile.power_levels.cnt = 8;
+        profile.rf_modes.cnt = 4;
+        DeclareBoards();
     }
+    // Puts boards of the profile's chip type on the bench.
+    void DeclareBoards() { bench.SetChipUnderTest(sim::DescribeChip(profile)); }
 
     link::CommandContext Context() { return {{bench, clock}, profile, mailbox, log}; }
     const Lines &Log() const { return log.Lines(); }

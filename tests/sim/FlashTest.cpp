@@ -46,11 +46,17 @@ TEST_F(FlashTest, ProgrammingOnlyClearsBits) {
     EXPECT_EQ(ReadBack(kId), (std::array<uint8_t, 2>{0x0F, 0xFF}));
 }
 
-TEST_F(FlashTest, EraseFailureKeepsTheSector) {
-    bench.SetFlashByte(Target::IdBoard, kId, 0x01);
+TEST_F(FlashTest, AFailedEraseLeavesTheSectorReading00EvenWhenItWasBlank) {
     bench.SetEraseFails(true);
-    bench.EraseFlashSector(idBoard, kId);
-    EXPECT_EQ(ReadBack(kId), (std::array<uint8_t, 2>{0x01, 0xFF}));
+    for (const bool blank : {true, false}) {
+        SCOPED_TRACE(blank);
+        if (!blank)
+            bench.SetFlashByte(Target::IdBoard, kId, 0x5A);
+        bench.EraseFlashSector(idBoard, kId + 0x10);
+        EXPECT_EQ(ReadBack(kId), (std::array<uint8_t, 2>{0x00, 0x00}));
+        EXPECT_EQ(bench.FlashByte(Target::IdBoard, kId + 0xFFF), 0x00);
+        EXPECT_EQ(bench.FlashByte(Target::IdBoard, kId + 0x1000), 0xFF); // the next sector
+    }
 }
 
 TEST_F(FlashTest, AByteThatWillNotProgramKeepsItsErasedValue) {

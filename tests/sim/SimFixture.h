@@ -1,8 +1,10 @@
 #pragma once
-// A working simulated bench on a manual clock, with one-byte bus helpers.
+// A working simulated bench on a manual clock with boards of one declared chip type, and
+// one-byte bus helpers.
 
 #include "platform/Clock.h"
 #include "sim/SimulatedBench.h"
+#include "support/ExpectViolations.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +20,22 @@ inline constexpr uint32_t kCommand = 0x8007;
 inline constexpr uint32_t kParameter = 0x8008;
 inline constexpr uint32_t kChannel = 0x8009;
 inline constexpr uint32_t kRfMode = 0x800a;
+inline constexpr uint32_t kHop = 0x800b;
 inline constexpr uint32_t kRxCount = 0x800c;
+inline constexpr uint32_t kPa = 0x8014;
+
+using testsupport::ExpectViolations;
+
+// The chip of every board: one GPIO register, 8 power levels, 4 RF modes, 4 wake-up pins.
+inline constexpr uint32_t kGpioRegister = 0x5A1;
+inline BoardDescription TestChip(int32_t linkVariant = 0) {
+    return {linkVariant, ChipResources{{kGpioRegister}, 8, 4, 4}};
+}
 
 class SimFixture : public ::testing::Test {
 protected:
+    SimFixture() { bench.SetChipUnderTest(TestChip()); }
+
     void Write(link::Handle handle, uint32_t address, uint8_t value) {
         bench.WriteMemory(handle, address, 1, &value);
     }

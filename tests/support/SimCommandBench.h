@@ -1,6 +1,7 @@
 #pragma once
-// A page command's world for tests: a working simulated bench on a manual clock, an
-// all-zero profile on the 0x8000 family, a log in memory, and views of what was written.
+// A page command's world for tests: a working simulated bench on a manual clock, a profile
+// on the 0x8000 family with no pins and lists of 11 powers, 4 RF modes and 16 wake-up pins
+// whose boards are on the bench, a log in memory, and views of what was written.
 
 #include "link/Bench.h"
 #include "log/LogBlocks.h"
@@ -9,6 +10,7 @@
 #include "profiles/ChipProfile.h"
 #include "profiles/MailboxMap.h"
 #include "sim/SimulatedBench.h"
+#include "support/ExpectViolations.h"
 
 #include <initializer_list>
 #include <ostream>
@@ -45,6 +47,14 @@ inline void PrintTo(const Write &write, std::ostream *out) {
 }
 
 struct SimCommandBench {
+    SimCommandBench() {
+        profile.power_levels.cnt = 11;
+        profile.rf_modes.cnt = 4;
+        profile.wake_up_io_cnt = 16;
+        DeclareBoards();
+    }
+    // Puts boards of the profile's chip type on the bench.
+    void DeclareBoards() { bench.SetChipUnderTest(sim::DescribeChip(profile)); }
     link::CommandContext Context() { return {{bench, clock}, profile, mailbox, log}; }
 
     std::vector<Write> Writes() const {
