@@ -2,7 +2,13 @@
 
 #include "SimFixture.h"
 
+#include "log/LogBlocks.h"
+#include "log/LogSink.h"
+#include "per/IdBurning.h"
+
 #include <array>
+#include <string>
+#include <vector>
 
 namespace kestran::sim::test {
 namespace {
@@ -57,6 +63,19 @@ TEST_F(FlashTest, AFailedEraseLeavesTheSectorReading00EvenWhenItWasBlank) {
         EXPECT_EQ(bench.FlashByte(Target::IdBoard, kId + 0xFFF), 0x00);
         EXPECT_EQ(bench.FlashByte(Target::IdBoard, kId + 0x1000), 0xFF); // the next sector
     }
+}
+
+TEST_F(FlashTest, IdBurningOnAFreshBoardShowsTheFailedErase) {
+    bench.SetEraseFails(true);
+    for (const per::BoardId id : {per::BoardId::Tx, per::BoardId::Rx}) {
+        log::LineLog log;
+        per::IdBurning({bench, clock}, log, id);
+        const std::string banner(log::kBanner);
+        ASSERT_GE(log.Lines().size(), 3u);
+        EXPECT_EQ(std::vector(log.Lines().end() - 3, log.Lines().end()),
+                  (std::vector<std::string>{banner, "@ Erase Error ", banner}));
+    }
+    EXPECT_EQ(bench.Journal().Count(Op::WriteFlash), 0u);
 }
 
 TEST_F(FlashTest, AByteThatWillNotProgramKeepsItsErasedValue) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace kestran::sim::test {
 
@@ -50,6 +52,16 @@ protected:
         bench.ReadMemory(handle, address, 4, bytes);
         return static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
                                     uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24);
+    }
+    // The kinds of the violations of the last call.
+    std::vector<ViolationKind> LastViolations() const {
+        std::vector<ViolationKind> kinds;
+        for (const Violation &violation : bench.Journal().Calls().back().violations)
+            kinds.push_back(violation.kind);
+        return kinds;
+    }
+    static std::vector<ViolationKind> Kinds(std::optional<ViolationKind> kind) {
+        return kind ? std::vector{*kind} : std::vector<ViolationKind>{};
     }
     // Sets up a command in the block and starts it.
     void Run(link::Handle handle, uint8_t command) {

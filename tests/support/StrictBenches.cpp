@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace kestran::testsupport {
 
@@ -34,8 +35,8 @@ namespace {
 [[maybe_unused]] const bool kListening = (sim::SetViolationListener(HearViolation), true);
 } // namespace
 
-ExpectViolations::ExpectViolations(std::initializer_list<sim::ViolationKind> kinds)
-    : kinds_(kinds) {
+ExpectViolations::ExpectViolations(std::vector<sim::ViolationKind> kinds)
+    : kinds_(std::move(kinds)) {
     Scopes().push_back(this);
 }
 
