@@ -54,7 +54,7 @@ uint8_t Board::Read(uint32_t address, uint32_t now, Violations &found) const {
         Add(found, WrongAccess("the reset register is write-only"), access, address);
         return 0;
     case Kind::Unmapped:
-        Add(found, {ViolationKind::UnmappedAddress, 0, ""}, access, address);
+        Add(found, Unmapped(), access, address);
         break;
     case Kind::GpioRegister:
         break;
@@ -83,7 +83,7 @@ void Board::Write(uint32_t address, uint8_t value, uint32_t now, Violations &fou
             firmware_.Reset();
         return;
     case Kind::Unmapped:
-        Add(found, {ViolationKind::UnmappedAddress, 0, ""}, access, address);
+        Add(found, Unmapped(), access, address);
         break;
     case Kind::GpioRegister:
         break;
@@ -108,16 +108,16 @@ void Board::Poke(uint32_t address, uint8_t value) {
         ram_.Set(address, value);
 }
 
+Violation Board::Unmapped() const {
+    return {ViolationKind::UnmappedAddress, 0,
+            "no memory there; the command block is at " +
+                Hex(BlockBaseOf(description_.linkVariant), 1)};
+}
+
 void Board::Add(Violations &found, Violation violation, std::string_view access,
                 uint32_t address) const {
-    std::string text = name_ + ": " + std::string(access);
-    if (violation.kind == ViolationKind::UnmappedAddress)
-        text += ": no memory there; the command block is at " +
-                Hex(BlockBaseOf(description_.linkVariant), 1);
-    else
-        text += ": " + violation.text;
     violation.address = address;
-    violation.text = std::move(text);
+    violation.text = name_ + ": " + std::string(access) + ": " + violation.text;
     found.push_back(std::move(violation));
 }
 

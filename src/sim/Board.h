@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestran::sim {
@@ -26,8 +27,7 @@ public:
     Board(std::string_view name, bool usbTarget);
 
     const std::string &Name() const { return name_; }
-    void Describe(BoardDescription description) { description_ = std::move(description); }
-    const BoardDescription &Description() const { return description_; }
+    void SetDescription(BoardDescription description) { description_ = std::move(description); }
     // Moves the command block to the link variant's family; the resources stay.
     void SetLinkVariant(int32_t linkVariant) { description_.linkVariant = linkVariant; }
 
@@ -52,6 +52,8 @@ public:
     const Firmware &Fw() const { return firmware_; }
 
 private:
+    Violation Unmapped() const;
+    // Adds `violation` with the board, the access and the address.
     void Add(Violations &found, Violation violation, std::string_view access,
              uint32_t address) const;
 

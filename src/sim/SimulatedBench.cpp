@@ -310,7 +310,7 @@ void SimulatedBench::SetChipFamily(Target target, int32_t swireLaddr) {
 void SimulatedBench::SetChipUnderTest(const BoardDescription &chip) {
     state_->swire.SetDutLinkVariant(chip.linkVariant);
     for (Board &board : state_->boards)
-        board.Describe(chip);
+        board.SetDescription(chip);
 }
 
 void SimulatedBench::SetChipUnderTest(int32_t swireLaddr) {

@@ -106,7 +106,8 @@ public:
     // ---- Looking at and steering the boards, for tests
     // What a read of the board would see now (firmware slots included), asleep or not.
     uint8_t Peek(Target target, uint32_t address) const;
-    // Sets a RAM byte without the firmware seeing it.
+    // Sets a byte (a slot of the command block, a register) without the firmware seeing it
+    // and without checks.
     void Poke(Target target, uint32_t address, uint8_t value);
     uint8_t FlashByte(Target target, uint32_t address) const;
     void SetFlashByte(Target target, uint32_t address, uint8_t value);
