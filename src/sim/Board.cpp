@@ -44,17 +44,17 @@ bool Board::Answers(uint32_t now) {
 
 uint8_t Board::Read(uint32_t address, uint32_t now, Violations &found) const {
     const Location at = Locate(description_, usbTarget_, address);
-    const std::string access = "read of " + Where(at, address);
+    const ByteAccess access{at, address, std::nullopt};
     switch (at.kind) {
     case Kind::Slot:
         return firmware_.Read(at.slot, at.byte, now);
     case Kind::ProbeByte:
         return protocol::kProbeAnswer;
     case Kind::ResetRegister:
-        Add(found, WrongAccess("the reset register is write-only"), access, address);
+        Add(found, WrongAccess("the reset register is write-only"), access);
         return 0;
     case Kind::Unmapped:
-        Add(found, Unmapped(), access, address);
+        Add(found, Unmapped(), access);
         break;
     case Kind::GpioRegister:
         break;
@@ -64,26 +64,26 @@ uint8_t Board::Read(uint32_t address, uint32_t now, Violations &found) const {
 
 void Board::Write(uint32_t address, uint8_t value, uint32_t now, Violations &found) {
     const Location at = Locate(description_, usbTarget_, address);
-    const std::string access = "write " + Hex(value, 2) + " to " + Where(at, address);
+    const ByteAccess access{at, address, value};
     switch (at.kind) {
     case Kind::Slot:
         if (!LayoutOf(at.slot).toolWrites)
-            Add(found, WrongAccess("the slot is read-only"), access, address);
+            Add(found, WrongAccess("the slot is read-only"), access);
         else if (auto violation =
                      firmware_.Write(at.slot, at.byte, value, now, description_.resources))
-            Add(found, std::move(*violation), access, address);
+            Add(found, std::move(*violation), access);
         return;
     case Kind::ProbeByte:
-        Add(found, WrongAccess("the probe byte is read-only"), access, address);
+        Add(found, WrongAccess("the probe byte is read-only"), access);
         return;
     case Kind::ResetRegister:
         if (auto violation = CheckResetValue(value))
-            Add(found, std::move(*violation), access, address);
+            Add(found, std::move(*violation), access);
         else
             firmware_.Reset();
         return;
     case Kind::Unmapped:
-        Add(found, Unmapped(), access, address);
+        Add(found, Unmapped(), access);
         break;
     case Kind::GpioRegister:
         break;
@@ -114,10 +114,12 @@ Violation Board::Unmapped() const {
                 Hex(BlockBaseOf(description_.linkVariant), 1)};
 }
 
-void Board::Add(Violations &found, Violation violation, std::string_view access,
-                uint32_t address) const {
-    violation.address = address;
-    violation.text = name_ + ": " + std::string(access) + ": " + violation.text;
+void Board::Add(Violations &found, Violation violation, const ByteAccess &access) const {
+    const std::string where = Where(access.at, access.address);
+    const std::string told =
+        access.written ? "write " + Hex(*access.written, 2) + " to " + where : "read of " + where;
+    violation.address = access.address;
+    violation.text = name_ + ": " + told + ": " + violation.text;
     found.push_back(std::move(violation));
 }
 

@@ -7,11 +7,13 @@
 
 #include "sim/BoardDescription.h"
 #include "sim/Firmware.h"
+#include "sim/MemoryMap.h"
 #include "sim/NorFlash.h"
 #include "sim/Ram.h"
 #include "sim/Violation.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,10 +54,15 @@ public:
     const Firmware &Fw() const { return firmware_; }
 
 private:
+    // One byte of a bus access, told in a violation's text.
+    struct ByteAccess {
+        Location at;
+        uint32_t address;
+        std::optional<uint8_t> written; // nothing for a read
+    };
     Violation Unmapped() const;
-    // Adds `violation` with the board, the access and the address.
-    void Add(Violations &found, Violation violation, std::string_view access,
-             uint32_t address) const;
+    // Adds `violation`, its text led by the board and the access.
+    void Add(Violations &found, Violation violation, const ByteAccess &access) const;
 
     std::string name_;
     bool usbTarget_;
