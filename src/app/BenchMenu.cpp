@@ -23,19 +23,21 @@ QString ActionName(const station::SimFaultSpec &fault, std::optional<size_t> cho
 
 } // namespace
 
-BenchMenu *BenchMenu::AddTo(QMainWindow &window, const station::Backend &backend) {
+BenchMenu *BenchMenu::AddTo(QMainWindow &window, const station::Backend &backend,
+                            std::function<void(const QString &)> show) {
     kestran::sim::SimulatedBench *bench = backend.Simulated();
     if (!bench)
         return nullptr;
-    auto *menu = new BenchMenu(*bench, &window);
+    auto *menu = new BenchMenu(*bench, std::move(show), &window);
     window.menuBar()->addMenu(menu);
     const QSize client = window.size();
     window.setFixedSize(client.width(), client.height() + window.menuBar()->sizeHint().height());
     return menu;
 }
 
-BenchMenu::BenchMenu(kestran::sim::SimulatedBench &bench, QWidget *parent)
-    : QMenu(QStringLiteral("&Bench"), parent), bench_(bench) {
+BenchMenu::BenchMenu(kestran::sim::SimulatedBench &bench, std::function<void(const QString &)> show,
+                     QWidget *parent)
+    : QMenu(QStringLiteral("&Bench"), parent), bench_(bench), show_(std::move(show)) {
     setObjectName(QStringLiteral("BenchMenu"));
     for (const station::SimFaultSpec &fault : station::SimFaultTable())
         AddFault(fault);
@@ -44,6 +46,10 @@ BenchMenu::BenchMenu(kestran::sim::SimulatedBench &bench, QWidget *parent)
     wake->setObjectName(QStringLiteral("BenchWakeByIo"));
     connect(wake, &QAction::triggered, this,
             [this] { bench_.WakeByIo(kestran::sim::Target::SwireDut); });
+    QAction *state = addAction(QStringLiteral("What the boards are doing..."));
+    state->setObjectName(QStringLiteral("BenchBoardStates"));
+    connect(state, &QAction::triggered, this,
+            [this] { show_(ToQString(bench_.DescribeBoards()).trimmed()); });
 }
 
 void BenchMenu::AddFault(const station::SimFaultSpec &fault) {

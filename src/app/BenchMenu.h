@@ -9,6 +9,8 @@
 
 #include <QMenu>
 
+#include <functional>
+
 class QMainWindow;
 
 class BenchMenu final : public QMenu {
@@ -16,9 +18,12 @@ public:
     // Adds the menu to `window`'s menu bar when `backend` is the simulated bench and returns
     // it; adds nothing and returns nullptr for any other library. The window grows by the
     // menu bar, so its client area keeps its size.
-    static BenchMenu *AddTo(QMainWindow &window, const kestran::station::Backend &backend);
+    // `show` shows the operator a text (what the boards are doing).
+    static BenchMenu *AddTo(QMainWindow &window, const kestran::station::Backend &backend,
+                            std::function<void(const QString &)> show);
 
-    BenchMenu(kestran::sim::SimulatedBench &bench, QWidget *parent);
+    BenchMenu(kestran::sim::SimulatedBench &bench, std::function<void(const QString &)> show,
+              QWidget *parent);
 
 private:
     void AddFault(const kestran::station::SimFaultSpec &fault);
@@ -28,4 +33,5 @@ private:
     void AddChoices(const kestran::station::SimFaultSpec &fault);
 
     kestran::sim::SimulatedBench &bench_;
+    std::function<void(const QString &)> show_;
 };

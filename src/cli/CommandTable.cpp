@@ -9,7 +9,10 @@ const std::vector<CommandSpec> &CommandTable() {
     static const std::vector<CommandSpec> table = [] {
         std::vector<CommandSpec> all;
         const std::pair<Page, std::vector<CommandSpec> (*)()> pages[] = {
-            {Page::Rf, RfCommands}, {Page::Pm, PmCommands}, {Page::Per, PerCommands}};
+            {Page::Rf, RfCommands},
+            {Page::Pm, PmCommands},
+            {Page::Per, PerCommands},
+            {Page::Bench, BenchCommands}};
         for (const auto &[page, commands] : pages)
             for (CommandSpec spec : commands()) {
                 spec.page = page;

@@ -15,7 +15,7 @@ namespace kestran::cli {
 
 using Action = std::function<void(Session &)>;
 
-enum class Page { Rf, Pm, Per };
+enum class Page { Rf, Pm, Per, Bench };
 
 struct CommandSpec {
     std::string_view name;
@@ -30,6 +30,7 @@ struct CommandSpec {
 std::vector<CommandSpec> RfCommands();
 std::vector<CommandSpec> PmCommands();
 std::vector<CommandSpec> PerCommands();
+std::vector<CommandSpec> BenchCommands();
 
 // Every command, in page order.
 const std::vector<CommandSpec> &CommandTable();

@@ -52,7 +52,10 @@ std::string Fields(const sim::Call &call) {
 } // namespace
 
 std::string TraceLine(const sim::Call &call) {
-    return std::string(sim::OpName(call.op)) + Fields(call);
+    std::string text = std::string(sim::OpName(call.op)) + Fields(call);
+    for (const sim::Violation &violation : call.violations)
+        text += "\nviolation: " + sim::ViolationLine(violation);
+    return text;
 }
 
 } // namespace kestran::cli

@@ -1,31 +1,52 @@
 #pragma once
-// One board of the bench as its bus sees it: RAM and register bytes, NOR flash, and the test
-// firmware that serves the command block. USB-attached boards also answer 0x1F at address 0.
+// One board of the bench as its bus sees it: its memory map (MemoryMap.h), the test firmware
+// that serves the command block, register bytes, and NOR flash. Every access outside what
+// the map and the firmware accept adds a violation; the access still acts as the bus would:
+// a byte at an unmapped address is kept and reads back, a write to a read-only location
+// is dropped.
 
+#include "sim/BoardDescription.h"
 #include "sim/Firmware.h"
+#include "sim/MemoryMap.h"
 #include "sim/NorFlash.h"
 #include "sim/Ram.h"
+#include "sim/Violation.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kestran::sim {
 
+using Violations = std::vector<Violation>;
+
 class Board {
 public:
-    explicit Board(bool usbTarget);
+    // `name` starts each of its violations' texts.
+    Board(std::string_view name, bool usbTarget);
 
-    // The board's chip family (the profile's swire_laddr): places the command block at
-    // 0x40000 (1), 0xC0000000 (2) or 0x8000 (anything else).
-    void SetChipFamily(int32_t swireLaddr);
-    int32_t ChipFamily() const { return chipFamily_; }
+    const std::string &Name() const { return name_; }
+    void SetDescription(BoardDescription description) { description_ = std::move(description); }
+    // Moves the command block to the link variant's family; the resources stay.
+    void SetLinkVariant(int32_t linkVariant) { description_.linkVariant = linkVariant; }
 
     // Whether the board answers on its bus at `now` (it does not while asleep).
     bool Answers(uint32_t now);
-    // Bus access, through the firmware. Callers check Answers first.
-    uint8_t Read(uint32_t address, uint32_t now) const;
-    void Write(uint32_t address, uint8_t value, uint32_t now);
-    // Sets a RAM byte without the firmware seeing it (for setting up a test).
-    void Poke(uint32_t address, uint8_t value) { ram_.Set(address, value); }
+    // Bus access. Callers check Answers first.
+    uint8_t Read(uint32_t address, uint32_t now, Violations &found) const;
+    void Write(uint32_t address, uint8_t value, uint32_t now, Violations &found);
+    // The violation of a flash operation on `length` bytes from `address`, if it leaves the
+    // flash; `operation` names it ("erase", "read", "write").
+    void CheckFlash(std::string_view operation, uint32_t address, uint32_t length,
+                    Violations &found) const;
+    // Sets a byte without the firmware seeing it and without checks (for setting up a test).
+    void Poke(uint32_t address, uint8_t value);
+
+    // What the board is doing at `now`, its firmware PA pins and its flash ID, in one line.
+    std::string State(uint32_t now) const;
 
     NorFlash &Flash() { return flash_; }
     const NorFlash &Flash() const { return flash_; }
@@ -33,11 +54,22 @@ public:
     const Firmware &Fw() const { return firmware_; }
 
 private:
+    // One byte of a bus access, told in a violation's text.
+    struct ByteAccess {
+        Location at;
+        uint32_t address;
+        std::optional<uint8_t> written; // nothing for a read
+    };
+    Violation Unmapped() const;
+    // Adds `violation`, its text led by the board and the access.
+    void Add(Violations &found, Violation violation, const ByteAccess &access) const;
+
+    std::string name_;
+    bool usbTarget_;
+    BoardDescription description_;
     Ram ram_;
     NorFlash flash_;
-    Firmware firmware_{ram_};
-    bool usbTarget_;
-    int32_t chipFamily_ = 0;
+    Firmware firmware_;
 };
 
 } // namespace kestran::sim

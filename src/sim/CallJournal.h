@@ -2,6 +2,7 @@
 // A record of every adapter call the simulated bench has taken, with its arguments.
 
 #include "link/AdapterLibrary.h"
+#include "sim/Violation.h"
 
 #include <cstdint>
 #include <string_view>
@@ -35,7 +36,8 @@ struct Call {
     std::vector<uint8_t> data = {};
     // The open's index, SetSwireMode's mode, a register's space, SwireCommand's word.
     uint32_t value = 0;
-    uint32_t tick = 0; // the clock when the call was made
+    uint32_t tick = 0;                      // the clock when the call was made
+    std::vector<Violation> violations = {}; // the protocol violations the call made
 };
 
 // Keeps the most recent calls: a bench that runs for days (the window's endless PER run)

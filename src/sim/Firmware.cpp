@@ -1,98 +1,91 @@
 #include "sim/Firmware.h"
 
-#include "profiles/MailboxMap.h"
+#include "protocol/CommandBlock.h"
 
 namespace kestran::sim {
 
 namespace {
 
-using profiles::Slot;
-using profiles::SlotOffset;
+using protocol::Code;
+using protocol::CodeByte;
 
-constexpr uint32_t kBlockSize = 0x16; // up to the end of the two-byte PA slot
 constexpr uint32_t kRxCountWidth = 4;
-
-enum Code : uint8_t {
-    kCarrier = 1,
-    kCarrierData = 2,
-    kRxTest = 3,
-    kFirstTx = 4,
-    kLastTx = 6,
-    kFirstSleep = 7,
-    kLastSleep = 12,
-};
 
 } // namespace
 
-std::optional<uint8_t> Firmware::Read(uint32_t address, uint32_t now) const {
-    const uint32_t offset = address - base_;
-    if (offset == SlotOffset(Slot::Start)) {
+uint8_t Firmware::Read(BlockSlot slot, uint32_t byte, uint32_t now) const {
+    switch (slot) {
+    case BlockSlot::Start:
         if (startStuckBusy_)
-            return 1;
+            return protocol::kStartFlag;
         return Reached(now, takenAt_) ? 0 : startFlag_;
-    }
-    if (offset == SlotOffset(Slot::Rssi))
+    case BlockSlot::Rssi:
         return static_cast<uint8_t>(rssi_);
-    const uint32_t countByte = offset - SlotOffset(Slot::RxCount);
-    if (countByte < kRxCountWidth)
-        return static_cast<uint8_t>(rxCount_ >> (8 * countByte));
-    return std::nullopt;
+    case BlockSlot::RxCount:
+        return byte < kRxCountWidth ? static_cast<uint8_t>(rxCount_ >> (8 * byte)) : 0;
+    default:
+        return At(slot, byte);
+    }
 }
 
-bool Firmware::Write(uint32_t address, uint8_t value, uint32_t now) {
-    if (address == protocol::kResetAddress) {
-        if (value == protocol::kResetByte)
-            Reset();
-        return true;
+std::optional<Violation> Firmware::Write(BlockSlot slot, uint32_t byte, uint8_t value, uint32_t now,
+                                         const std::optional<ChipResources> &resources) {
+    std::optional<Violation> violation = CheckSlotValue(slot, value, resources);
+    if (slot != BlockSlot::Start) {
+        At(slot, byte) = value;
+        written_.Add(slot);
+        return violation;
     }
-    const uint32_t offset = address - base_;
-    if (offset == SlotOffset(Slot::Start)) {
-        if (value != 0)
-            Start(value, now);
-        return true;
-    }
-    const uint32_t countByte = offset - SlotOffset(Slot::RxCount);
-    if (countByte < kRxCountWidth) {
-        const uint32_t shift = 8 * countByte;
-        rxCount_ = (rxCount_ & ~(0xFFu << shift)) | (uint32_t{value} << shift);
-        return true;
-    }
-    return false;
+    if (violation)
+        return violation; // not the start flag: nothing starts
+    startFlag_ = value;
+    return Start(now, resources);
 }
 
-void Firmware::Start(uint8_t flag, uint32_t now) {
-    startFlag_ = flag;
-    takenAt_ = now + busyMilliseconds_;
-    taken_ = Settings{
-        .command = SlotByte(SlotOffset(Slot::Command)),
-        .packetCount = SlotByte(SlotOffset(Slot::PacketCount)),
-        .parameter = SlotByte(SlotOffset(Slot::Parameter)),
-        .channel = SlotByte(SlotOffset(Slot::Channel)),
-        .rfMode = SlotByte(SlotOffset(Slot::RfMode)),
-        .hop = SlotByte(SlotOffset(Slot::Hop)),
-        .paTx = SlotByte(SlotOffset(Slot::Pa)),
-        .paRx = SlotByte(SlotOffset(Slot::Pa) + 1),
+void Firmware::Poke(BlockSlot slot, uint32_t byte, uint8_t value) {
+    At(slot, byte) = value;
+}
+
+Settings Firmware::InBlock() const {
+    return Settings{
+        .command = At(BlockSlot::Command, 0),
+        .packetCount = At(BlockSlot::PacketCount, 0),
+        .parameter = At(BlockSlot::Parameter, 0),
+        .channel = At(BlockSlot::Channel, 0),
+        .rfMode = At(BlockSlot::RfMode, 0),
+        .hop = At(BlockSlot::Hop, 0),
+        .paTx = At(BlockSlot::Pa, 0),
+        .paRx = At(BlockSlot::Pa, 1),
     };
+}
+
+std::optional<Violation> Firmware::Start(uint32_t now,
+                                         const std::optional<ChipResources> &resources) {
+    takenAt_ = now + busyMilliseconds_;
+    taken_ = InBlock();
+    std::optional<Violation> violation = CheckStart(taken_, written_, resources);
+    written_.Clear();
     const uint8_t code = taken_.command;
-    if (code == kCarrier) {
+    if (code == CodeByte(Code::Carrier)) {
         activity_ = Activity::Carrier;
-    } else if (code == kCarrierData) {
+    } else if (code == CodeByte(Code::CarrierData)) {
         activity_ = Activity::CarrierData;
-    } else if (code == kRxTest) {
+    } else if (code == CodeByte(Code::RxTest)) {
         activity_ = Activity::Receiving;
         rxCount_ = 0;
-    } else if (code >= kFirstTx && code <= kLastTx) {
+    } else if (code >= CodeByte(Code::TxPrbs9) && code <= CodeByte(Code::Tx0f)) {
         activity_ = Activity::Transmitting;
         ++burstSerial_;
-    } else if (code >= kFirstSleep && code <= kLastSleep) {
+    } else if (code >= CodeByte(Code::FirstSleep) && code <= CodeByte(Code::LastSleep)) {
         activity_ = Activity::Sleeping;
-        const uint8_t step = code - kFirstSleep;
+        const uint8_t step = code - CodeByte(Code::FirstSleep);
         sleep_.kind = static_cast<SleepKind>(step / 2);
         sleep_.source = step % 2 == 0 ? WakeSource::Io : WakeSource::Timer;
         sleep_.wakeAt = takenAt_ + uint32_t{taken_.parameter} * 1000;
     } else {
-        activity_ = Activity::Idle; // no command, or one this firmware does not know
+        activity_ = Activity::Idle; // settings only, or no command the firmware knows
     }
+    return violation;
 }
 
 void Firmware::Update(uint32_t now) {
@@ -121,8 +114,8 @@ void Firmware::Wake() {
 }
 
 void Firmware::Reset() {
-    for (uint32_t offset = 0; offset < kBlockSize; ++offset)
-        ram_.Set(base_ + offset, 0);
+    block_.fill(0);
+    written_.Clear();
     startFlag_ = 0;
     takenAt_ = 0;
     taken_ = Settings{};

@@ -1,7 +1,7 @@
 #pragma once
-// The DUT's test firmware: it serves the command block in RAM. Writing a non-zero start flag
-// makes it take the settings and run the command in the command slot; the start slot reads
-// the flag until the command is taken (the busy time), then 0. Nothing runs on its own:
+// The DUT's test firmware: it serves the command block. Writing the start flag makes it take
+// the settings and run the command in the command slot; the start slot reads the flag until
+// the command is taken (the busy time), then 0. Nothing runs on its own:
 // progress (packets sent, busy, wake-up) is worked out from the tick at each look.
 //
 // Sleep codes: the board sleeps from the moment the command is taken. A sleeping board does
@@ -9,8 +9,12 @@
 // only when WakeByIo is called. Waking from deep sleep (7, 8) reboots the firmware (block
 // cleared, RX count 0); suspend and deep sleep with retention (9 to 12) keep the block.
 
-#include "sim/Ram.h"
+#include "sim/BoardDescription.h"
+#include "sim/CommandRules.h"
+#include "sim/MemoryMap.h"
+#include "sim/Violation.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -19,18 +23,6 @@ namespace kestran::sim {
 enum class Activity { Idle, Carrier, CarrierData, Receiving, Transmitting, Sleeping };
 enum class SleepKind { Deep, Suspend, DeepRetention };
 enum class WakeSource { Io, Timer };
-
-// The block's settings as the firmware took them at the last start.
-struct Settings {
-    uint8_t command = 0;
-    uint8_t packetCount = 0; // 0 = unlimited, anything else = 1000 packets
-    uint8_t parameter = 0;   // TX power index, or the wake-up pin or seconds
-    uint8_t channel = 0;
-    uint8_t rfMode = 0;
-    uint8_t hop = 0;
-    uint8_t paTx = 0;
-    uint8_t paRx = 0;
-};
 
 // A TX burst: packet k (from 0) is on air, complete, at `from` + PacketTime(k).
 struct Burst {
@@ -52,20 +44,16 @@ struct SleepState {
 class Firmware {
 public:
     static constexpr uint32_t kDefaultBusyMilliseconds = 2;
-    static constexpr int8_t kDefaultRssi = -60;
 
-    explicit Firmware(Ram &ram) : ram_(ram) {}
-
-    // The block's base: 0x8000, 0x40000 or 0xC0000000 for the chip family.
-    void SetBlockBase(uint32_t base) { base_ = base; }
-    uint32_t BlockBase() const { return base_; }
-
-    // The byte the firmware shows at a slot it keeps itself (start, RSSI, RX count), or
-    // nothing for plain RAM.
-    std::optional<uint8_t> Read(uint32_t address, uint32_t now) const;
-    // Sees a byte written to RAM; returns true when the firmware took it instead of RAM
-    // (start flag, reset register, RX count).
-    bool Write(uint32_t address, uint8_t value, uint32_t now);
+    // A slot's byte as the bus reads it: the start slot reads the flag until the command is
+    // taken, RSSI and RX count are the firmware's own, the other slots hold what was written.
+    uint8_t Read(BlockSlot slot, uint32_t byte, uint32_t now) const;
+    // A byte written into a slot the tool writes (CommandRules.h says what is accepted);
+    // the start flag takes the block's settings and runs its command.
+    std::optional<Violation> Write(BlockSlot slot, uint32_t byte, uint8_t value, uint32_t now,
+                                   const std::optional<ChipResources> &resources);
+    // Sets a slot's byte without the firmware taking notice (for setting up a test).
+    void Poke(BlockSlot slot, uint32_t byte, uint8_t value);
 
     // Applies what has come due by `now` (a timer wake-up).
     void Update(uint32_t now);
@@ -92,15 +80,17 @@ public:
     void SetRssi(int8_t dBm) { rssi_ = dBm; }
 
 private:
-    void Start(uint8_t flag, uint32_t now);
-    uint8_t SlotByte(uint32_t offset) const { return ram_.Get(base_ + offset); }
+    std::optional<Violation> Start(uint32_t now, const std::optional<ChipResources> &resources);
+    uint8_t &At(BlockSlot slot, uint32_t byte) { return block_[LayoutOf(slot).offset + byte]; }
+    uint8_t At(BlockSlot slot, uint32_t byte) const { return block_[LayoutOf(slot).offset + byte]; }
+    Settings InBlock() const;
     void Wake();
 
-    Ram &ram_;
-    uint32_t base_ = 0x8000;
+    std::array<uint8_t, kBlockSize> block_{};
+    WrittenSlots written_; // since the last start
     uint32_t busyMilliseconds_ = kDefaultBusyMilliseconds;
     bool startStuckBusy_ = false;
-    int8_t rssi_ = kDefaultRssi;
+    int8_t rssi_ = 0;
 
     uint8_t startFlag_ = 0;
     uint32_t takenAt_ = 0; // when the last start was taken (its busy time over)

@@ -17,8 +17,10 @@ uint8_t NorFlash::Read(uint32_t address) const {
 }
 
 void NorFlash::EraseSector(uint32_t address) {
-    if (eraseFails_)
+    if (eraseFails_) {
+        SectorAt(address).fill(0x00);
         return;
+    }
     sectors_.erase(SectorBase(address));
 }
 

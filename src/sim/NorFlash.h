@@ -1,6 +1,8 @@
 #pragma once
 // A board's NOR flash: erased in 4 KiB sectors to 0xFF; programming can only clear bits.
-// Sectors never touched read as erased.
+// Sectors never touched read as erased. An erase first programs every byte of the sector to
+// 0x00, so that all its cells wear alike, then erases it; an erase made to fail stops after
+// the first step and leaves the sector reading 0x00, blank or not, so that the failure shows.
 
 #include <array>
 #include <cstdint>
@@ -14,7 +16,7 @@ public:
     static constexpr uint32_t kSectorSize = 0x1000;
 
     uint8_t Read(uint32_t address) const;
-    // Erases the sector holding `address`, unless erasing has been made to fail.
+    // Erases the sector holding `address`, or leaves it 0x00 when erasing has been made to fail.
     void EraseSector(uint32_t address);
     // Programs one byte: the stored byte becomes (stored AND value).
     void Program(uint32_t address, uint8_t value);

@@ -41,7 +41,8 @@ struct SimulatedBench::State {
     explicit State(platform::Clock &c) : clock(c) {}
 
     platform::Clock &clock;
-    std::array<Board, 4> boards{Board(false), Board(true), Board(true), Board(true)};
+    std::array<Board, 4> boards{Board("DUT", false), Board("ID board", true),
+                                Board("PER TX board", true), Board("PER RX board", true)};
     SwireLink swire;
     Air air;
     // By Target; for the Swire DUT, whether the EVK is attached.
@@ -53,6 +54,7 @@ struct SimulatedBench::State {
     uint32_t busMode = 0;
     CallJournal journal;
     std::function<void(const Call &)> observer;
+    uint64_t violationCount = 0;
 
     Board &BoardOf(Target target) { return boards[IndexOf(target)]; }
 
@@ -131,6 +133,9 @@ struct SimulatedBench::State {
     int32_t Finish(Call call, bool acted) {
         if (callCost > 0)
             clock.Sleep(callCost);
+        violationCount += call.violations.size();
+        for (const Violation &violation : call.violations)
+            ReportToViolationListener(violation);
         journal.Add(call);
         if (observer)
             observer(journal.Calls().back());
@@ -138,7 +143,10 @@ struct SimulatedBench::State {
     }
 };
 
-SimulatedBench::SimulatedBench(platform::Clock &clock) : state_(std::make_unique<State>(clock)) {}
+SimulatedBench::SimulatedBench(platform::Clock &clock) : state_(std::make_unique<State>(clock)) {
+    for (Board &board : state_->boards)
+        board.Fw().SetRssi(kDefaultRssiDbm);
+}
 
 SimulatedBench::~SimulatedBench() = default;
 
@@ -174,7 +182,7 @@ int32_t SimulatedBench::ReadMemory(Handle handle, uint32_t address, uint32_t len
     const uint32_t now = call.tick;
     Board *board = state_->Reach(handle, now);
     const bool acted = board && state_->Read(call, buffer, [&](uint32_t at) {
-        return std::optional<uint8_t>(board->Read(at, now));
+        return std::optional<uint8_t>(board->Read(at, now, call.violations));
     });
     return state_->Finish(std::move(call), acted);
 }
@@ -184,8 +192,9 @@ int32_t SimulatedBench::WriteMemory(Handle handle, uint32_t address, uint32_t le
     Call call = state_->Begin(Op::WriteMemory, handle, address, length);
     const uint32_t now = call.tick;
     Board *board = state_->Reach(handle, now);
-    const bool acted = state_->Write(call, buffer, board != nullptr,
-                                     [&](uint32_t at, uint8_t v) { board->Write(at, v, now); });
+    const bool acted = state_->Write(call, buffer, board != nullptr, [&](uint32_t at, uint8_t v) {
+        board->Write(at, v, now, call.violations);
+    });
     return state_->Finish(std::move(call), acted);
 }
 
@@ -193,8 +202,10 @@ int32_t SimulatedBench::EraseFlashSector(Handle handle, uint32_t address) {
     Call call = state_->Begin(Op::EraseFlashSector, handle, address);
     const uint32_t now = call.tick;
     Board *board = state_->Reach(handle, now);
-    if (board)
+    if (board) {
+        board->CheckFlash("erase", address, 1, call.violations);
         board->Flash().EraseSector(address);
+    }
     return state_->Finish(std::move(call), board != nullptr);
 }
 
@@ -203,6 +214,8 @@ int32_t SimulatedBench::ReadFlash(Handle handle, uint32_t address, uint8_t *buff
     Call call = state_->Begin(Op::ReadFlash, handle, address, length);
     const uint32_t now = call.tick;
     Board *board = state_->Reach(handle, now);
+    if (board)
+        board->CheckFlash("read", address, length, call.violations);
     const bool acted = board && state_->Read(call, buffer, [&](uint32_t at) {
         return std::optional<uint8_t>(board->Flash().Read(at));
     });
@@ -214,6 +227,8 @@ int32_t SimulatedBench::WriteFlash(Handle handle, uint32_t address, const uint8_
     Call call = state_->Begin(Op::WriteFlash, handle, address, length);
     const uint32_t now = call.tick;
     Board *board = state_->Reach(handle, now);
+    if (board)
+        board->CheckFlash("write", address, length, call.violations);
     const bool acted = state_->Write(call, buffer, board != nullptr, [&](uint32_t at, uint8_t v) {
         board->Flash().Program(at, v);
     });
@@ -289,13 +304,17 @@ void SimulatedBench::SetDutAnswersFromProbe(uint32_t probe) {
 }
 
 void SimulatedBench::SetChipFamily(Target target, int32_t swireLaddr) {
-    BoardOf(target).SetChipFamily(swireLaddr);
+    BoardOf(target).SetLinkVariant(swireLaddr);
+}
+
+void SimulatedBench::SetChipUnderTest(const BoardDescription &chip) {
+    state_->swire.SetDutLinkVariant(chip.linkVariant);
+    for (Board &board : state_->boards)
+        board.SetDescription(chip);
 }
 
 void SimulatedBench::SetChipUnderTest(int32_t swireLaddr) {
-    SetDutLinkVariant(swireLaddr);
-    for (const Target board : {Target::IdBoard, Target::PerTx, Target::PerRx})
-        SetChipFamily(board, swireLaddr);
+    SetChipUnderTest(BoardDescription{.linkVariant = swireLaddr, .resources = std::nullopt});
 }
 
 void SimulatedBench::SetEchoMismatchAt(std::optional<uint32_t> address) {
@@ -346,7 +365,8 @@ uint8_t SimulatedBench::Peek(Target target, uint32_t address) const {
     const uint32_t now = state_->Now();
     Board &board = state_->BoardOf(target);
     board.Answers(now);
-    return board.Read(address, now);
+    Violations unchecked;
+    return board.Read(address, now, unchecked);
 }
 
 void SimulatedBench::Poke(Target target, uint32_t address, uint8_t value) {
@@ -393,6 +413,19 @@ uint32_t SimulatedBench::BusMode() const {
     return state_->busMode;
 }
 
+std::string SimulatedBench::DescribeBoards() const {
+    const uint32_t now = state_->Now();
+    std::string text;
+    for (const Target target : kTargets) {
+        Board &board = state_->BoardOf(target);
+        board.Answers(now); // a timer wake-up that has come due
+        text += board.Name() + ": ";
+        text += state_->attached[IndexOf(target)] ? board.State(now) : "not attached";
+        text += '\n';
+    }
+    return text;
+}
+
 // ---- Journal
 
 const CallJournal &SimulatedBench::Journal() const {
@@ -404,6 +437,10 @@ CallJournal &SimulatedBench::Journal() {
 
 void SimulatedBench::SetObserver(std::function<void(const Call &)> observer) {
     state_->observer = std::move(observer);
+}
+
+uint64_t SimulatedBench::ViolationCount() const {
+    return state_->violationCount;
 }
 
 Board &SimulatedBench::BoardOf(Target target) {

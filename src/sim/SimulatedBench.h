@@ -3,15 +3,22 @@
 // USB-attached boards (0xFFFF for ID burning, 0 and 1 for the PER pair), each running a
 // model of the test firmware. Implements AdapterLibrary, so every command runs against it
 // unchanged. Time comes from the given Clock: real in the app, manual in tests.
+//
+// The boards are strict: each knows its own memory map and what its firmware accepts
+// (MemoryMap.h, CommandRules.h). An access or a value outside them is a protocol violation:
+// the call that made it carries it in the journal and to the observer, the bench counts it,
+// and the process's violation listener hears it (Violation.h).
 
 #include "link/AdapterLibrary.h"
 #include "platform/Clock.h"
+#include "sim/BoardDescription.h"
 #include "sim/CallJournal.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace kestran::sim {
 
@@ -23,7 +30,10 @@ enum class Target {
     PerRx,    // USB target 1
 };
 
-class Board; // one DUT: RAM, flash, firmware model (sim/Board.h)
+class Board; // one DUT: memory map, firmware model, flash (sim/Board.h)
+
+// The RSSI every simulated DUT reports until told otherwise.
+inline constexpr int8_t kDefaultRssiDbm = -60;
 
 class SimulatedBench final : public link::AdapterLibrary {
 public:
@@ -62,11 +72,15 @@ public:
     void SetDutSilent(bool silent);
     // The Swire DUT answers a link check only from its nth probe on (default 1, the first).
     void SetDutAnswersFromProbe(uint32_t probe);
-    // A board's chip family (swire_laddr): where its command block sits. For the Swire DUT
-    // SetDutLinkVariant sets this too. Default 0 (the 0x8000 block) for every board.
+    // A board's chip family (swire_laddr): where its command block sits; its declared
+    // resources stay. For the Swire DUT SetDutLinkVariant sets this too. Default 0 (the 0x8000
+    // block) for every board.
     void SetChipFamily(Target target, int32_t swireLaddr);
-    // Puts boards of one chip type on the whole bench: the Swire DUT speaks its link
-    // variant and every board serves its command block at that family's base.
+    // Puts boards of one chip type on the whole bench: the Swire DUT speaks its link variant,
+    // every board serves its command block at that family's base and has the chip's
+    // resources (DescribeChip makes a description from a profile).
+    void SetChipUnderTest(const BoardDescription &chip);
+    // Boards of the link variant's family whose resources are not declared (see MemoryMap.h).
     void SetChipUnderTest(int32_t swireLaddr);
     // Reads (memory, flash, register) of this address return the complement of what is
     // stored (a bad bus line).
@@ -92,11 +106,12 @@ public:
     // ---- Looking at and steering the boards, for tests
     // What a read of the board would see now (firmware slots included), asleep or not.
     uint8_t Peek(Target target, uint32_t address) const;
-    // Sets a RAM byte without the firmware seeing it.
+    // Sets a byte (a slot of the command block, a register) without the firmware seeing it
+    // and without checks.
     void Poke(Target target, uint32_t address, uint8_t value);
     uint8_t FlashByte(Target target, uint32_t address) const;
     void SetFlashByte(Target target, uint32_t address, uint8_t value);
-    // The RSSI the Swire DUT reports, in dBm (default -60).
+    // The RSSI the Swire DUT reports, in dBm (default kDefaultRssiDbm).
     void SetRssi(int8_t dBm);
     // The RX count a board reports from now on (its firmware counts on from there).
     void SetRxCount(Target target, int32_t count);
@@ -109,14 +124,20 @@ public:
     void WakeByIo(Target target);
     // The mode of the last SetSwireMode, 0 before any.
     uint32_t BusMode() const;
+    // One line per board, "<board>: <state>": what it is doing (idle; carrier, carrier with
+    // data, TX burst or RX test with channel, power, mode and progress; sleep and its
+    // wake-up), its firmware PA pins and its flash ID; or "not attached".
+    std::string DescribeBoards() const;
     // The handle each open of a target returns while it is attached.
     static link::Handle HandleOf(Target target);
 
     // ---- Journal of every call
     const CallJournal &Journal() const;
     CallJournal &Journal();
-    // Called with each call as it completes (for tracing).
+    // Called with each call as it completes, its violations included (for tracing).
     void SetObserver(std::function<void(const Call &)> observer);
+    // Protocol violations since the bench was made.
+    uint64_t ViolationCount() const;
 
     Board &BoardOf(Target target);
     const Board &BoardOf(Target target) const;

@@ -37,7 +37,7 @@ constexpr FaultChoice kFlashBytes[] = {
 constexpr FaultChoice kLosses[] = {
     {"0 %", 0, 0.0}, {"2 %", 0, 0.02}, {"10 %", 0, 0.1}, {"50 %", 0, 0.5}, {"100 %", 0, 1.0}};
 
-static_assert(sim::Firmware::kDefaultRssi == -60, "the RSSI menu checks its -60 dBm choice");
+static_assert(sim::kDefaultRssiDbm == -60, "the RSSI menu checks its -60 dBm choice");
 
 const std::array<SimFaultSpec, 15> kFaults = {{
     {"no-adapter", "", "no EVK attached", FaultValue::None, 0, 0,
@@ -80,14 +80,14 @@ const std::array<SimFaultSpec, 15> kFaults = {{
      }},
     {"rssi", "DBM", "the RSSI the DUT reports (default -60)", FaultValue::Integer, -128, 127,
      [](SimulatedBench &b, const FaultSetting &s) {
-         b.SetRssi(s.on ? static_cast<int8_t>(s.number) : sim::Firmware::kDefaultRssi);
+         b.SetRssi(s.on ? static_cast<int8_t>(s.number) : sim::kDefaultRssiDbm);
      },
      MenuForm::Choices, kRssi, 2},
     {"rx-count", "N", "the RX count the DUT reports", FaultValue::Integer, kInt32Min, kInt32Max,
      [](SimulatedBench &b, const FaultSetting &s) {
          b.SetRxCount(sim::Target::SwireDut, static_cast<int32_t>(s.number));
      }},
-    {"erase-fail", "", "flash erase fails", FaultValue::None, 0, 0,
+    {"erase-fail", "", "flash erase fails: the sector reads 00", FaultValue::None, 0, 0,
      [](SimulatedBench &b, const FaultSetting &s) { b.SetEraseFails(s.on); }, MenuForm::Switch},
     {"flash-byte-fail", "I", "byte I of the board ID (from 0x1F7000) will not program",
      FaultValue::Integer, 0, protocol::kFlashSectorSize - 1,

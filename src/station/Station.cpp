@@ -2,6 +2,7 @@
 
 #include "profiles/ProfileFolder.h"
 #include "rf/PaControl.h"
+#include "sim/BoardDescription.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ void Station::Select(int index, PageState pages) {
     profiles::SelectMailboxFamily(mailbox_, chip.swire_laddr);
     // The simulated boards are always of the chip type selected.
     if (sim::SimulatedBench *bench = backend_.Simulated())
-        bench->SetChipUnderTest(chip.swire_laddr);
+        bench->SetChipUnderTest(sim::DescribeChip(chip));
 }
 
 const profiles::CHIP_S &Station::ProfileAt(int index) const {

@@ -30,7 +30,8 @@ protected:
         chip.pmButtons = {{{"deep", true}, {"suspend", true}, {"retention", true}}};
         WriteProfile("chip.ini", chip);
         window = &Open();
-        menu = BenchMenu::AddTo(*window, station->Adapter());
+        menu = BenchMenu::AddTo(*window, station->Adapter(),
+                                [this](const QString &text) { messages << text; });
         ASSERT_NE(menu, nullptr);
         // Polls advance the manual clock, so a start slot stuck busy times out.
         bench.SetCallCost(1);
@@ -104,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"Bench-no-adapter", "RF", Click(&TForm1::Button3), std::string(link::kNotFound)},
         Case{"Bench-dut-silent", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
-        Case{"Bench-silent-reads", "RF", Click(&TForm1::Button3),
-             std::string(link::kNoSwireSlave)},
+        Case{"Bench-silent-reads", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
         Case{"Bench-variant-2", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
         // Only a carrier that follows another command waits for the start slot.
         Case{"Bench-busy-stuck", "RF",
@@ -139,6 +139,17 @@ TEST_F(BenchMenuPage, WakingTheDutByIoLetsTheLinkCheckAnswerAgain) {
     EXPECT_TRUE(swbSp().contains(QString::fromLatin1(link::kNoSwireSlave)));
     Trigger("BenchWakeByIo");
     EXPECT_TRUE(swbSp().contains(QString::fromLatin1(link::kSwireOk)));
+}
+
+TEST_F(BenchMenuPage, ShowsWhatTheBoardsAreDoing) {
+    OpenWithMenu();
+    window->BitBtn1->click();
+    Trigger("BenchBoardStates");
+    ASSERT_EQ(messages.size(), 1);
+    const QStringList lines = messages.front().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("DUT: carrier on ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("PER RX board: idle")) << lines[3].toStdString();
 }
 
 TEST_F(BenchMenuPage, SwitchingBackRestoresTheWorkingBench) {
@@ -190,7 +201,7 @@ TEST_F(BenchMenuPage, AbsentWithAnotherAdapterLibrary) {
     TForm1 form(FormOptions{hardwareStation, base.path(),
                             [this](const QString &text) { messages << text; }});
     const QSize size = form.size();
-    EXPECT_EQ(BenchMenu::AddTo(form, hardwareStation.Adapter()), nullptr);
+    EXPECT_EQ(BenchMenu::AddTo(form, hardwareStation.Adapter(), [](const QString &) {}), nullptr);
     EXPECT_TRUE(form.menuBar()->actions().isEmpty());
     EXPECT_EQ(form.size(), size);
 }

@@ -6,6 +6,7 @@
 #include "app/Unit1.h"
 #include "platform/Clock.h"
 #include "sim/SimulatedBench.h"
+#include "support/ExpectViolations.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -71,6 +71,7 @@ struct ClickCase {
     QString commandStep;
     uint8_t parameter;
     uint8_t code;
+    bool noPin = false; // a wake-up pin the chip does not have, which the firmware rejects
 };
 
 void PrintTo(const ClickCase &c, std::ostream *out) {
@@ -81,6 +82,8 @@ class PmPageClick : public PmPage, public ::testing::WithParamInterface<ClickCas
 
 TEST_P(PmPageClick, SendsWhatTheControlsShow) {
     const ClickCase &c = GetParam();
+    const auto noPin = kestran::testsupport::ExpectViolations::If(
+        c.noPin, kestran::sim::ViolationKind::ValueOutOfRange);
     TForm1 &window = OpenWith(PmChip(c.deepCaption));
     c.act(window);
 
@@ -120,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     w.ComboBox8->setEditText("PZ9");
                                     w.Button5->click();
                                 },
-                                "@ Set Wake Up Io:FFFFFFFF", "@ Send suspend Command ", 0xFF, 9},
+                                "@ Set Wake Up Io:FFFFFFFF", "@ Send suspend Command ", 0xFF, 9,
+                                true},
                       ClickCase{"RenamedCaption", "Sleep A", [](TForm1 &w) { w.Button4->click(); },
                                 "@ Set Wake Up Io:00", "@ Send Sleep A Command ", 0x00, 7}),
     [](const ::testing::TestParamInfo<ClickCase> &info) { return info.param.name; });

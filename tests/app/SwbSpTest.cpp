@@ -35,8 +35,8 @@ TEST_P(SwbSpTest, PrintsTheTitlesTheStatusAndOneBanner) {
     TForm1 &f = Open();
     // After start-up, which puts boards of the profile's chip on the bench.
     bench.SetAdapterAttached(c.adapterAttached);
-    bench.SetDutLinkVariant(c.dutLaddr);
     bench.SetDutSilent(c.dutSilent);
+    bench.SetDutLinkVariant(c.dutLaddr);
 
     f.Button3->click();
 

@@ -5,6 +5,7 @@
 
 #include "log/LogBlocks.h"
 #include "profiles/TempFolder.h"
+#include "support/ExpectViolations.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,9 @@ TEST(ExitStatusTest, MissingAndEmptyFoldersRunOnTheAllZeroProfile) {
               "kestran-cli: sleep: the empty profile folder hides it from the window ([pm] "
               "page_enable is off); --force runs it anyway");
     for (const Case &c : cases) {
+        // Boards of the empty folder's all-zero chip have no wake-up pin to take.
+        const auto noPin = testsupport::ExpectViolations::If(c.folder == empty.path().string(),
+                                                             sim::ViolationKind::ValueOutOfRange);
         const CliRun run = RunCliLines({"--config", c.folder, "--force", "sleep", "deep"});
         EXPECT_EQ(run.status, 0) << c.folder;
         EXPECT_TRUE(run.Says(c.commandStep)) << c.folder;

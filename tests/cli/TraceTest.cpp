@@ -3,6 +3,8 @@
 
 #include "CliRun.h"
 
+#include "support/ExpectViolations.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -97,6 +99,17 @@ TEST(TraceTest, ReadsThatDeliverNothingAndTheLineShape) {
     const std::regex shape("[A-Za-z]+( [a-z]+=[0-9A-Fx]*)+");
     for (const std::string &line : run.err)
         EXPECT_TRUE(std::regex_match(line, shape)) << line;
+}
+
+// A byte the simulated DUT takes as a protocol violation is named right under its call.
+TEST(TraceTest, AViolationFollowsTheCallThatMadeIt) {
+    const testsupport::ExpectViolations outsideBand(sim::ViolationKind::ValueOutOfRange);
+    const CliRun run = RunCliLines({"--trace", "set-channel", "2399"});
+    const auto write = std::find(run.err.begin(), run.err.end(),
+                                 "WriteMemory handle=257 addr=0x00008009 len=1 data=FF");
+    ASSERT_NE(write, run.err.end());
+    ASSERT_NE(write + 1, run.err.end());
+    EXPECT_TRUE(write[1].starts_with("violation: value out of range: ")) << write[1];
 }
 
 } // namespace

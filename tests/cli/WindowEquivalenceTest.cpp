@@ -62,7 +62,12 @@ void PrintTo(const Pair &pair, std::ostream *out) {
 
 const std::vector<Pair> &Pairs() {
     static const std::vector<Pair> pairs = {
-        {"SwbSp", "", {}, {"swb-sp"}, [](TForm1 &f, auto &) { f.Button3->click(); }, &TForm1::Memo1},
+        {"SwbSp",
+         "",
+         {},
+         {"swb-sp"},
+         [](TForm1 &f, auto &) { f.Button3->click(); },
+         &TForm1::Memo1},
         {"Carrier",
          "",
          {},

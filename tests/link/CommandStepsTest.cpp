@@ -3,6 +3,7 @@
 #include "link/CommandSteps.h"
 #include "sim/Board.h"
 #include "support/SimCommandBench.h"
+#include "support/ExpectViolations.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,8 @@ TEST_F(CommandStepsTest, VerifiedWriteFailsOnABadEchoOrNoEcho) {
         fault(bench);
         for (const uint8_t value : {0x00, 0x02, 0xFF}) {
             SCOPED_TRACE(int{value});
+            const auto outsideBand = testsupport::ExpectViolations::If(
+                value > sim::kTopChannel, sim::ViolationKind::ValueOutOfRange);
             EXPECT_EQ(VerifiedWrite(Context(), bench.OpenAdapter(kAdapterIndex),
                                     profiles::Slot::Channel, value, "@ step"),
                       kMismatch);

@@ -2,6 +2,8 @@
 
 #include "PerFixture.h"
 #include "platform/IntegerText.h"
+#include "sim/CommandRules.h"
+#include "support/ExpectViolations.h"
 
 namespace kestran::per {
 namespace {
@@ -36,6 +38,8 @@ TEST_F(PerSettingsTest, ChannelGoesToBothBoardsAsItsLowByteAboveBase) {
                  {"2656", 0x00}, {"0x962", 0x02}, {"-2147483648", 0xA0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
+        const auto outsideBand = testsupport::ExpectViolations::If(
+            c.channel > sim::kTopChannel, sim::ViolationKind::ValueOutOfRange);
         log.Clear();
         bench.Journal().Clear();
         EXPECT_EQ(SetPerChannel(Context(), boards, c.text), kCarriedOut);
@@ -80,6 +84,7 @@ TEST_F(PerSettingsTest, ModeGoesToBothBoards) {
 }
 
 TEST_F(PerSettingsTest, EmptyListsSendTheLowByteOfNoSelection) {
+    const testsupport::ExpectViolations noSuchIndex(sim::ViolationKind::ValueOutOfRange);
     SetPerRfMode(Context(), boards, -1, "");
     EXPECT_EQ(Writes(), BothBoards(kRfModeSlot, 0xFF));
     bench.Journal().Clear();

@@ -3,6 +3,7 @@
 #include "link/LinkCheck.h"
 #include "log/LogBlocks.h"
 #include "platform/IntegerText.h"
+#include "support/ExpectViolations.h"
 #include "support/SimCommandBench.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,8 @@ TEST_F(SleepTestTest, ParameterCodeAndStepTextsFollowButtonAndWakeUp) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.parameterStep + " / " + c.commandStep);
+        const auto noSuchPin = testsupport::ExpectViolations::If(
+            c.inputs.wakeUpIoIndex < 0, sim::ViolationKind::ValueOutOfRange);
         PmBench run;
         EXPECT_EQ(run.Send(c.inputs), testsupport::kCarriedOut);
 

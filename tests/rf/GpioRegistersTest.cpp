@@ -33,6 +33,8 @@ TEST_F(GpioRegistersTest, BitFollowsTheWantedStateAndPolarity) {
         {true, true, 0x00, 8, 0x00, "00"}, // bits 8 and 9 lie outside the byte
         {false, true, 0xFF, 9, 0xFF, "FF"},
     };
+    profile.pins[0].gpio.reg = "8005a1";
+    DeclareBoards();
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.on << c.polarity << " bit " << int{c.bit});
         bench.Poke(sim::Target::SwireDut, 0x8005a1, c.before);

@@ -24,11 +24,13 @@ TEST_F(PaControlTest, FirmwareModeSendsThePinCodesAndStarts) {
         const char *tx;
         const char *rx;
         const char *pairWrite;
-    } cases[] = {{"PB4", "PC0", "W 8014 0C 10"},
-                 {"PA0", "", "W 8014 00 FF"}, // a pa_pin of one name leaves the RX list empty
-                 {"PZ7", "GPIO", "W 8014 CF FF"}};
+        bool rxIsNoPin; // code 255, which the firmware rejects
+    } cases[] = {{"PB4", "PC0", "W 8014 0C 10", false},
+                 {"PA0", "", "W 8014 00 FF", true}, // a pa_pin of one name leaves the RX list empty
+                 {"PZ7", "GPIO", "W 8014 CF FF", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tx);
+        const auto noPin = ExpectViolations::If(c.rxIsNoPin, ViolationKind::ValueOutOfRange);
         Restart();
 
         EXPECT_EQ(SetGpio(Context(), {true, 0, 0, c.tx, c.rx}), kCarriedOut);

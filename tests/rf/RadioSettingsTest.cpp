@@ -26,11 +26,14 @@ TEST_F(RadioSettingsTest, ChannelTextIsSentAsMegahertzAbove2400InEightBits) {
     struct Case {
         const char *text;
         const char *write;
-    } cases[] = {{"2402", "W 8009 02"},  {"2480", "W 8009 50"}, {"2400", "W 8009 00"},
-                 {"2399", "W 8009 FF"},  {"2656", "W 8009 00"}, {" 2402", "W 8009 02"},
-                 {"0x962", "W 8009 02"}, {"-1", "W 8009 9F"}};
+        bool outsideBand = false; // the firmware rejects the channel
+    } cases[] = {{"2402", "W 8009 02"},       {"2480", "W 8009 50"},    {"2400", "W 8009 00"},
+                 {"2399", "W 8009 FF", true}, {"2656", "W 8009 00"},    {" 2402", "W 8009 02"},
+                 {"0x962", "W 8009 02"},      {"-1", "W 8009 9F", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
+        const auto outsideBand =
+            ExpectViolations::If(c.outsideBand, ViolationKind::ValueOutOfRange);
         Restart();
 
         EXPECT_EQ(SetChannel(Context(), c.text), kCarriedOut);
@@ -112,6 +115,7 @@ TEST_F(RadioSettingsTest, ListChoicesAreSentAsTheirItemIndex) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);
+        const auto noSuchIndex = ExpectViolations::If(c.index < 0, ViolationKind::ValueOutOfRange);
         Restart();
         profile.bug_reset = c.bugReset;
 

@@ -6,6 +6,7 @@
 namespace kestran::rf::test {
 
 using namespace testsupport;
+using sim::ViolationKind;
 
 class RfBench : public SimCommandTest {
 protected:

@@ -86,7 +86,11 @@ TEST_F(FirmwareTest, RxCountReadsLittleEndianAtEveryFamilyBase) {
 
 TEST_F(FirmwareTest, CommandBlockFollowsTheChipFamily) {
     bench.SetDutLinkVariant(2);
-    Run(dut, 1); // 0x8000 is plain RAM for this chip
+    {
+        ExpectViolations unmapped(ViolationKind::UnmappedAddress);
+        Run(dut, 1); // nothing of this chip lives at 0x8000
+        EXPECT_EQ(unmapped.Seen().size(), 2u);
+    }
     EXPECT_EQ(bench.BoardOf(Target::SwireDut).Fw().CurrentActivity(), Activity::Idle);
     Write(dut, 0xC0000007, 1);
     Write(dut, 0xC0000006, 1);
@@ -102,7 +106,10 @@ TEST_F(FirmwareTest, RssiSlotReportsTheConfiguredValue) {
 TEST_F(FirmwareTest, ResetByteAt0x6FStopsTheTestAndClearsTheBlock) {
     Write(dut, kChannel, 2);
     Run(dut, 3);
-    Write(dut, 0x6F, 0x21); // not the reset byte
+    {
+        ExpectViolations notTheResetByte(ViolationKind::ValueOutOfRange);
+        Write(dut, 0x6F, 0x21);
+    }
     EXPECT_EQ(Read(dut, kCommand), 3);
 
     Write(dut, 0x6F, 0x20);
@@ -115,13 +122,14 @@ TEST_F(FirmwareTest, AddressZeroOfAUsbTargetReads0x1F) {
     EXPECT_EQ(Read(tx, 0), 0x1F);
     EXPECT_EQ(Read(rx, 0), 0x1F);
     EXPECT_EQ(Read(idBoard, 0), 0x1F);
-    EXPECT_EQ(Read(dut, 0), 0x00); // the Swire DUT's plain RAM
+    ExpectViolations noProbeByte(ViolationKind::UnmappedAddress); // behind the EVK
+    EXPECT_EQ(Read(dut, 0), 0x00);
 }
 
 TEST_F(FirmwareTest, GpioRegisterBytesArePlainRam) {
-    Write(dut, 0x5A1, 0x0F);
-    EXPECT_EQ(Read(dut, 0x5A1), 0x0F);
-    EXPECT_EQ(bench.Peek(Target::SwireDut, 0x5A1), 0x0F);
+    Write(dut, kGpioRegister, 0x0F);
+    EXPECT_EQ(Read(dut, kGpioRegister), 0x0F);
+    EXPECT_EQ(bench.Peek(Target::SwireDut, kGpioRegister), 0x0F);
 }
 
 TEST_F(FirmwareTest, TimerWakeUpComesAfterTheParameterSeconds) {

@@ -2,7 +2,13 @@
 
 #include "SimFixture.h"
 
+#include "log/LogBlocks.h"
+#include "log/LogSink.h"
+#include "per/IdBurning.h"
+
 #include <array>
+#include <string>
+#include <vector>
 
 namespace kestran::sim::test {
 namespace {
@@ -46,11 +52,30 @@ TEST_F(FlashTest, ProgrammingOnlyClearsBits) {
     EXPECT_EQ(ReadBack(kId), (std::array<uint8_t, 2>{0x0F, 0xFF}));
 }
 
-TEST_F(FlashTest, EraseFailureKeepsTheSector) {
-    bench.SetFlashByte(Target::IdBoard, kId, 0x01);
+TEST_F(FlashTest, AFailedEraseLeavesTheSectorReading00EvenWhenItWasBlank) {
     bench.SetEraseFails(true);
-    bench.EraseFlashSector(idBoard, kId);
-    EXPECT_EQ(ReadBack(kId), (std::array<uint8_t, 2>{0x01, 0xFF}));
+    for (const bool blank : {true, false}) {
+        SCOPED_TRACE(blank);
+        if (!blank)
+            bench.SetFlashByte(Target::IdBoard, kId, 0x5A);
+        bench.EraseFlashSector(idBoard, kId + 0x10);
+        EXPECT_EQ(ReadBack(kId), (std::array<uint8_t, 2>{0x00, 0x00}));
+        EXPECT_EQ(bench.FlashByte(Target::IdBoard, kId + 0xFFF), 0x00);
+        EXPECT_EQ(bench.FlashByte(Target::IdBoard, kId + 0x1000), 0xFF); // the next sector
+    }
+}
+
+TEST_F(FlashTest, IdBurningOnAFreshBoardShowsTheFailedErase) {
+    bench.SetEraseFails(true);
+    for (const per::BoardId id : {per::BoardId::Tx, per::BoardId::Rx}) {
+        log::LineLog log;
+        per::IdBurning({bench, clock}, log, id);
+        const std::string banner(log::kBanner);
+        ASSERT_GE(log.Lines().size(), 3u);
+        EXPECT_EQ(std::vector(log.Lines().end() - 3, log.Lines().end()),
+                  (std::vector<std::string>{banner, "@ Erase Error ", banner}));
+    }
+    EXPECT_EQ(bench.Journal().Count(Op::WriteFlash), 0u);
 }
 
 TEST_F(FlashTest, AByteThatWillNotProgramKeepsItsErasedValue) {

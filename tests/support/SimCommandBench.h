@@ -1,7 +1,8 @@
 #pragma once
-// A page command's world for tests: a working simulated bench on a manual clock, an
-// all-zero profile on the 0x8000 family, a log in memory, views of what reached the DUT,
-// and the log blocks a command is expected to write.
+// A page command's world for tests: a working simulated bench on a manual clock, a profile
+// on the 0x8000 family with no pins and lists of 11 powers, 4 RF modes and 16 wake-up pins
+// whose boards are on the bench, a log in memory, views of what reached the DUT, and the
+// log blocks a command is expected to write.
 
 #include "link/Bench.h"
 #include "link/LinkCheck.h"
@@ -12,6 +13,7 @@
 #include "profiles/ChipProfile.h"
 #include "profiles/MailboxMap.h"
 #include "sim/SimulatedBench.h"
+#include "support/ExpectViolations.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,14 @@ inline profiles::PIN_OUTPUT_S TestPin(int i, const std::string &name) {
 }
 
 struct SimCommandBench {
+    SimCommandBench() {
+        profile.power_levels.cnt = 11;
+        profile.rf_modes.cnt = 4;
+        profile.wake_up_io_cnt = 16;
+        DeclareBoards();
+    }
+    // Puts boards of the profile's chip type on the bench.
+    void DeclareBoards() { bench.SetChipUnderTest(sim::DescribeChip(profile)); }
     link::CommandContext Context() { return {{bench, clock}, profile, mailbox, log}; }
 
     const Lines &Log() const { return log.Lines(); }
@@ -139,6 +149,7 @@ struct SimCommandBench {
         for (int i = 0; i < 3; ++i)
             profile.pins[static_cast<size_t>(i)] = TestPin(i, "PA" + std::to_string(i));
         profile.common_gpio = profile.common_oen = profile.common_output = true;
+        DeclareBoards();
     }
     // Both family and DUT follow the profile's link variant.
     void UseLinkVariant(int32_t swireLaddr) {
