@@ -22,4 +22,6 @@ struct FormOptions {
     // Told the profile of every chip the window selects (at start-up and on each choice),
     // so that a simulated bench can carry boards of that chip type.
     std::function<void(const kestran::profiles::CHIP_S &)> chipSelected{};
+    // The profile folder; empty means config in the base folder.
+    QString profileFolder{};
 };

@@ -61,13 +61,16 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
         status->setContentsMargins(6, 0, 6, 0);
         statusBar()->addPermanentWidget(status);
     }
-    StartUp(options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                         : options.baseFolder);
+    const QString baseFolder =
+        options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.baseFolder;
+    StartUp(baseFolder, options.profileFolder.isEmpty()
+                            ? QDir(baseFolder).filePath(QStringLiteral("config"))
+                            : options.profileFolder);
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::StartUp(const QString &baseFolder) {
+void TForm1::StartUp(const QString &baseFolder, const QString &profileFolder) {
     if (const QScreen *desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
 
@@ -78,7 +81,6 @@ void TForm1::StartUp(const QString &baseFolder) {
     CheckBox1->setChecked(false);
 
     QDir::setCurrent(baseFolder);
-    const QString profileFolder = QDir(baseFolder).filePath(QStringLiteral("config"));
     if (!QFileInfo(profileFolder).isDir()) {
         ShowMessage(QStringLiteral(" Don't find config folder !Please Check Path!"));
         return;
@@ -235,4 +237,6 @@ void TForm1::CheckBox4Click() {
     ComboBox8->setEnabled(!timer);
 }
 
-void TForm1::Button3Click() { kestran::link::SwbSp(ContextFor(Memo1Log())); }
+void TForm1::Button3Click() {
+    kestran::link::SwbSp(ContextFor(Memo1Log()));
+}

@@ -196,7 +196,7 @@ private:
     void ConnectHandlers();
 
     // Start-up and chip selection
-    void StartUp(const QString &baseFolder);
+    void StartUp(const QString &baseFolder, const QString &profileFolder);
     void ScanProfiles(const QString &profileFolder);
     void FillSettingLists(const kestran::profiles::CHIP_S &profile);
     void FillPinNames(const kestran::profiles::CHIP_S &profile);

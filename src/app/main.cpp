@@ -1,6 +1,7 @@
 // Entry point: the look, the adapter backend, the main window and its message loop.
 
 #include "app/BenchMenu.h"
+#include "app/CommandLine.h"
 #include "app/QtText.h"
 #include "app/SilverLook.h"
 #include "app/Unit1.h"
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 
 #include <exception>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -61,12 +63,23 @@ int ShowFatal(const QString &text) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // --version and --help need no display: answered before Qt looks for one.
+    const QStringList raw = QStringList(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto status = AnswerInsteadOfWindow(ParseWindowCommandLine(raw), OtherArguments::Ignore,
+                                            std::cout, std::cerr))
+        return *status;
     QApplication app(argc, argv);
+    const WindowCommandLine commandLine =
+        ParseWindowCommandLine(QCoreApplication::arguments().mid(1));
+    if (auto status =
+            AnswerInsteadOfWindow(commandLine, OtherArguments::Refuse, std::cout, std::cerr))
+        return *status;
     QApplication::setApplicationName(QStringLiteral("Kestran"));
     ApplySilverLook(app);
     try {
         Backend backend = ChooseBackend();
         FormOptions options{*backend.adapter, *backend.clock, {}, backend.name, {}, {}};
+        options.profileFolder = commandLine.profileFolder;
         if (kestran::sim::SimulatedBench *bench = backend.simulated) {
             // The simulated boards are always of the chip type the operator selects.
             options.chipSelected = [bench](const kestran::profiles::CHIP_S &chip) {

@@ -20,6 +20,7 @@ struct GlobalOptions {
     bool trace = false;
     bool realtime = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string> command; // the command's name and its arguments
 };
 
