@@ -15,4 +15,6 @@ struct FormOptions {
     QString baseFolder{};
     // Shows a message to the operator; empty means a modal message box.
     std::function<void(const QString &)> showMessage{};
+    // The profile folder; empty means config in the base folder.
+    QString profileFolder{};
 };

@@ -57,13 +57,16 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
         status->setContentsMargins(6, 0, 6, 0);
         statusBar()->addPermanentWidget(status);
     }
-    StartUp(options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                         : options.baseFolder);
+    const QString baseFolder =
+        options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.baseFolder;
+    StartUp(baseFolder, options.profileFolder.isEmpty()
+                            ? QDir(baseFolder).filePath(QStringLiteral("config"))
+                            : options.profileFolder);
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::StartUp(const QString &baseFolder) {
+void TForm1::StartUp(const QString &baseFolder, const QString &profileFolder) {
     if (const QScreen *desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
 
@@ -74,7 +77,6 @@ void TForm1::StartUp(const QString &baseFolder) {
     CheckBox1->setChecked(false);
 
     QDir::setCurrent(baseFolder);
-    const QString profileFolder = QDir(baseFolder).filePath(QStringLiteral("config"));
     if (!station_.StartUp(std::filesystem::path(profileFolder.toStdWString()))) {
         ShowMessage(ToQString(station::kNoProfileFolder));
         return;

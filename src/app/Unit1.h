@@ -188,7 +188,7 @@ private:
     void ConnectHandlers();
 
     // Start-up and chip selection
-    void StartUp(const QString &baseFolder);
+    void StartUp(const QString &baseFolder, const QString &profileFolder);
     void ShowScan();
     void ShowPages(const kestran::station::PageState &pages);
     void ApplyRfPageLayout();

@@ -1,6 +1,7 @@
 // Entry point: the look, the adapter backend, the main window and its message loop.
 
 #include "app/BenchMenu.h"
+#include "app/CommandLine.h"
 #include "app/QtText.h"
 #include "app/SilverLook.h"
 #include "app/Unit1.h"
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 
 #include <exception>
+#include <iostream>
 
 namespace {
 
@@ -31,14 +33,24 @@ int ShowFatal(const QString &text) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // --version and --help need no display: answered before Qt looks for one.
+    const QStringList raw = QStringList(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto status = AnswerInsteadOfWindow(ParseWindowCommandLine(raw), OtherArguments::Ignore,
+                                            std::cout, std::cerr))
+        return *status;
     QApplication app(argc, argv);
+    const WindowCommandLine commandLine =
+        ParseWindowCommandLine(QCoreApplication::arguments().mid(1));
+    if (auto status =
+            AnswerInsteadOfWindow(commandLine, OtherArguments::Refuse, std::cout, std::cerr))
+        return *status;
     QApplication::setApplicationName(QStringLiteral("Kestran"));
     ApplySilverLook(app);
     try {
         kestran::platform::RealClock wall;
         kestran::station::Station station(
             kestran::station::ChooseBackend({.perSeed = wall.Tick()}));
-        TForm1 form(FormOptions{station});
+        TForm1 form(FormOptions{station, {}, {}, commandLine.profileFolder});
         BenchMenu::AddTo(form, station.Adapter(),
                          [&form](const QString &text) { form.ShowMessage(text); });
         ShowStartPage(form);

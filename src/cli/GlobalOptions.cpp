@@ -35,6 +35,8 @@ GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args) {
         const std::string &word = args[i];
         if (word == "--help" || word == "-h")
             options.help = true;
+        else if (word == "--version")
+            options.version = true;
         else if (word == "--trace")
             options.trace = true;
         else if (word == "--realtime")

@@ -21,6 +21,7 @@ struct GlobalOptions {
     bool realtime = false;
     bool force = false; // run what the profile hides from the window
     bool help = false;
+    bool version = false;
     std::vector<std::string> command; // the command's name and its arguments
 };
 

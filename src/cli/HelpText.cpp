@@ -1,6 +1,7 @@
 #include "cli/HelpText.h"
 
 #include "cli/Commands.h"
+#include "platform/Version.h"
 #include "station/SimFaults.h"
 
 namespace kestran::cli {
@@ -27,6 +28,7 @@ Options:
   --script FILE       one command a line, '#' starts a comment; stops at the first
                       command that does not exit 0 and exits with its status; the
                       PER run's boards and count carry from line to line
+  --version           the version, then exit
   --help              this text
 
 Commands (the window's defaults where an option is left out: "PA" unticked, the
@@ -59,8 +61,12 @@ Exit status:
 
 } // namespace
 
+std::string VersionText() {
+    return "kestran-cli " + std::string(platform::Version()) + "\n";
+}
+
 std::string HelpText() {
-    std::string text(kHead);
+    std::string text = VersionText() + "\n" + std::string(kHead);
     for (const CommandSpec &spec : CommandTable()) {
         text += "  " + std::string(spec.name);
         if (!spec.synopsis.empty())

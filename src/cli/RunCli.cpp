@@ -85,6 +85,10 @@ int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         out << HelpText();
         return kExitOk;
     }
+    if (options.version) {
+        out << VersionText();
+        return kExitOk;
+    }
     if (options.scriptPath && !options.command.empty())
         return ReportUsage(err, "give either --script or a command, not both");
     if (!options.scriptPath && options.command.empty())

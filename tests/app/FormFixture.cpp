@@ -78,11 +78,11 @@ void FormFixture::WriteProfile(const std::string &fileName, const std::string &t
     file.write(text.data(), static_cast<qint64>(text.size()));
 }
 
-TForm1 &FormFixture::Open() {
+TForm1 &FormFixture::Open(const QString &profileFolder) {
     form.reset();
     station = std::make_unique<kestran::station::Station>(
         kestran::station::Backend::Borrow(bench, clock, &bench));
-    form = std::make_unique<TForm1>(
-        FormOptions{*station, base.path(), [this](const QString &text) { messages << text; }});
+    form = std::make_unique<TForm1>(FormOptions{
+        *station, base.path(), [this](const QString &text) { messages << text; }, profileFolder});
     return *form;
 }

@@ -57,8 +57,8 @@ protected:
         WriteProfile(fileName, IniText(chip));
     }
     void MakeEmptyConfigFolder();
-    // Builds the window on the folder as it is now.
-    TForm1 &Open();
+    // Builds the window on the folder as it is now (or on `profileFolder`, as --config gives).
+    TForm1 &Open(const QString &profileFolder = {});
 
     QTemporaryDir base;
     kestran::platform::ManualClock clock;

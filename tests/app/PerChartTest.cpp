@@ -38,7 +38,7 @@ protected:
     }
 
     // One cycle as the timers run it, the manual clock moving as their intervals would and
-    // the event loop passing between ticks; checks that no point comes before the count
+    // posted events delivered between ticks; checks that no point comes before the count
     // settles.
     void RunCycle() {
         const qsizetype pointsBefore = Chart().PerSeries().count();
@@ -47,7 +47,9 @@ protected:
         for (int tick = 0; tick < 20 && !window->Timer1->isActive(); ++tick) {
             clock.Advance(500);
             window->Timer2Timer();
-            QCoreApplication::processEvents();
+            // The chart's queued update, without the window's real timers: on a slow run
+            // (sanitizers, a busy machine) they would fire here and add cycles of their own.
+            QCoreApplication::sendPostedEvents();
             if (!window->Timer1->isActive()) {
                 EXPECT_EQ(Chart().PerSeries().count(), pointsBefore) << "tick " << tick;
             }
