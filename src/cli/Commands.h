@@ -37,4 +37,8 @@ const std::vector<CommandSpec> &CommandTable();
 // `words` is the command's name and its arguments. Throws UsageError.
 Action ReadCommand(const Session &session, const std::vector<std::string> &words);
 
+// Whether the command `words` (read by ReadCommand without error) writes a CSV to standard
+// output.
+bool WritesCsvToStandardOutput(const std::vector<std::string> &words);
+
 } // namespace kestran::cli

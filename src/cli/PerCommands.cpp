@@ -18,7 +18,7 @@ Action ReadBurnId(const Session &, ArgReader &args) {
     return [id](Session &s) { per::IdBurning(s.Station().Bench(), s.Log(), id); };
 }
 
-Action ReadPer(const Session &, ArgReader &args) {
+Action ReadPer(const Session &session, ArgReader &args) {
     PerPlan plan;
     if (const std::optional<std::string> cycles = args.Option("--cycles")) {
         const std::optional<int32_t> n = platform::TryStrToInt(*cycles);
@@ -27,6 +27,9 @@ Action ReadPer(const Session &, ArgReader &args) {
         plan.cycles = static_cast<uint32_t>(*n);
     }
     plan.csvPath = args.Option("--csv");
+    // Rows written over log lines would spoil both files.
+    if (plan.csvPath && session.IsLogFile(*plan.csvPath))
+        throw UsageError("per: --csv " + QuotedPath(*plan.csvPath) + " is the --log file");
     return [plan](Session &s) { RunPer(s, plan); };
 }
 
@@ -60,7 +63,7 @@ std::vector<CommandSpec> PerCommands() {
     return {
         {"burn-id", "tx|rx", "\"Tx Download\" / \"Rx Download\"", "kestran-cli burn-id rx",
          ReadBurnId},
-        {"per", "[--cycles N] [--csv FILE]",
+        {"per", "[--cycles N] [--csv FILE|-]",
          "\"PER\": N meter cycles, then \"Stop\"; without --cycles until Ctrl-C, on the wall "
          "clock",
          "kestran-cli per --cycles 100 --csv soak.csv", ReadPer},

@@ -4,21 +4,20 @@
 #include "platform/NumberFormat.h"
 #include "protocol/CommandBlock.h"
 
-#include <fstream>
 #include <memory>
+#include <system_error>
 
 namespace kestran::cli {
 
 namespace {
 
-std::unique_ptr<std::ofstream> OpenCsv(const std::optional<std::string> &path) {
-    if (!path)
-        return nullptr;
-    auto csv = std::make_unique<std::ofstream>(*path, std::ios::trunc);
-    if (!*csv)
-        throw UsageError("per: cannot write '" + *path + "'");
-    *csv << "cycle,received,per\n" << std::flush;
-    return csv;
+// nullptr when an interrupt came while a FIFO waited for its reader.
+std::unique_ptr<FileOutput> OpenCsv(const Session &session, const std::string &path) {
+    try {
+        return FileOutput::Open(path, FileOutput::Mode::Truncate, session.Signals());
+    } catch (const std::system_error &error) {
+        throw UsageError("per: cannot write " + QuotedPath(path) + ": " + error.code().message());
+    }
 }
 
 // Meter ticks until the count settles; false when interrupted first.
@@ -32,29 +31,61 @@ bool MeterUntilSettled(Session &session, bool paced) {
     return true;
 }
 
-} // namespace
+std::string Row(uint32_t cycle, int32_t received) {
+    return std::to_string(cycle) + ',' + std::to_string(received) + ',' +
+           platform::GeneralFloatText(per::PacketErrorRate(received)) + '\n';
+}
 
-void RunPer(Session &session, const PerPlan &plan) {
-    std::unique_ptr<std::ofstream> csv = OpenCsv(plan.csvPath);
+// The cycles after a start that worked; how many completed. Stops after the cycle under way
+// when a write fails.
+uint32_t RunCycles(Session &session, const PerPlan &plan, Output *csv) {
     per::PerRun &run = session.Per();
     if (!run.Start(session.Context()).timer1)
-        return;
+        return 0;
     // Without a cycle count the run is watched as it goes, so it keeps the window's pace.
     const bool paced = session.Realtime() || !plan.cycles;
-    for (uint32_t cycle = 1; !plan.cycles || cycle <= *plan.cycles; ++cycle) {
+    uint32_t done = 0;
+    while ((!plan.cycles || done < *plan.cycles) && !session.WriteFailed() &&
+           !(csv != nullptr && csv->Failed())) {
         if (!session.WaitTimer(protocol::kCycleStartPeriodMs, paced))
             break;
         run.CycleStart(session.Context());
         if (!MeterUntilSettled(session, paced))
             break;
-        const int32_t received = run.LastRxCount();
-        if (csv)
-            *csv << cycle << ',' << received << ','
-                 << platform::GeneralFloatText(per::PacketErrorRate(received)) << '\n'
-                 << std::flush;
+        ++done;
+        if (csv != nullptr)
+            csv->Write(Row(done, run.LastRxCount()));
         session.ForgetCalls();
     }
     run.Stop();
+    return done;
+}
+
+} // namespace
+
+void RunPer(Session &session, const PerPlan &plan) {
+    std::unique_ptr<FileOutput> csvFile;
+    Output *csv = nullptr;
+    if (plan.csvPath && *plan.csvPath == kStandardOutputPath) {
+        csv = &session.StandardOutput();
+    } else if (plan.csvPath) {
+        csvFile = OpenCsv(session, *plan.csvPath);
+        csv = csvFile.get();
+    }
+    // An interrupt may come while a CSV FIFO waits for its reader: then nothing runs.
+    uint32_t done = 0;
+    if (!plan.csvPath || csv != nullptr) {
+        if (csv != nullptr)
+            csv->Write("cycle,received,per\n");
+        done = RunCycles(session, plan, csv);
+    }
+    if (plan.cycles && done < *plan.cycles && session.Interrupted())
+        session.NoteCutShort("per stopped after " + std::to_string(done) + " of " +
+                             std::to_string(*plan.cycles) + " cycles");
+    if (csvFile) {
+        csvFile->Close();
+        session.KeepFailure(*csvFile);
+    }
 }
 
 } // namespace kestran::cli

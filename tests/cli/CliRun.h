@@ -4,6 +4,7 @@
 #include "cli/RunCli.h"
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,20 @@ inline Lines SplitLines(const std::string &text) {
     return lines;
 }
 
+// Interrupts whose `signal` arrives at the run's first wait on the wall clock, or once the
+// run has looked for one more than `checks` times, whichever comes first.
+inline Interrupts InterruptAfter(int signal, int checks = 1'000'000'000) {
+    auto asked = std::make_shared<int>(0);
+    auto arrived = std::make_shared<bool>(false);
+    Interrupts interrupts;
+    interrupts.signal = [=] {
+        *arrived = *arrived || ++*asked > checks;
+        return *arrived ? signal : 0;
+    };
+    interrupts.sleep = [=](uint32_t) { *arrived = true; };
+    return interrupts;
+}
+
 struct CliRun {
     int status = -1;
     Lines out;
@@ -39,8 +54,10 @@ inline CliRun RunCliLines(std::vector<std::string> args, const CliEnvironment &e
         args.insert(args.begin(), {"--config", kSampleConfig});
     std::ostringstream out;
     std::ostringstream err;
+    StreamOutput outStream(out, "standard output");
+    StreamOutput errStream(err, "standard error");
     CliRun run;
-    run.status = RunCli(args, out, err, environment);
+    run.status = RunCli(args, outStream, errStream, environment);
     run.out = SplitLines(out.str());
     for (const std::string &line : SplitLines(err.str()))
         if (line != kSimulatedNote)
