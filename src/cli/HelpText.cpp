@@ -70,7 +70,8 @@ Exit status:
   3    the profile folder is missing or cannot be read, or a profile file is larger
        than 16 MiB (the error on standard error)
   4    a write to standard output, standard error, the --log file or a CSV failed (a
-       full disk, a closed pipe); standard error names the file and the error
+       full disk, a closed pipe, a stalled reader given up at an interrupt); standard
+       error names the file and the error
   130  SIGINT left work undone: a command not run, or a per --cycles stopped early;
        standard error says what
   143  the same for SIGTERM

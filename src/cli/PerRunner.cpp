@@ -72,13 +72,12 @@ void RunPer(Session &session, const PerPlan &plan) {
         csvFile = OpenCsv(session, *plan.csvPath);
         csv = csvFile.get();
     }
-    // An interrupt may come while a CSV FIFO waits for its reader: then nothing runs.
-    uint32_t done = 0;
-    if (!plan.csvPath || csv != nullptr) {
-        if (csv != nullptr)
-            csv->Write("cycle,received,per\n");
-        done = RunCycles(session, plan, csv);
-    }
+    if (csv != nullptr)
+        csv->Write("cycle,received,per\n");
+    // Nothing starts when the CSV does not take its header, or when an interrupt came while a
+    // CSV FIFO waited for its reader.
+    const bool csvReady = !plan.csvPath || (csv != nullptr && !csv->Failed());
+    const uint32_t done = csvReady ? RunCycles(session, plan, csv) : 0;
     if (plan.cycles && done < *plan.cycles && session.Interrupted())
         session.NoteCutShort("per stopped after " + std::to_string(done) + " of " +
                              std::to_string(*plan.cycles) + " cycles");

@@ -112,8 +112,10 @@ RunEnd RunSteps(Session &session, const std::vector<Step> &steps) {
         end.usageError = !RunStep(session, steps[next++]);
         end.commandFailed = session.Log().SawFailure();
         end.writeFailed = session.WriteFailed();
-        if (end.usageError || end.commandFailed || end.writeFailed)
-            return end;
+        if (end.usageError || end.commandFailed || end.writeFailed) {
+            next = steps.size(); // the rest would not have run anyway
+            break;
+        }
     }
     const std::string undone = UndoneWork(session, std::span(steps).subspan(next));
     if (session.Interrupted() && !undone.empty()) {

@@ -4,6 +4,8 @@
 #include "cli/RunCli.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,10 +40,20 @@ inline Interrupts InterruptAfter(int signal, int checks = 1'000'000'000) {
     return interrupts;
 }
 
+// The lines of a file the run wrote.
+inline Lines ReadLines(const std::filesystem::path &path) {
+    std::ifstream file(path);
+    Lines lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 struct CliRun {
     int status = -1;
     Lines out;
-    Lines err; // without the simulated-bench note
+    Lines err;              // without the simulated-bench note
+    bool announced = false; // whether that note was printed
 
     bool Says(const std::string &line) const {
         return std::find(out.begin(), out.end(), line) != out.end();
@@ -59,9 +71,12 @@ inline CliRun RunCliLines(std::vector<std::string> args, const CliEnvironment &e
     CliRun run;
     run.status = RunCli(args, outStream, errStream, environment);
     run.out = SplitLines(out.str());
-    for (const std::string &line : SplitLines(err.str()))
-        if (line != kSimulatedNote)
+    for (const std::string &line : SplitLines(err.str())) {
+        if (line == kSimulatedNote)
+            run.announced = true;
+        else
             run.err.push_back(line);
+    }
     return run;
 }
 

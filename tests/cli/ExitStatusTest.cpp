@@ -1,12 +1,16 @@
 // Exit statuses: 0 for a clean log, 1 for a failure line, 2 for usage and conversion
-// errors, 3 for a profile folder that cannot be read; and the folder states the window has.
+// errors, 3 for a profile folder that is missing or cannot be read, 4 for a failed write,
+// 128 + the signal for an interrupt that left work undone.
 
 #include "CliRun.h"
 
+#include "cli/ExitStatus.h"
 #include "log/LogBlocks.h"
 #include "profiles/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace kestran::cli {
 namespace {
@@ -167,6 +171,29 @@ TEST(ExitStatusTest, MissingFolderIsStatusThreeAndRunsNothing) {
         EXPECT_EQ(run.err, (Lines{"kestran-cli: Don't find config folder !Please Check Path! (" +
                                   args[1] + ")"}));
     }
+}
+
+TEST(ExitStatusTest, OneDecisionForEveryWayARunEnds) {
+    struct Case {
+        RunEnd end;
+        int status;
+    } cases[] = {
+        {{}, 0},
+        {{.commandFailed = true}, 1},
+        {{.usageError = true}, 2},
+        {{.writeFailed = true}, 4},
+        {{.interruptSignal = SIGINT}, 130},
+        {{.interruptSignal = SIGTERM}, 143},
+        {{.commandFailed = true, .interruptSignal = SIGINT}, 1},
+        {{.usageError = true, .commandFailed = true}, 2},
+        {{.writeFailed = true,
+          .usageError = true,
+          .commandFailed = true,
+          .interruptSignal = SIGINT},
+         4},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExitStatus(c.end), c.status) << c.status;
 }
 
 } // namespace
