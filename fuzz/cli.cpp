@@ -31,18 +31,30 @@ namespace {
 
 constexpr int kChecksBeforeInterrupt = 300;
 
-const fs::path &Sandbox() {
-    static const fs::path folder = [] {
-        const fs::path made =
-            fs::temp_directory_path() / ("kestran-fuzz-cli-" + std::to_string(::getpid()));
-        fs::remove_all(made);
-        fs::create_directories(made);
-        fs::copy(KESTRAN_SOURCE_DIR "/config", made / "config");
+// The run's working folder, removed when the fuzzer ends.
+class SandboxFolder {
+public:
+    SandboxFolder()
+        : path_(fs::temp_directory_path() / ("kestran-fuzz-cli-" + std::to_string(::getpid()))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+        fs::copy(KESTRAN_SOURCE_DIR "/config", path_ / "config");
         // Relative names the run opens (--log x, --csv y) land here.
-        fs::current_path(made);
-        return made;
-    }();
-    return folder;
+        fs::current_path(path_);
+    }
+    ~SandboxFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path &path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+const fs::path &Sandbox() {
+    static const SandboxFolder folder;
+    return folder.path();
 }
 
 // Everything but the profiles, from the run before.
@@ -117,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (status == 2 || status == 3 || status == 4)
         FUZZ_CHECK(!said.empty());
     // Trace lines, and log lines when the CSV takes standard output, go there too.
-    const bool onlyMessages = input.find("--trace") == std::string::npos &&
-                              input.find("--csv") == std::string::npos;
+    const bool onlyMessages =
+        input.find("--trace") == std::string::npos && input.find("--csv") == std::string::npos;
     if (onlyMessages)
         for (const std::string &line : said)
             FUZZ_CHECK(line.starts_with("kestran-cli: ") || line == "Try 'kestran-cli --help'.");

@@ -11,9 +11,19 @@
 #include <filesystem>
 #include <locale>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 std::filesystem::path ExecutableFolder(const char *argv0) {
+#ifdef _WIN32
+    wchar_t module[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        return std::filesystem::path(module).parent_path();
+#endif
     std::error_code error;
     const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
     if (!error)
