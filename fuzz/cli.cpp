@@ -29,7 +29,7 @@ using namespace kestran::cli;
 
 namespace {
 
-constexpr int kChecksBeforeInterrupt = 300;
+constexpr int kLooksBeforeInterrupt = 300;
 
 // The run's working folder, removed when the fuzzer ends.
 class SandboxFolder {
@@ -82,18 +82,6 @@ std::vector<std::string> Lines(const std::string &text) {
     return lines;
 }
 
-Interrupts InterruptLater() {
-    auto asked = std::make_shared<int>(0);
-    auto arrived = std::make_shared<bool>(false);
-    Interrupts interrupts;
-    interrupts.signal = [=] {
-        *arrived = *arrived || ++*asked > kChecksBeforeInterrupt;
-        return *arrived ? SIGINT : 0;
-    };
-    interrupts.sleep = [=](uint32_t) { *arrived = true; };
-    return interrupts;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -116,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     CliEnvironment environment;
     environment.executableFolder = Sandbox();
-    environment.interrupts = InterruptLater();
+    environment.interrupts = InterruptAfter(SIGINT, kLooksBeforeInterrupt);
     std::ostringstream outText;
     std::ostringstream errText;
     StreamOutput out(outText, "standard output");

@@ -19,6 +19,10 @@ struct Interrupts {
     bool Sleep(uint32_t milliseconds) const;
 };
 
+// Interrupts for runs driven without signals (tests, fuzzing): `signal` arrives at the first
+// sleep, or once it has been looked for more than `looks` times, whichever comes first.
+Interrupts InterruptAfter(int signal, int looks);
+
 // "SIGINT", "SIGTERM", or "a signal" for any other.
 const char *SignalName(int signal);
 

@@ -71,13 +71,14 @@ void RunPer(Session &session, const PerPlan &plan) {
     } else if (plan.csvPath) {
         csvFile = OpenCsv(session, *plan.csvPath);
         csv = csvFile.get();
+        if (csv == nullptr)
+            return session.NoteCutShort("per not started: its CSV " + QuotedPath(*plan.csvPath) +
+                                        " had no reader yet");
     }
     if (csv != nullptr)
         csv->Write("cycle,received,per\n");
-    // Nothing starts when the CSV does not take its header, or when an interrupt came while a
-    // CSV FIFO waited for its reader.
-    const bool csvReady = !plan.csvPath || (csv != nullptr && !csv->Failed());
-    const uint32_t done = csvReady ? RunCycles(session, plan, csv) : 0;
+    // Nothing starts when the CSV does not take its header.
+    const uint32_t done = csv == nullptr || !csv->Failed() ? RunCycles(session, plan, csv) : 0;
     if (plan.cycles && done < *plan.cycles && session.Interrupted())
         session.NoteCutShort("per stopped after " + std::to_string(done) + " of " +
                              std::to_string(*plan.cycles) + " cycles");

@@ -29,8 +29,8 @@ int RequireItem(const std::vector<std::string> &items, const std::string &name,
     const auto found = std::find(items.begin(), items.end(), name);
     if (found == items.end())
         throw ChoiceError(platform::PrintableText("'" + name + "' is not in the " +
-                                                  std::string(what) + " list (" +
-                                                  JoinNames(items) + ")"));
+                                                  std::string(what) + " list (" + JoinNames(items) +
+                                                  ")"));
     return static_cast<int>(found - items.begin());
 }
 

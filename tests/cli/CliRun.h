@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,20 +23,6 @@ inline Lines SplitLines(const std::string &text) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-// Interrupts whose `signal` arrives at the run's first wait on the wall clock, or once the
-// run has looked for one more than `checks` times, whichever comes first.
-inline Interrupts InterruptAfter(int signal, int checks = 1'000'000'000) {
-    auto asked = std::make_shared<int>(0);
-    auto arrived = std::make_shared<bool>(false);
-    Interrupts interrupts;
-    interrupts.signal = [=] {
-        *arrived = *arrived || ++*asked > checks;
-        return *arrived ? signal : 0;
-    };
-    interrupts.sleep = [=](uint32_t) { *arrived = true; };
-    return interrupts;
 }
 
 // The lines of a file the run wrote.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstring>
 #include <regex>
@@ -78,6 +80,22 @@ TEST(InterruptTest, APerRunWithACycleCountStopsAfterItsCycleAndSaysSo) {
         ASSERT_EQ(rows.size(), done + 1) << "one whole row per completed cycle";
         EXPECT_TRUE(std::regex_match(rows.back(), std::regex("[0-9]+,[0-9]+,[-0-9.e]+")))
             << rows.back();
+    }
+}
+
+// Even an endless run has not done what it was asked when it never started.
+TEST(InterruptTest, APerRunWaitingForItsCsvReaderIsLeftUndone) {
+    TempFolder folder;
+    const std::string fifo = (folder.path() / "rows").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"per", "--csv", fifo},
+          std::vector<std::string>{"per", "--cycles", "5", "--csv", fifo}}) {
+        const CliRun run = RunInterrupted(args, SIGINT, 1'000'000);
+        EXPECT_EQ(run.status, 130);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(run.err, (Lines{"kestran-cli: interrupted by SIGINT; per not started: its CSV " +
+                                  QuotedPath(fifo) + " had no reader yet"}));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "CliRun.h"
 
+#include "cli/ScriptReader.h"
 #include "profiles/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,27 @@ protected:
     TempFolder folder;
     int count = 0;
 };
+
+TEST(ScriptReader, LinesWordsAndComments) {
+    struct Case {
+        std::string text;
+        std::vector<std::pair<int, std::vector<std::string>>> lines;
+    } cases[] = {
+        {"", {}},
+        {"swb-sp", {{1, {"swb-sp"}}}},
+        {"set-power 5dbm\r\n# note\r\n\r\n", {{1, {"set-power", "5dbm"}}}},
+        {"\n  tx\tprbs9  --count 1000 # burst\nlast",
+         {{2, {"tx", "prbs9", "--count", "1000"}}, {3, {"last"}}}},
+        {"carrier#no blank before it\n#\n \v\f\n", {{1, {"carrier"}}}},
+        {std::string("a\0b c", 5), {{1, {std::string("a\0b", 3), "c"}}}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::pair<int, std::vector<std::string>>> read;
+        for (const ScriptLine &line : ReadScript(c.text))
+            read.emplace_back(line.number, line.words);
+        EXPECT_EQ(read, c.lines) << testing::PrintToString(c.text);
+    }
+}
 
 TEST_F(ScriptTest, StopsAtTheFirstFailureAndReturnsItsStatus) {
     const CliRun run = RunScript("# production check\n"
@@ -88,7 +110,7 @@ TEST_F(ScriptTest, InterruptEndsAnEndlessPerAndNoLaterLineRuns) {
     };
     for (const Case &c : cases) {
         CliEnvironment environment;
-        environment.interrupts = InterruptAfter(SIGINT);
+        environment.interrupts = InterruptAfter(SIGINT, 1'000'000);
         const CliRun run = RunCliLines({"--script", Script(c.script)}, environment);
         SCOPED_TRACE(c.script);
         EXPECT_EQ(run.status, c.status);

@@ -248,8 +248,9 @@ TEST_F(ProfileFolderTest, ControlBytesInAPinRegisterAreEscapedInTheMessage) {
         Read("[common]\nGPIO_CNT=1\n[ITEM0]\ngpio=" + value + "\n");
         ADD_FAILURE() << "no error";
     } catch (const ProfileError &error) {
-        EXPECT_STREQ(error.what(), "chipA.ini [ITEM0] gpio: \"80\\x0058e\\x01[x]\\t\\x7F tail\" is not "
-                                   "a register and bit such as 800590[4]");
+        EXPECT_STREQ(error.what(),
+                     "chipA.ini [ITEM0] gpio: \"80\\x0058e\\x01[x]\\t\\x7F tail\" is not "
+                     "a register and bit such as 800590[4]");
     }
 }
 
