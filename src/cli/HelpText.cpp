@@ -11,7 +11,8 @@ constexpr std::string_view kHead = R"(Usage: kestran-cli [OPTIONS] COMMAND [ARGS
        kestran-cli [OPTIONS] --script FILE
 
 Runs the controls of Kestran's RF, PM and PER pages without a window and prints the
-lines the page's log would show, byte for byte, one per line on standard output.
+lines the page's log would show, byte for byte, one per line on standard output. Its
+own messages go to standard error, each starting with "kestran-cli: ".
 
 Options:
   --config DIR        the profile folder (default: config beside kestran-cli)
