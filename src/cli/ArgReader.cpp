@@ -9,10 +9,6 @@ namespace kestran::cli {
 
 namespace {
 
-bool IsOption(const std::string &word) {
-    return word.starts_with("--");
-}
-
 bool SameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -22,8 +18,29 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 } // namespace
 
+ArgReader::ArgReader(std::string command, const std::vector<std::string> &words)
+    : command_(std::move(command)) {
+    bool optionsEnded = false;
+    for (const std::string &word : words) {
+        if (!optionsEnded && word == kEndOfOptions)
+            optionsEnded = true;
+        else
+            words_.push_back({word, optionsEnded || !word.starts_with("--")});
+    }
+}
+
+std::vector<ArgReader::Word>::iterator ArgReader::FindOption(std::string_view name) {
+    return std::find_if(words_.begin(), words_.end(), [name](const Word &word) {
+        return !word.positional && (word.text == name || (word.text.starts_with(name) &&
+                                                          word.text.size() > name.size() &&
+                                                          word.text[name.size()] == '='));
+    });
+}
+
 bool ArgReader::Flag(std::string_view name) {
-    const auto found = std::find(words_.begin(), words_.end(), name);
+    const auto found = std::find_if(words_.begin(), words_.end(), [name](const Word &word) {
+        return !word.positional && word.text == name;
+    });
     if (found == words_.end())
         return false;
     words_.erase(found);
@@ -31,30 +48,28 @@ bool ArgReader::Flag(std::string_view name) {
 }
 
 std::optional<std::string> ArgReader::Option(std::string_view name) {
-    const std::string prefix = std::string(name) + "=";
-    for (auto it = words_.begin(); it != words_.end(); ++it) {
-        if (it->starts_with(prefix)) {
-            std::string value = it->substr(prefix.size());
-            words_.erase(it);
-            return value;
-        }
-        if (*it != name)
-            continue;
-        if (it + 1 == words_.end() || IsOption(*(it + 1)))
-            throw UsageError(command_ + ": " + std::string(name) + " needs a value");
-        std::string value = *(it + 1);
-        words_.erase(it, it + 2);
+    const auto found = FindOption(name);
+    if (found == words_.end())
+        return std::nullopt;
+    if (found->text != name) {
+        std::string value = found->text.substr(name.size() + 1);
+        words_.erase(found);
         return value;
     }
-    return std::nullopt;
+    const auto value = found + 1;
+    if (value == words_.end() || !value->positional)
+        throw UsageError(command_ + ": " + std::string(name) + " needs a value");
+    std::string text = value->text;
+    words_.erase(found, value + 1);
+    return text;
 }
 
 std::string ArgReader::Positional(std::string_view what) {
     const auto found = std::find_if(words_.begin(), words_.end(),
-                                    [](const std::string &word) { return !IsOption(word); });
+                                    [](const Word &word) { return word.positional; });
     if (found == words_.end())
         throw UsageError(command_ + ": " + std::string(what) + " is missing");
-    std::string word = *found;
+    std::string word = found->text;
     words_.erase(found);
     return word;
 }
@@ -62,9 +77,9 @@ std::string ArgReader::Positional(std::string_view what) {
 void ArgReader::Finish() const {
     if (words_.empty())
         return;
-    const std::string &word = words_.front();
-    throw UsageError(command_ + ": " + (IsOption(word) ? "unknown option '" : "unexpected '") +
-                     word + "'");
+    const Word &word = words_.front();
+    throw UsageError(command_ + ": " + (word.positional ? "unexpected '" : "unknown option '") +
+                     word.text + "'");
 }
 
 size_t ChooseWord(std::string_view word, const std::vector<std::string_view> &choices,

@@ -1,7 +1,7 @@
 #pragma once
 // Reads one command's arguments: its flags, its options with a value, its positional
 // words; anything left over is a usage error. A word that starts with a single '-'
-// ("-4.3dbm", "-1") is a value, not an option.
+// ("-4.3dbm", "-1") is a value, not an option, and every word after "--" is positional.
 
 #include <optional>
 #include <string>
@@ -10,10 +10,12 @@
 
 namespace kestran::cli {
 
+// The word that ends the options.
+inline constexpr std::string_view kEndOfOptions = "--";
+
 class ArgReader {
 public:
-    ArgReader(std::string command, std::vector<std::string> words)
-        : command_(std::move(command)), words_(std::move(words)) {}
+    ArgReader(std::string command, const std::vector<std::string> &words);
 
     const std::string &Command() const { return command_; }
     // True when "--name" is there (and takes it out).
@@ -26,8 +28,14 @@ public:
     void Finish() const;
 
 private:
+    struct Word {
+        std::string text;
+        bool positional; // after "--", or not starting with "--"
+    };
+    std::vector<Word>::iterator FindOption(std::string_view name);
+
     std::string command_;
-    std::vector<std::string> words_;
+    std::vector<Word> words_;
 };
 
 // Case-insensitive choice among `choices`; a usage error naming `what` otherwise.

@@ -18,6 +18,7 @@ Action ReadBenchState(const Session &session, ArgReader &) {
         std::istringstream lines(s.Station().Adapter().Simulated()->DescribeBoards());
         for (std::string line; std::getline(lines, line);)
             s.Log().Append(line);
+        return link::Outcome{};
     };
 }
 

@@ -1,16 +1,13 @@
 #include "cli/CliLog.h"
 
-#include "cli/FailureLines.h"
-
 namespace kestran::cli {
 
 void CliLog::Append(std::string_view line) {
-    // Flushed line by line: a PER soak is watched while it runs.
-    out_ << line << '\n' << std::flush;
+    // One write a line: a PER soak is watched while it runs, and a line is never torn.
+    text_.assign(line).push_back('\n');
+    out_->Write(text_);
     if (file_ != nullptr)
-        *file_ << line << '\n' << std::flush;
-    if (IsFailureLine(line))
-        sawFailure_ = true;
+        file_->Write(text_);
 }
 
 } // namespace kestran::cli

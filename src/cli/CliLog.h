@@ -1,26 +1,24 @@
 #pragma once
 // The page logs of a headless run: each line goes to standard output (and to the --log
-// file) as soon as it is written, and a failure line is noted for the exit status.
+// file) as soon as it is written, whole or not at all.
 
+#include "cli/Output.h"
 #include "log/LogSink.h"
-
-#include <ostream>
 
 namespace kestran::cli {
 
 class CliLog final : public log::LogSink {
 public:
     // `file` may be null.
-    CliLog(std::ostream &out, std::ostream *file) : out_(out), file_(file) {}
+    CliLog(Output &out, Output *file) : out_(&out), file_(file) {}
     void Append(std::string_view line) override;
-
-    bool SawFailure() const { return sawFailure_; }
-    void ResetFailure() { sawFailure_ = false; }
+    // Where the lines go instead of standard output (standard error, when the CSV takes it).
+    void SendTo(Output &out) { out_ = &out; }
 
 private:
-    std::ostream &out_;
-    std::ostream *file_;
-    bool sawFailure_ = false;
+    Output *out_;
+    Output *file_;
+    std::string text_; // the line and its LF, in one buffer kept from line to line
 };
 
 } // namespace kestran::cli

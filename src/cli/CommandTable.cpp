@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/PerRunner.h"
 #include "cli/UsageError.h"
 #include "station/Station.h"
 
@@ -23,15 +24,36 @@ const std::vector<CommandSpec> &CommandTable() {
     return table;
 }
 
-Action ReadCommand(const Session &session, const std::vector<std::string> &words) {
-    if (words.empty())
+namespace {
+
+struct CommandWords {
+    std::string name;
+    std::vector<std::string> arguments;
+};
+
+// After a leading "--" the name, and every argument, is a word as written.
+CommandWords SplitCommand(const std::vector<std::string> &words) {
+    const bool optionsEnded = !words.empty() && words.front() == kEndOfOptions;
+    const size_t nameAt = optionsEnded ? 1 : 0;
+    if (words.size() <= nameAt)
         throw UsageError("no command given");
+    CommandWords split{words[nameAt],
+                       {words.begin() + static_cast<std::ptrdiff_t>(nameAt) + 1, words.end()}};
+    if (optionsEnded)
+        split.arguments.insert(split.arguments.begin(), std::string(kEndOfOptions));
+    return split;
+}
+
+} // namespace
+
+Action ReadCommand(const Session &session, const std::vector<std::string> &words) {
+    const auto [name, arguments] = SplitCommand(words);
     for (const CommandSpec &spec : CommandTable()) {
-        if (spec.name != words.front())
+        if (spec.name != name)
             continue;
         if (spec.page == Page::Per)
             session.RequireShown(session.Station().Pages().perPage, spec.name, "[per] per_enable");
-        ArgReader args(words.front(), {words.begin() + 1, words.end()});
+        ArgReader args(name, arguments);
         try {
             Action action = spec.read(session, args);
             args.Finish();
@@ -40,7 +62,12 @@ Action ReadCommand(const Session &session, const std::vector<std::string> &words
             throw UsageError(error.what());
         }
     }
-    throw UsageError("unknown command '" + words.front() + "'");
+    throw UsageError("unknown command '" + name + "'");
+}
+
+bool WritesCsvToStandardOutput(const std::vector<std::string> &words) {
+    const auto [name, arguments] = SplitCommand(words);
+    return ArgReader(name, arguments).Option("--csv") == kStandardOutputPath;
 }
 
 } // namespace kestran::cli

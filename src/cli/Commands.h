@@ -5,6 +5,7 @@
 
 #include "cli/ArgReader.h"
 #include "cli/Session.h"
+#include "link/Outcome.h"
 
 #include <functional>
 #include <string>
@@ -13,7 +14,8 @@
 
 namespace kestran::cli {
 
-using Action = std::function<void(Session &)>;
+// Runs the command; its outcome decides the exit status.
+using Action = std::function<link::Outcome(Session &)>;
 
 enum class Page { Rf, Pm, Per, Bench };
 
@@ -37,5 +39,9 @@ const std::vector<CommandSpec> &CommandTable();
 
 // `words` is the command's name and its arguments. Throws UsageError.
 Action ReadCommand(const Session &session, const std::vector<std::string> &words);
+
+// Whether the command `words` (read by ReadCommand without error) writes a CSV to standard
+// output.
+bool WritesCsvToStandardOutput(const std::vector<std::string> &words);
 
 } // namespace kestran::cli

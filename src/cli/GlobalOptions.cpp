@@ -1,5 +1,6 @@
 #include "cli/GlobalOptions.h"
 
+#include "cli/ArgReader.h"
 #include "cli/UsageError.h"
 
 namespace kestran::cli {
@@ -33,6 +34,12 @@ GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args) {
     GlobalOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &word = args[i];
+        if (word == kEndOfOptions) {
+            // The command's own reader takes every word after it as positional.
+            options.command.insert(options.command.end(),
+                                   args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
         if (word == "--help" || word == "-h")
             options.help = true;
         else if (word == "--version")

@@ -1,6 +1,7 @@
 #pragma once
 // The options of kestran-cli that concern the whole run, as opposed to one command's. They
-// may stand anywhere on the command line; every other word belongs to the command.
+// may stand anywhere on the command line before "--"; every other word belongs to the
+// command.
 
 #include "station/SimFaults.h"
 
@@ -22,7 +23,8 @@ struct GlobalOptions {
     bool force = false; // run what the profile hides from the window
     bool help = false;
     bool version = false;
-    std::vector<std::string> command; // the command's name and its arguments
+    // The command's name and its arguments; "--" and what follows it as given.
+    std::vector<std::string> command;
 };
 
 // `args` without the program's name. Throws UsageError.

@@ -12,7 +12,8 @@ constexpr std::string_view kHead = R"(Usage: kestran-cli [OPTIONS] COMMAND [ARGS
        kestran-cli [OPTIONS] --script FILE
 
 Runs the controls of Kestran's RF, PM and PER pages without a window and prints the
-lines the page's log would show, byte for byte, one per line on standard output.
+lines the page's log would show, byte for byte, one per line on standard output. Its
+own messages go to standard error, each starting with "kestran-cli: ".
 
 Options:
   --config DIR        the profile folder (default: config beside kestran-cli)
@@ -27,9 +28,13 @@ Options:
                       a sleep button, the PER page); refused otherwise (exit 2)
   --script FILE       one command a line, '#' starts a comment; stops at the first
                       command that does not exit 0 and exits with its status; the
-                      PER run's boards and count carry from line to line
+                      PER run's boards and count carry from line to line. Every line
+                      is checked before the first runs; a line above 4096 bytes or a
+                      script above 16 MiB is refused (exit 2)
   --version           the version, then exit
   --help              this text
+  --                  ends the options: every word after it is the command's name
+                      or a positional argument, even one that starts with "--"
 
 Commands (the window's defaults where an option is left out: "PA" unticked, the
 first entry of every list, "Unlimited" packets, IO wake-up on the first pin):
@@ -43,7 +48,14 @@ PIN and NAME are names as the window's lists show them for the chosen chip.
 PER timing: with --cycles the simulated bench runs the cycles in simulated time
 (per --cycles 1000 takes well under a second); --realtime keeps the window's pace.
 Without --cycles the run keeps the window's pace on the wall clock until Ctrl-C or
-SIGTERM, then stops as "Stop" does and exits 0.
+SIGTERM, then stops as "Stop" does: its normal end. "per --csv -" writes the CSV to
+standard output; the log lines of the whole run then go to standard error.
+
+Interrupts: SIGINT (Ctrl-C) or SIGTERM during start-up (reading the script, opening
+a --log FIFO, scanning the profiles) ends the run at once: no command runs. Later, the
+command under way ends first (its own waits are the window's, a few seconds at most),
+a PER run stops after its current cycle, and no further command starts. Whatever was
+written stays whole: every log line and CSV row is written whole or not at all.
 
 The simulated bench is used unless the adapter library is installed (Windows). Its
 DUT speaks the chosen chip's link variant. Faults (--sim NAME[=VALUE]):
@@ -51,12 +63,21 @@ DUT speaks the chosen chip's link variant. Faults (--sim NAME[=VALUE]):
 
 constexpr std::string_view kExitStatus = R"(
 Exit status:
-  0  the command ran to its end without a failure line
-  1  its log reports a failure: "VK58 EVK: Not Found", "VK58 EVK: No Swire Slave
-     Device", "Timeout", an erase error or ERROR verdict of ID burning, a missing or
-     unanswering USB board, no PA pin selected or a bad register address
-  2  a usage error, or a value that does not convert (the message on standard error)
-  3  the profile folder cannot be read (the profile's error on standard error)
+  0    every command ran to its end and carried out what it was for (an endless per
+       ended by an interrupt included)
+  1    a command failed, as its log shows: "VK58 EVK: Not Found", "VK58 EVK: No Swire
+       Slave Device", "Timeout", an erase error or ERROR verdict of ID burning, a
+       missing or unanswering USB board, no PA pin selected or a bad register address
+  2    a usage error, or a value that does not convert (the message on standard
+       error)
+  3    the profile folder is missing or cannot be read, or a profile file is larger
+       than 16 MiB (the error on standard error)
+  4    a write to standard output, standard error, the --log file or a CSV failed (a
+       full disk, a closed pipe, a stalled reader given up at an interrupt); standard
+       error names the file and the error
+  130  SIGINT left work undone: a command not run, or a per --cycles stopped early;
+       standard error says what
+  143  the same for SIGTERM
 )";
 
 } // namespace

@@ -15,10 +15,10 @@ namespace {
 Action ReadBurnId(const Session &, ArgReader &args) {
     const auto id =
         static_cast<per::BoardId>(ChooseWord(args.Positional("tx|rx"), {"tx", "rx"}, "board ID"));
-    return [id](Session &s) { per::IdBurning(s.Station().Bench(), s.Log(), id); };
+    return [id](Session &s) { return per::IdBurning(s.Station().Bench(), s.Log(), id); };
 }
 
-Action ReadPer(const Session &, ArgReader &args) {
+Action ReadPer(const Session &session, ArgReader &args) {
     PerPlan plan;
     if (const std::optional<std::string> cycles = args.Option("--cycles")) {
         const std::optional<int32_t> n = platform::TryStrToInt(*cycles);
@@ -27,30 +27,37 @@ Action ReadPer(const Session &, ArgReader &args) {
         plan.cycles = static_cast<uint32_t>(*n);
     }
     plan.csvPath = args.Option("--csv");
-    return [plan](Session &s) { RunPer(s, plan); };
+    // Rows written over log lines would spoil both files.
+    if (plan.csvPath && session.IsLogFile(*plan.csvPath))
+        throw UsageError("per: --csv " + QuotedPath(*plan.csvPath) + " is the --log file");
+    return [plan](Session &s) { return RunPer(s, plan); };
 }
 
 Action ReadPerStop(const Session &, ArgReader &) {
-    return [](Session &s) { s.Per().Stop(); };
+    return [](Session &s) {
+        s.Per().Stop();
+        return link::Outcome{};
+    };
 }
 
 Action ReadPerSetChannel(const Session &, ArgReader &args) {
     const std::string text = args.Positional("MHZ");
-    return [text](Session &s) { per::SetPerChannel(s.Context(), s.Per().Boards(), text); };
+    return [text](Session &s) { return per::SetPerChannel(s.Context(), s.Per().Boards(), text); };
 }
 
 Action ReadPerSetPower(const Session &session, ArgReader &args) {
     const std::string name = args.Positional("NAME");
     const int index = station::RequireItem(session.Station().Pages().powerNames, name, "power");
-    return
-        [index, name](Session &s) { per::SetPerPower(s.Context(), s.Per().Boards(), index, name); };
+    return [index, name](Session &s) {
+        return per::SetPerPower(s.Context(), s.Per().Boards(), index, name);
+    };
 }
 
 Action ReadPerSetRfMode(const Session &session, ArgReader &args) {
     const std::string name = args.Positional("NAME");
     const int index = station::RequireItem(session.Station().Pages().rfModeNames, name, "RF mode");
     return [index, name](Session &s) {
-        per::SetPerRfMode(s.Context(), s.Per().Boards(), index, name);
+        return per::SetPerRfMode(s.Context(), s.Per().Boards(), index, name);
     };
 }
 
@@ -60,7 +67,7 @@ std::vector<CommandSpec> PerCommands() {
     return {
         {"burn-id", "tx|rx", "\"Tx Download\" / \"Rx Download\"", "kestran-cli burn-id rx",
          ReadBurnId},
-        {"per", "[--cycles N] [--csv FILE]",
+        {"per", "[--cycles N] [--csv FILE|-]",
          "\"PER\": N meter cycles, then \"Stop\"; without --cycles until Ctrl-C, on the wall "
          "clock",
          "kestran-cli per --cycles 100 --csv soak.csv", ReadPer},

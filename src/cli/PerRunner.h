@@ -11,14 +11,19 @@
 
 namespace kestran::cli {
 
+// The CSV path that means standard output.
+inline constexpr std::string_view kStandardOutputPath = "-";
+
 struct PerPlan {
     // Complete cycles before "Stop"; none: until interrupted, paced by the wall clock.
     std::optional<uint32_t> cycles;
-    // "cycle,received,per", one row per complete cycle.
+    // "cycle,received,per", one row per complete cycle; "-" for standard output.
     std::optional<std::string> csvPath;
 };
 
-// Throws UsageError when the CSV file cannot be written.
-void RunPer(Session &session, const PerPlan &plan);
+// Stops early, after the cycle under way, when a write fails or (with a cycle count) an
+// interrupt comes, and tells the session so. The outcome is the PER start's. Throws
+// UsageError when the CSV file cannot be opened.
+link::Outcome RunPer(Session &session, const PerPlan &plan);
 
 } // namespace kestran::cli

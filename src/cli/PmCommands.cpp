@@ -27,7 +27,7 @@ Action ReadSleep(const Session &session, ArgReader &args) {
     const std::string seconds = timer.value_or(std::string(station::kDesignedWakeUpSeconds));
     const pm::WakeUp wakeUp = timer ? pm::WakeUp::Timer : pm::WakeUp::Io;
     return [button, caption, wakeUp, ioIndex, seconds](Session &s) {
-        pm::SendSleepCommand(s.Context(), {button, caption, wakeUp, ioIndex, seconds});
+        return pm::SendSleepCommand(s.Context(), {button, caption, wakeUp, ioIndex, seconds});
     };
 }
 

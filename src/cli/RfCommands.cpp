@@ -23,18 +23,18 @@ rf::PaSelection ReadPa(const Session &session, ArgReader &args, bool ticked) {
 }
 
 Action ReadSwbSp(const Session &, ArgReader &) {
-    return [](Session &s) { link::SwbSp(s.Context()); };
+    return [](Session &s) { return link::SwbSp(s.Context()); };
 }
 
 Action ReadCarrier(const Session &session, ArgReader &args) {
     const rf::PaSelection pa = ReadPa(session, args, false);
-    return [pa](Session &s) { rf::Carrier(s.Context(), pa); };
+    return [pa](Session &s) { return rf::Carrier(s.Context(), pa); };
 }
 
 Action ReadCarrierData(const Session &session, ArgReader &args) {
     const bool hop = args.Flag("--hop");
     const rf::PaSelection pa = ReadPa(session, args, false);
-    return [hop, pa](Session &s) { rf::CarrierData(s.Context(), hop, pa); };
+    return [hop, pa](Session &s) { return rf::CarrierData(s.Context(), hop, pa); };
 }
 
 Action ReadTx(const Session &session, ArgReader &args) {
@@ -45,48 +45,48 @@ Action ReadTx(const Session &session, ArgReader &args) {
     const auto payload = static_cast<rf::TxPayload>(
         ChooseWord(args.Positional("the payload"), {"prbs9", "0x55", "0x0f"}, "payload"));
     return [payload, countIndex, pa](Session &s) {
-        rf::TxBurst(s.Context(), payload, countIndex, pa);
+        return rf::TxBurst(s.Context(), payload, countIndex, pa);
     };
 }
 
 Action ReadRxTest(const Session &session, ArgReader &args) {
     const rf::PaSelection pa = ReadPa(session, args, false);
-    return [pa](Session &s) { rf::RxTest(s.Context(), pa); };
+    return [pa](Session &s) { return rf::RxTest(s.Context(), pa); };
 }
 
 Action ReadRxCount(const Session &, ArgReader &) {
-    return [](Session &s) { rf::ReadRxCount(s.Context()); };
+    return [](Session &s) { return rf::ReadRxCount(s.Context()).outcome; };
 }
 
 Action ReadRssi(const Session &, ArgReader &) {
-    return [](Session &s) { rf::ReadRssi(s.Context()); };
+    return [](Session &s) { return rf::ReadRssi(s.Context()).outcome; };
 }
 
 Action ReadSetChannel(const Session &, ArgReader &args) {
     const std::string text = args.Positional("MHZ");
-    return [text](Session &s) { rf::SetChannel(s.Context(), text); };
+    return [text](Session &s) { return rf::SetChannel(s.Context(), text); };
 }
 
 Action ReadSetPower(const Session &session, ArgReader &args) {
     const std::string name = args.Positional("NAME");
     const int index = station::RequireItem(session.Station().Pages().powerNames, name, "power");
-    return [index, name](Session &s) { rf::SetPower(s.Context(), index, name); };
+    return [index, name](Session &s) { return rf::SetPower(s.Context(), index, name); };
 }
 
 Action ReadSetRfMode(const Session &session, ArgReader &args) {
     const std::string name = args.Positional("NAME");
     const int index = station::RequireItem(session.Station().Pages().rfModeNames, name, "RF mode");
-    return [index, name](Session &s) { rf::SetRfMode(s.Context(), index, name); };
+    return [index, name](Session &s) { return rf::SetRfMode(s.Context(), index, name); };
 }
 
 // "Set_Gpio" can be clicked only with the PA box ticked.
 Action ReadSetGpio(const Session &session, ArgReader &args) {
     const rf::PaSelection pa = ReadPa(session, args, true);
-    return [pa](Session &s) { rf::SetGpio(s.Context(), pa); };
+    return [pa](Session &s) { return rf::SetGpio(s.Context(), pa); };
 }
 
 Action ReadPaOff(const Session &, ArgReader &) {
-    return [](Session &s) { rf::DisablePa(s.Context()); };
+    return [](Session &s) { return rf::DisablePa(s.Context()); };
 }
 
 } // namespace

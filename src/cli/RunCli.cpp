@@ -1,60 +1,126 @@
 #include "cli/RunCli.h"
 
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 #include "cli/GlobalOptions.h"
 #include "cli/HelpText.h"
 #include "cli/ScriptReader.h"
 #include "cli/UsageError.h"
 #include "platform/IntegerText.h"
+#include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
 
-#include <fstream>
 #include <memory>
+#include <span>
+#include <system_error>
 
 namespace kestran::cli {
 
 namespace {
 
+// Commands an interrupt message names before it only counts the rest.
+constexpr size_t kUndoneNamed = 3;
+
 struct Step {
     std::string where; // "FILE:LINE: " for a script line, empty otherwise
+    std::string text;  // the command as written, for messages
     Action action;
 };
 
-int ReportUsage(std::ostream &err, const std::string &message) {
-    err << "kestran-cli: " << message << "\nTry 'kestran-cli --help'.\n";
+// Every message on standard error: the program's name first, control bytes escaped.
+void Say(Output &err, const std::string &message) {
+    err.Write("kestran-cli: " + platform::PrintableText(message) + "\n");
+}
+
+int ReportUsage(Output &err, const std::string &message) {
+    Say(err, message);
+    err.Write("Try 'kestran-cli --help'.\n");
     return kExitUsage;
 }
 
-std::vector<Step> ReadSteps(const Session &session, const GlobalOptions &options) {
-    if (!options.scriptPath)
-        return {{{}, ReadCommand(session, options.command)}};
-    std::ifstream file(*options.scriptPath);
-    if (!file)
-        throw UsageError("cannot read script '" + *options.scriptPath + "'");
+std::string JoinWords(const std::vector<std::string> &words) {
+    std::string text;
+    for (const std::string &word : words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+std::vector<Step> ReadSteps(Session &session, const GlobalOptions &options,
+                            const std::string &script) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> lines;
+    if (options.scriptPath) {
+        for (ScriptLine &line : ReadScript(script))
+            lines.emplace_back(*options.scriptPath + ":" + std::to_string(line.number) + ": ",
+                               std::move(line.words));
+    } else {
+        lines.emplace_back(std::string(), options.command);
+    }
     std::vector<Step> steps;
-    for (const ScriptLine &line : ReadScript(file)) {
-        const std::string where = *options.scriptPath + ":" + std::to_string(line.number) + ": ";
+    bool csvToStandardOutput = false;
+    for (const auto &[where, words] : lines) {
         try {
-            steps.push_back({where, ReadCommand(session, line.words)});
+            steps.push_back({where, JoinWords(words), ReadCommand(session, words)});
+            csvToStandardOutput = csvToStandardOutput || WritesCsvToStandardOutput(words);
         } catch (const UsageError &error) {
-            throw UsageError(where + error.what());
+            throw UsageError(where + error.Message());
         }
     }
+    // Standard output then carries the CSV alone.
+    if (csvToStandardOutput)
+        session.Log().SendTo(session.StandardError());
     return steps;
 }
 
-int RunStep(Session &session, const Step &step, std::ostream &err) {
-    session.Log().ResetFailure();
+// Runs one step into `end`: a usage error (a value that does not convert, a CSV file that
+// cannot be opened) or the command's own outcome.
+void RunStep(Session &session, const Step &step, RunEnd &end) {
     try {
-        step.action(session);
+        end.commandFailed = !step.action(session).Ok();
     } catch (const platform::ConversionError &error) {
-        err << step.where << error.what() << '\n';
-        return kExitUsage;
+        // The window's message, with the text in full.
+        Say(session.StandardError(),
+            step.where + platform::ConversionError(platform::PrintableText(error.text())).what());
+        end.usageError = true;
     } catch (const UsageError &error) {
-        return ReportUsage(err, step.where + error.what());
+        ReportUsage(session.StandardError(), step.where + error.Message());
+        end.usageError = true;
     }
     session.ForgetCalls();
-    return session.Log().SawFailure() ? kExitFailure : kExitOk;
+}
+
+// "per stopped after 3 of 10 cycles; not run: s.kcli:2: burn-id tx, ..."
+std::string UndoneWork(const Session &session, std::span<const Step> notRun) {
+    std::string text = session.CutShort();
+    if (notRun.empty())
+        return text;
+    text += (text.empty() ? "" : "; ") + std::string("not run: ");
+    for (size_t i = 0; i < notRun.size() && i < kUndoneNamed; ++i)
+        text += (i == 0 ? "" : ", ") + notRun[i].where + notRun[i].text;
+    if (notRun.size() > kUndoneNamed)
+        text += " and " + std::to_string(notRun.size() - kUndoneNamed) + " more";
+    return text;
+}
+
+// The steps in order until one fails, a write fails or an interrupt comes. An interrupt that
+// left work undone is said on standard error.
+RunEnd RunSteps(Session &session, const std::vector<Step> &steps) {
+    RunEnd end;
+    size_t next = 0;
+    while (next < steps.size() && !session.Interrupted()) {
+        RunStep(session, steps[next++], end);
+        end.writeFailed = session.WriteFailed();
+        if (end.usageError || end.commandFailed || end.writeFailed) {
+            next = steps.size(); // the rest would not have run anyway
+            break;
+        }
+    }
+    const std::string undone = UndoneWork(session, std::span(steps).subspan(next));
+    if (session.Interrupted() && !undone.empty()) {
+        end.interruptSignal = session.InterruptSignal();
+        Say(session.StandardError(),
+            std::string("interrupted by ") + SignalName(end.interruptSignal) + "; " + undone);
+    }
+    return end;
 }
 
 SessionOptions SessionOptionsOf(const GlobalOptions &options, const CliEnvironment &environment) {
@@ -67,55 +133,72 @@ SessionOptions SessionOptionsOf(const GlobalOptions &options, const CliEnvironme
     session.force = options.force;
     session.useRealLibrary = environment.useRealLibrary;
     session.decimalSeparator = environment.decimalSeparator;
-    session.interrupted = environment.interrupted;
+    session.interrupts = environment.interrupts;
     return session;
+}
+
+std::unique_ptr<FileOutput> OpenLog(const std::string &path, const Interrupts &interrupts) {
+    try {
+        return FileOutput::Open(path, FileOutput::Mode::Append, interrupts);
+    } catch (const std::system_error &error) {
+        throw UsageError("cannot append to " + QuotedPath(path) + ": " + error.code().message());
+    }
+}
+
+int RunCommands(const GlobalOptions &options, Output &out, Output &err,
+                const CliEnvironment &environment) {
+    const std::string script = options.scriptPath ? ReadScriptFile(*options.scriptPath) : "";
+    std::unique_ptr<FileOutput> logFile;
+    if (options.logPath && !(logFile = OpenLog(*options.logPath, environment.interrupts))) {
+        const int signal = environment.interrupts.Signal();
+        Say(err, std::string("interrupted by ") + SignalName(signal) +
+                     " while the --log FIFO had no reader; no command was run");
+        return ExitStatus({.interruptSignal = signal});
+    }
+    Session session(SessionOptionsOf(options, environment), out, err, logFile.get());
+    const std::vector<Step> steps = ReadSteps(session, options, script);
+    session.AnnounceAdapter();
+    if (environment.commandsStarting)
+        environment.commandsStarting();
+    RunEnd end = RunSteps(session, steps);
+    if (logFile)
+        logFile->Close();
+    for (const std::string &failure : session.WriteFailures())
+        Say(err, failure);
+    end.writeFailed = session.WriteFailed();
+    return ExitStatus(end);
 }
 
 } // namespace
 
-int RunCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+int RunCli(const std::vector<std::string> &args, Output &out, Output &err,
            const CliEnvironment &environment) {
     GlobalOptions options;
     try {
         options = ParseGlobalOptions(args);
     } catch (const UsageError &error) {
-        return ReportUsage(err, error.what());
+        return ReportUsage(err, error.Message());
     }
-    if (options.help) {
-        out << HelpText();
-        return kExitOk;
-    }
-    if (options.version) {
-        out << VersionText();
-        return kExitOk;
+    if (options.help || options.version) {
+        out.Write(options.help ? HelpText() : VersionText());
+        if (out.Failed())
+            Say(err, out.Failure());
+        return out.Failed() ? kExitWrite : kExitOk;
     }
     if (options.scriptPath && !options.command.empty())
         return ReportUsage(err, "give either --script or a command, not both");
     if (!options.scriptPath && options.command.empty())
         return ReportUsage(err, "no command given");
-
-    std::unique_ptr<std::ofstream> logFile;
-    if (options.logPath) {
-        logFile = std::make_unique<std::ofstream>(*options.logPath, std::ios::app);
-        if (!*logFile)
-            return ReportUsage(err, "cannot append to '" + *options.logPath + "'");
-    }
     try {
-        Session session(SessionOptionsOf(options, environment), out, err, logFile.get());
-        for (const Step &step : ReadSteps(session, options)) {
-            const int status = RunStep(session, step, err);
-            if (status != kExitOk || session.Interrupted())
-                return status;
-        }
-        return kExitOk;
+        return RunCommands(options, out, err, environment);
     } catch (const profiles::ProfileError &error) {
-        err << error.what() << '\n';
+        Say(err, error.what());
         return kExitProfiles;
     } catch (const std::filesystem::filesystem_error &error) {
-        err << error.what() << '\n';
+        Say(err, error.what());
         return kExitProfiles;
     } catch (const UsageError &error) {
-        return ReportUsage(err, error.what());
+        return ReportUsage(err, error.Message());
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "cli/TraceFormat.h"
 #include "cli/UsageError.h"
+#include "platform/PrintableText.h"
+#include "profiles/ProfileFolder.h"
 
 #include <algorithm>
 
@@ -30,32 +32,39 @@ int ChipIndex(const station::Station &station, const std::string &chip) {
     }
 }
 
+// The window's message without its leading blank, and the folder it looked for: a run
+// without profiles would pass on the all-zero one, so the runner refuses it.
+profiles::ProfileError NoProfileFolder(const std::filesystem::path &folder) {
+    const std::string_view message = station::kNoProfileFolder;
+    return profiles::ProfileError(std::string(message.substr(message.find_first_not_of(' '))) +
+                                  " (" + platform::PrintableText(folder.string()) + ")");
+}
+
 } // namespace
 
-Session::Session(const SessionOptions &options, std::ostream &out, std::ostream &err,
-                 std::ostream *logFile)
-    : options_(options), station_(ChooseBackend(options)), log_(out, logFile) {
-    if (station_.StartUp(options.configFolder)) {
-        for (const std::string &note : station_.ScanNotes())
-            err << "kestran-cli: " << note << '\n';
-        if (options.chip)
-            station_.ChooseChip(ChipIndex(station_, *options.chip));
-    } else {
-        err << station::kNoProfileFolder << '\n';
-        if (options.chip)
-            throw UsageError("unknown chip '" + *options.chip + "': there is no profile folder");
-    }
+Session::Session(const SessionOptions &options, Output &out, Output &err, Output *logFile)
+    : options_(options), out_(out), err_(err), logFile_(logFile), station_(ChooseBackend(options)),
+      log_(out, logFile) {
+    if (!station_.StartUp(options.configFolder))
+        throw NoProfileFolder(options.configFolder);
+    for (const std::string &note : station_.ScanNotes())
+        err.Write("kestran-cli: " + platform::PrintableText(note) + "\n");
+    if (options.chip)
+        station_.ChooseChip(ChipIndex(station_, *options.chip));
     sim::SimulatedBench *bench = station_.Adapter().Simulated();
-    if (bench == nullptr) {
-        if (!station_.Adapter().Problem().empty())
-            err << "kestran-cli: adapter: " << station_.Adapter().Problem() << '\n';
+    if (bench == nullptr)
         return;
-    }
     station::ApplySimFaults(*bench, station_.Profile().swire_laddr, options.faults);
     if (options.trace)
-        bench->SetObserver([&err](const sim::Call &call) { err << TraceLine(call) << '\n'; });
-    // Simulated figures must never pass for measured ones.
-    err << "kestran-cli: adapter: simulated bench\n";
+        bench->SetObserver([&err](const sim::Call &call) { err.Write(TraceLine(call) + "\n"); });
+}
+
+void Session::AnnounceAdapter() {
+    // Simulated figures must never pass for measured ones, nor no adapter for a bench.
+    if (station_.Adapter().Simulated() != nullptr)
+        err_.Write("kestran-cli: adapter: simulated bench\n");
+    else if (!station_.Adapter().Problem().empty())
+        err_.Write("kestran-cli: adapter: " + station_.Adapter().Problem() + "\n");
 }
 
 void Session::RequireShown(bool shown, std::string_view command, std::string_view key) const {
@@ -67,14 +76,37 @@ void Session::RequireShown(bool shown, std::string_view command, std::string_vie
         " hides it from the window (" + std::string(key) + " is off); --force runs it anyway");
 }
 
+bool Session::IsLogFile(const std::string &path) const {
+    return logFile_ != nullptr && logFile_->IsFile(path);
+}
+
+void Session::KeepFailure(const Output &closed) {
+    if (closed.Failed())
+        closedFailures_.push_back(closed.Failure());
+}
+
+bool Session::WriteFailed() const {
+    return !WriteFailures().empty();
+}
+
+std::vector<std::string> Session::WriteFailures() const {
+    std::vector<std::string> failures;
+    if (out_.Failed())
+        failures.push_back(out_.Failure());
+    if (logFile_ != nullptr && logFile_->Failed())
+        failures.push_back(logFile_->Failure());
+    failures.insert(failures.end(), closedFailures_.begin(), closedFailures_.end());
+    if (err_.Failed())
+        failures.push_back(err_.Failure());
+    return failures;
+}
+
 bool Session::WaitTimer(uint32_t milliseconds, bool paced) {
     if (paced) {
-        platform::RealClock wall;
         for (uint32_t left = milliseconds; left > 0;) {
-            if (Interrupted())
-                return false;
             const uint32_t slice = std::min(left, kWaitSliceMs);
-            wall.Sleep(slice);
+            if (!options_.interrupts.Sleep(slice))
+                return false;
             left -= slice;
         }
     }

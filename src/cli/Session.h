@@ -1,18 +1,18 @@
 #pragma once
 // What one kestran-cli process works with: a bench station with the chosen chip (the
 // window's state after start-up, or after choosing --chip), its backend (the simulated
-// bench, or the adapter library where one is installed), and the log. The station's PER
-// run lives as long as the process, so that a script's PER settings reach the boards its
-// PER run opened.
+// bench, or the adapter library where one is installed), the log, and the outputs it writes
+// to. The station's PER run lives as long as the process, so that a script's PER settings
+// reach the boards its PER run opened.
 
 #include "cli/CliLog.h"
+#include "cli/Interrupts.h"
+#include "cli/Output.h"
 #include "station/SimFaults.h"
 #include "station/Station.h"
 
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,15 +28,15 @@ struct SessionOptions {
     // Use the adapter library when it is installed (Windows); the simulated bench otherwise.
     bool useRealLibrary = false;
     char decimalSeparator = '.';
-    std::function<bool()> interrupted; // SIGINT or SIGTERM arrived
+    Interrupts interrupts;
 };
 
 class Session {
 public:
-    // Throws profiles::ProfileError (unreadable profile), UsageError (--sim or --trace
-    // without the simulated bench) and station::ChoiceError (a chip the folder does not hold).
-    Session(const SessionOptions &options, std::ostream &out, std::ostream &err,
-            std::ostream *logFile);
+    // Throws profiles::ProfileError (a profile folder that is missing or cannot be read) and
+    // UsageError (--sim or --trace without the simulated bench, a chip the folder does not
+    // hold).
+    Session(const SessionOptions &options, Output &out, Output &err, Output *logFile);
 
     station::Station &Station() { return station_; }
     const station::Station &Station() const { return station_; }
@@ -47,8 +47,28 @@ public:
     // A usage error naming the profile key, unless --force, when the window would not offer
     // `command`: `shown` false because of `key`.
     void RequireShown(bool shown, std::string_view command, std::string_view key) const;
-    bool Interrupted() const { return options_.interrupted && options_.interrupted(); }
     bool Realtime() const { return station_.Adapter().ManualClock() == nullptr; }
+
+    // Says on standard error that the figures are simulated, when they are.
+    void AnnounceAdapter();
+
+    Output &StandardOutput() { return out_; }
+    Output &StandardError() { return err_; }
+    // Whether `path` is the --log file.
+    bool IsLogFile(const std::string &path) const;
+    // Keeps the failure of an output that is closed before the run ends (a PER CSV).
+    void KeepFailure(const Output &closed);
+    bool WriteFailed() const;
+    // One message for each output whose write failed, standard error's last.
+    std::vector<std::string> WriteFailures() const;
+
+    const cli::Interrupts &Signals() const { return options_.interrupts; }
+    int InterruptSignal() const { return options_.interrupts.Signal(); }
+    bool Interrupted() const { return InterruptSignal() != 0; }
+    // What an interrupt cut short in the last command, e.g. "per stopped after 3 of 10
+    // cycles"; empty when it ran to its end.
+    const std::string &CutShort() const { return cutShort_; }
+    void NoteCutShort(std::string what) { cutShort_ = std::move(what); }
 
     // Lets a window timer's period pass: at once on the simulated clock, or on the wall
     // clock as well when `paced`. False when an interrupt came meanwhile.
@@ -58,6 +78,11 @@ public:
 
 private:
     SessionOptions options_;
+    Output &out_;
+    Output &err_;
+    Output *logFile_;
+    std::vector<std::string> closedFailures_;
+    std::string cutShort_;
     station::Station station_;
     CliLog log_;
 };

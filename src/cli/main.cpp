@@ -1,12 +1,14 @@
 // kestran-cli: the page commands without a window, for automated bench runs.
 
 #include "cli/RunCli.h"
+#include "cli/SignalHandling.h"
 #include "cli/UsageError.h"
+#include "platform/PrintableText.h"
 
-#include <csignal>
+#include <unistd.h>
+
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <locale>
 
 #ifdef _WIN32
@@ -14,12 +16,6 @@
 #endif
 
 namespace {
-
-volatile std::sig_atomic_t interruptSignal = 0;
-
-extern "C" void OnInterrupt(int signal) {
-    interruptSignal = signal;
-}
 
 std::filesystem::path ExecutableFolder(const char *argv0) {
 #ifdef _WIN32
@@ -46,18 +42,20 @@ char LocaleDecimalSeparator() {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    using namespace kestran::cli;
+    PrepareStandardStreams();
+    CliEnvironment environment;
+    environment.interrupts = InstallInterruptHandlers();
+    environment.commandsStarting = EndStartUp;
+    FileOutput out(STDOUT_FILENO, "standard output", environment.interrupts);
+    FileOutput err(STDERR_FILENO, "standard error", environment.interrupts);
     try {
-        kestran::cli::CliEnvironment environment;
         environment.executableFolder = ExecutableFolder(argc > 0 ? argv[0] : nullptr);
-        environment.interrupted = [] { return interruptSignal != 0; };
         environment.decimalSeparator = LocaleDecimalSeparator();
         environment.useRealLibrary = true;
-        return kestran::cli::RunCli({argv + (argc > 0 ? 1 : 0), argv + argc}, std::cout, std::cerr,
-                                    environment);
+        return RunCli({argv + (argc > 0 ? 1 : 0), argv + argc}, out, err, environment);
     } catch (const std::exception &error) {
-        std::cerr << "kestran-cli: " << error.what() << '\n';
-        return kestran::cli::kExitFailure;
+        err.Write("kestran-cli: " + kestran::platform::PrintableText(error.what()) + "\n");
+        return kExitFailure;
     }
 }

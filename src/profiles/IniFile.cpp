@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -69,12 +68,21 @@ size_t IndexSize(size_t count) {
     return std::bit_ceil(2 * count + 1);
 }
 
-// Where the line starting `rest` ends: at a CR, an LF, or the end of the text.
-size_t LineEnd(std::string_view rest) {
-    const auto *lf = static_cast<const char *>(std::memchr(rest.data(), '\n', rest.size()));
-    const size_t end = lf == nullptr ? rest.size() : static_cast<size_t>(lf - rest.data());
-    const auto *cr = static_cast<const char *>(std::memchr(rest.data(), '\r', end));
-    return cr == nullptr ? end : static_cast<size_t>(cr - rest.data());
+// The first LF at or after `from`, or the end of the text.
+size_t FindLf(std::string_view text, size_t from) {
+    const auto *lf =
+        static_cast<const char *>(std::memchr(text.data() + from, '\n', text.size() - from));
+    return lf == nullptr ? text.size() : static_cast<size_t>(lf - text.data());
+}
+
+// Where the line starting at `at` ends: at a CR, an LF, or the end of the text. `nextLf` (the
+// first LF at or after some earlier line's start) is kept from line to line, so that a text
+// of CR-only line ends is searched for an LF once, not once a line.
+size_t LineEnd(std::string_view text, size_t at, size_t &nextLf) {
+    if (nextLf < at)
+        nextLf = FindLf(text, at);
+    const auto *cr = static_cast<const char *>(std::memchr(text.data() + at, '\r', nextLf - at));
+    return cr == nullptr ? nextLf : static_cast<size_t>(cr - text.data());
 }
 
 } // namespace
@@ -87,13 +95,12 @@ std::string LowerAscii(std::string_view text) {
 
 IniFile::IniFile(std::string content)
     : text_(std::make_shared<const std::string>(std::move(content))) {
-    std::string_view rest = *text_;
-    if (rest.starts_with("\xEF\xBB\xBF"))
-        rest.remove_prefix(3);
-    while (!rest.empty()) {
-        const size_t end = LineEnd(rest);
-        const std::string_view line = Trim(rest.substr(0, end));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
+    const std::string_view text = *text_;
+    size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (size_t nextLf = FindLf(text, at); at < text.size();) {
+        const size_t end = LineEnd(text, at, nextLf);
+        const std::string_view line = Trim(text.substr(at, end - at));
+        at = end + 1;
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
@@ -145,6 +152,10 @@ void IniFile::BuildIndex() {
     }
 }
 
+IniFileTooLarge::IniFileTooLarge()
+    : std::runtime_error("larger than " + std::to_string(kMaxIniFileBytes) +
+                         " bytes, the most a profile file may hold") {}
+
 IniFile IniFile::Load(const std::filesystem::path &path) {
     // Only a regular file: a pipe would block start-up and a device may never end.
     std::error_code error;
@@ -154,13 +165,19 @@ IniFile IniFile::Load(const std::filesystem::path &path) {
     if (!file)
         return {};
     // One read of the size the folder gives, then whatever the file has grown by (or holds
-    // while claiming no size).
+    // while claiming no size), never more than the cap.
     const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxIniFileBytes)
+        throw IniFileTooLarge();
     std::string content(error ? 0 : static_cast<size_t>(size), '\0');
     file.read(content.data(), static_cast<std::streamsize>(content.size()));
     content.resize(static_cast<size_t>(file.gcount()));
-    if (file)
-        content.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    for (char chunk[1 << 16]; file;) {
+        file.read(chunk, sizeof chunk);
+        if (content.size() + static_cast<size_t>(file.gcount()) > kMaxIniFileBytes)
+            throw IniFileTooLarge();
+        content.append(chunk, static_cast<size_t>(file.gcount()));
+    }
     if (file.bad())
         return {};
     return IniFile(std::move(content));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +17,22 @@ namespace kestran::profiles {
 // `text` with ASCII letters in lower case, other bytes unchanged: how names are compared.
 std::string LowerAscii(std::string_view text);
 
+// No profile comes near this; reading a larger file whole could exhaust memory.
+inline constexpr uintmax_t kMaxIniFileBytes = 16 * 1024 * 1024;
+
+// A file above kMaxIniFileBytes, however it got there (a sparse file, one still growing).
+class IniFileTooLarge : public std::runtime_error {
+public:
+    IniFileTooLarge();
+};
+
 class IniFile {
 public:
     IniFile() = default;
     // Parses `content` (LF or CRLF lines, an optional UTF-8 byte-order mark).
     explicit IniFile(std::string content);
     // Anything but a regular file that can be read (a folder, a pipe, a device, a dangling
-    // link) gives an empty IniFile.
+    // link) gives an empty IniFile. Throws IniFileTooLarge above kMaxIniFileBytes.
     static IniFile Load(const std::filesystem::path &path);
 
     // The value with blanks and one pair of surrounding quotes removed; nothing when the

@@ -1,5 +1,6 @@
 #include "profiles/ProfileFolder.h"
 
+#include "platform/PrintableText.h"
 #include "profiles/IniFile.h"
 
 #include <algorithm>
@@ -51,7 +52,13 @@ std::vector<std::string> ListProfileNames(const std::filesystem::path &folder) {
 class ProfileReader {
 public:
     ProfileReader(const std::filesystem::path &path, std::vector<std::string> *notes)
-        : ini_(IniFile::Load(path)), fileName_(path.filename().string()), notes_(notes) {}
+        : fileName_(platform::PrintableText(path.filename().string())), notes_(notes) {
+        try {
+            ini_ = IniFile::Load(path);
+        } catch (const IniFileTooLarge &error) {
+            throw ProfileError(fileName_ + ": " + error.what());
+        }
+    }
 
     int32_t Integer(std::string_view section, std::string_view key) const {
         return ini_.ReadInteger(section, key, 0);
@@ -71,7 +78,7 @@ public:
             return SplitRegSpec(text);
         } catch (const std::invalid_argument &) {
             throw ProfileError(fileName_ + " [" + std::string(section) + "] " + key + ": \"" +
-                               std::string(text) +
+                               platform::PrintableText(text) +
                                "\" is not a register and bit such as 800590[4]");
         }
     }

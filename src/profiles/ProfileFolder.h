@@ -11,8 +11,9 @@
 
 namespace kestran::profiles {
 
-// A profile value that cannot be used (a pin register without a bit digit). The message
-// names the file, the section, the key and the text, e.g.
+// A profile value that cannot be used (a pin register without a bit digit), or a profile
+// file too large to be one. The message names the file (and the section, the key and the
+// text, control bytes escaped), e.g.
 // chipA.ini [ITEM3] gpio: "Default" is not a register and bit such as 800590[4]
 class ProfileError : public std::runtime_error {
 public:
@@ -30,7 +31,7 @@ struct ScanResult {
 // Lists the folder's *.ini entries (any letter case, folders included) ordered by name
 // without regard to case, reads the first kMaxProfiles into `table` from index 0; the
 // records after the last file read are left empty.
-// Throws ProfileError when a pin register cannot be converted.
+// Throws ProfileError when a pin register cannot be converted or a file is too large.
 ScanResult ScanProfileFolder(const std::filesystem::path& folder, ProfileTable& table);
 
 // Reads one file into `record` (which should start empty). Counts above a capacity are

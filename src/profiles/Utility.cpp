@@ -1,5 +1,7 @@
 #include "profiles/Utility.h"
 
+#include <unordered_set>
+
 namespace kestran::profiles {
 
 namespace {
@@ -115,14 +117,13 @@ TextList ExpandPinList(const TextList &pieces) {
         else
             ExpandPortGroup(piece, expanded);
     }
+    // A profile may list any number of names: a hash set keeps duplicate removal linear.
     TextList kept;
-    for (const std::string &name : expanded) {
-        bool seen = false;
-        for (const std::string &k : kept)
-            seen = seen || k == name;
-        if (!seen)
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(expanded.size());
+    for (const std::string &name : expanded)
+        if (seen.insert(name).second)
             kept.push_back(name);
-    }
     return kept;
 }
 

@@ -1,5 +1,6 @@
 #include "station/Station.h"
 
+#include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
 #include "rf/PaControl.h"
 #include "sim/BoardDescription.h"
@@ -28,8 +29,9 @@ int RequireItem(const std::vector<std::string> &items, const std::string &name,
                 std::string_view what) {
     const auto found = std::find(items.begin(), items.end(), name);
     if (found == items.end())
-        throw ChoiceError("'" + name + "' is not in the " + std::string(what) + " list (" +
-                          JoinNames(items) + ")");
+        throw ChoiceError(platform::PrintableText("'" + name + "' is not in the " +
+                                                  std::string(what) + " list (" + JoinNames(items) +
+                                                  ")"));
     return static_cast<int>(found - items.begin());
 }
 

@@ -4,6 +4,8 @@
 #include "cli/RunCli.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,10 +25,20 @@ inline Lines SplitLines(const std::string &text) {
     return lines;
 }
 
+// The lines of a file the run wrote.
+inline Lines ReadLines(const std::filesystem::path &path) {
+    std::ifstream file(path);
+    Lines lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 struct CliRun {
     int status = -1;
     Lines out;
-    Lines err; // without the simulated-bench note
+    Lines err;              // without the simulated-bench note
+    bool announced = false; // whether that note was printed
 
     bool Says(const std::string &line) const {
         return std::find(out.begin(), out.end(), line) != out.end();
@@ -39,12 +51,17 @@ inline CliRun RunCliLines(std::vector<std::string> args, const CliEnvironment &e
         args.insert(args.begin(), {"--config", kSampleConfig});
     std::ostringstream out;
     std::ostringstream err;
+    StreamOutput outStream(out, "standard output");
+    StreamOutput errStream(err, "standard error");
     CliRun run;
-    run.status = RunCli(args, out, err, environment);
+    run.status = RunCli(args, outStream, errStream, environment);
     run.out = SplitLines(out.str());
-    for (const std::string &line : SplitLines(err.str()))
-        if (line != kSimulatedNote)
+    for (const std::string &line : SplitLines(err.str())) {
+        if (line == kSimulatedNote)
+            run.announced = true;
+        else
             run.err.push_back(line);
+    }
     return run;
 }
 

@@ -1,13 +1,17 @@
 // Exit statuses: 0 for a clean log, 1 for a failure line, 2 for usage and conversion
-// errors, 3 for a profile folder that cannot be read; and the folder states the window has.
+// errors, 3 for a profile folder that is missing or cannot be read, 4 for a failed write,
+// 128 + the signal for an interrupt that left work undone.
 
 #include "CliRun.h"
 
+#include "cli/ExitStatus.h"
 #include "log/LogBlocks.h"
 #include "profiles/TempFolder.h"
 #include "support/ExpectViolations.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace kestran::cli {
 namespace {
@@ -80,9 +84,9 @@ TEST(ExitStatusTest, SampleProfilesTable) {
         {{"--script", "/nonexistent/kestran.kcli"}, 2, ""},
         {{"--script", "x.kcli", "carrier"}, 2, ""},
         {{"per", "--cycles", "-1"}, 2, ""},
-        {{"set-channel", "abc"}, 2, "'abc' is not a valid integer value"},
-        {{"sleep", "deep", "--timer", "3s"}, 2, "'3s' is not a valid integer value"},
-        {{"per-set-channel", "$"}, 2, "'$' is not a valid integer value"},
+        {{"set-channel", "abc"}, 2, "kestran-cli: 'abc' is not a valid integer value"},
+        {{"sleep", "deep", "--timer", "3s"}, 2, "kestran-cli: '3s' is not a valid integer value"},
+        {{"per-set-channel", "$"}, 2, "kestran-cli: '$' is not a valid integer value"},
     };
     for (const StatusCase &c : cases) {
         const CliRun run = RunCliLines(c.args);
@@ -104,7 +108,7 @@ TEST(ExitStatusTest, ConversionErrorKeepsTheLinesLoggedBeforeIt) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, (Lines{std::string(log::kBanner), std::string(log::kParameterTitle),
                               std::string(log::kBanner), "VK58 EVK: Swire OK"}));
-    EXPECT_EQ(run.err, (Lines{"'24o2' is not a valid integer value"}));
+    EXPECT_EQ(run.err, (Lines{"kestran-cli: '24o2' is not a valid integer value"}));
 }
 
 TEST(ExitStatusTest, UnreadableProfileIsStatusThreeWithItsText) {
@@ -115,7 +119,8 @@ TEST(ExitStatusTest, UnreadableProfileIsStatusThreeWithItsText) {
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.empty());
     ASSERT_EQ(run.err.size(), 1u);
-    EXPECT_EQ(run.err.front().rfind("odd.ini [ITEM0] gpio: \"Default\"", 0), 0u) << run.err[0];
+    EXPECT_TRUE(run.err.front().starts_with("kestran-cli: odd.ini [ITEM0] gpio: \"Default\""))
+        << run.err[0];
 }
 
 TEST(ExitStatusTest, PinFailuresOfTheRfPageAreStatusOne) {
@@ -134,33 +139,64 @@ TEST(ExitStatusTest, PinFailuresOfTheRfPageAreStatusOne) {
     }
 }
 
-// Without a folder the window keeps its designed captions; an empty folder gives the
-// all-zero profile, whose captions are empty.
-TEST(ExitStatusTest, MissingAndEmptyFoldersRunOnTheAllZeroProfile) {
+// An empty folder gives the all-zero profile, whose captions are empty.
+TEST(ExitStatusTest, EmptyFolderRunsOnTheAllZeroProfile) {
     TempFolder empty;
-    const std::string missing = (empty.path() / "absent").string();
-    struct Case {
-        std::string folder;
-        std::string commandStep;
-        Lines err;
-    } cases[] = {
-        {missing, "@ Send deep Command ", {" Don't find config folder !Please Check Path!"}},
-        {empty.path().string(), "@ Send  Command ", {}},
-    };
     EXPECT_EQ(RunCliLines({"--config", empty.path().string(), "sleep", "deep"}).err.front(),
               "kestran-cli: sleep: the empty profile folder hides it from the window ([pm] "
               "page_enable is off); --force runs it anyway");
-    for (const Case &c : cases) {
-        // Boards of the empty folder's all-zero chip have no wake-up pin to take.
-        const auto noPin = testsupport::ExpectViolations::If(c.folder == empty.path().string(),
-                                                             sim::ViolationKind::ValueOutOfRange);
-        const CliRun run = RunCliLines({"--config", c.folder, "--force", "sleep", "deep"});
-        EXPECT_EQ(run.status, 0) << c.folder;
-        EXPECT_TRUE(run.Says(c.commandStep)) << c.folder;
-        EXPECT_TRUE(run.Says("@ Set Wake Up Io:FFFFFFFF")) << c.folder;
-        EXPECT_EQ(run.err, c.err);
+    // Boards of the empty folder's all-zero chip have no wake-up pin to take.
+    const testsupport::ExpectViolations noPin(sim::ViolationKind::ValueOutOfRange);
+    const CliRun run = RunCliLines({"--config", empty.path().string(), "--force", "sleep", "deep"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.Says("@ Send  Command "));
+    EXPECT_TRUE(run.Says("@ Set Wake Up Io:FFFFFFFF"));
+    EXPECT_TRUE(run.err.empty());
+}
+
+// The window opens as designed without a folder; automation would pass on the all-zero
+// profile, so the runner refuses, naming the folder it looked for.
+TEST(ExitStatusTest, MissingFolderIsStatusThreeAndRunsNothing) {
+    TempFolder base;
+    const std::string missing = (base.path() / "absent").string();
+    const std::string file = base.Write("config", "[common]\n").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--config", missing, "swb-sp"},
+        {"--config", missing, "--chip", "kr2401.ini", "swb-sp"},
+        {"--config", file, "--force", "sleep", "deep"},
+        {"--config", missing, "--script", base.Write("run.kcli", "swb-sp\n").string()},
+    };
+    for (const auto &args : cases) {
+        const CliRun run = RunCliLines(args);
+        SCOPED_TRACE(testing::PrintToString(args));
+        EXPECT_EQ(run.status, 3);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(run.err, (Lines{"kestran-cli: Don't find config folder !Please Check Path! (" +
+                                  args[1] + ")"}));
     }
-    EXPECT_EQ(RunCliLines({"--config", missing, "--chip", "kr2401.ini", "swb-sp"}).status, 2);
+}
+
+TEST(ExitStatusTest, OneDecisionForEveryWayARunEnds) {
+    struct Case {
+        RunEnd end;
+        int status;
+    } cases[] = {
+        {{}, 0},
+        {{.commandFailed = true}, 1},
+        {{.usageError = true}, 2},
+        {{.writeFailed = true}, 4},
+        {{.interruptSignal = SIGINT}, 130},
+        {{.interruptSignal = SIGTERM}, 143},
+        {{.commandFailed = true, .interruptSignal = SIGINT}, 1},
+        {{.usageError = true, .commandFailed = true}, 2},
+        {{.writeFailed = true,
+          .usageError = true,
+          .commandFailed = true,
+          .interruptSignal = SIGINT},
+         4},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExitStatus(c.end), c.status) << c.status;
 }
 
 } // namespace

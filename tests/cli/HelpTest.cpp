@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace kestran::cli {
 namespace {
 
@@ -22,8 +20,7 @@ TEST(HelpTest, EveryCommandHasAnExampleThatRuns) {
         SCOPED_TRACE(std::string(spec.example));
         const std::string example(spec.example);
         EXPECT_TRUE(help.Says("      e.g. " + example));
-        std::istringstream text(example);
-        std::vector<ScriptLine> lines = ReadScript(text);
+        std::vector<ScriptLine> lines = ReadScript(example);
         ASSERT_EQ(lines.size(), 1u);
         std::vector<std::string> &words = lines.front().words;
         ASSERT_EQ(words.front(), "kestran-cli");

@@ -13,20 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace kestran::cli {
 namespace {
 
 using profiles::TempFolder;
-
-Lines ReadLines(const std::filesystem::path &path) {
-    std::ifstream file(path);
-    Lines lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The rows a bench prepared as the runner prepares it gives when its timers fire on time.
 Lines ExpectedRows(const std::vector<std::string> &faults, int cycles) {

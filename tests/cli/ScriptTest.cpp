@@ -3,10 +3,12 @@
 
 #include "CliRun.h"
 
+#include "cli/ScriptReader.h"
 #include "profiles/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 namespace kestran::cli {
@@ -27,6 +29,27 @@ protected:
     TempFolder folder;
     int count = 0;
 };
+
+TEST(ScriptReader, LinesWordsAndComments) {
+    struct Case {
+        std::string text;
+        std::vector<std::pair<int, std::vector<std::string>>> lines;
+    } cases[] = {
+        {"", {}},
+        {"swb-sp", {{1, {"swb-sp"}}}},
+        {"set-power 5dbm\r\n# note\r\n\r\n", {{1, {"set-power", "5dbm"}}}},
+        {"\n  tx\tprbs9  --count 1000 # burst\nlast",
+         {{2, {"tx", "prbs9", "--count", "1000"}}, {3, {"last"}}}},
+        {"carrier#no blank before it\n#\n \v\f\n", {{1, {"carrier"}}}},
+        {std::string("a\0b c", 5), {{1, {std::string("a\0b", 3), "c"}}}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::pair<int, std::vector<std::string>>> read;
+        for (const ScriptLine &line : ReadScript(c.text))
+            read.emplace_back(line.number, line.words);
+        EXPECT_EQ(read, c.lines) << testing::PrintToString(c.text);
+    }
+}
 
 TEST_F(ScriptTest, StopsAtTheFirstFailureAndReturnsItsStatus) {
     const CliRun run = RunScript("# production check\n"
@@ -74,14 +97,35 @@ TEST_F(ScriptTest, PerSettingsReachTheBoardsThePerRunOpened) {
             << write;
 }
 
-TEST_F(ScriptTest, InterruptEndsTheRunAndTheScriptWithStatusZero) {
-    CliEnvironment interrupted;
-    interrupted.interrupted = [] { return true; };
-    const CliRun run = RunCliLines({"--script", Script("per\ncarrier\n")}, interrupted);
-    EXPECT_EQ(run.status, 0);
-    ASSERT_FALSE(run.out.empty());
-    EXPECT_EQ(run.out[run.out.size() - 2], "@ Start PER Test ");
-    EXPECT_FALSE(run.Says("@ Send Carrier Command "));
+// An endless PER run ends by an interrupt as it ends by "Stop": that alone is success; the
+// lines after it are work left undone.
+TEST_F(ScriptTest, InterruptEndsAnEndlessPerAndNoLaterLineRuns) {
+    struct Case {
+        std::string script;
+        int status;
+        std::string errEnd; // how the message on standard error ends; empty: no message
+    } cases[] = {
+        {"per\n", 0, ""},
+        {"per\ncarrier\n", 130, ".kcli:2: carrier"},
+    };
+    for (const Case &c : cases) {
+        CliEnvironment environment;
+        environment.interrupts = InterruptAfter(SIGINT, 1'000'000);
+        const CliRun run = RunCliLines({"--script", Script(c.script)}, environment);
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(run.status, c.status);
+        ASSERT_GE(run.out.size(), 2u);
+        EXPECT_EQ(run.out[run.out.size() - 2], "@ Start PER Test ");
+        EXPECT_FALSE(run.Says("@ Send Carrier Command "));
+        if (c.errEnd.empty()) {
+            EXPECT_TRUE(run.err.empty()) << run.err.front();
+        } else {
+            ASSERT_EQ(run.err.size(), 1u);
+            EXPECT_TRUE(
+                run.err.front().starts_with("kestran-cli: interrupted by SIGINT; not run: "));
+            EXPECT_TRUE(run.err.front().ends_with(c.errEnd)) << run.err.front();
+        }
+    }
 }
 
 TEST_F(ScriptTest, LogFileCollectsTheLinesOfEveryRun) {

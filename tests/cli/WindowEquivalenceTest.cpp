@@ -172,7 +172,7 @@ TEST_P(WindowEquivalenceTest, RunnerPrintsWhatTheMemoHolds) {
             memo.push_back(line.toStdString());
     Lines shown;
     for (const QString &message : messages)
-        shown.push_back(message.toStdString());
+        shown.push_back("kestran-cli: " + message.toStdString());
 
     std::vector<std::string> args;
     if (!pair.chip.empty())

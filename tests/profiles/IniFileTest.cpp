@@ -92,6 +92,25 @@ TEST(IniFile, LineEndingsAndByteOrderMark) {
     EXPECT_EQ(noFinalNewline.ReadString("s", "a"), Text("1"));
 }
 
+// Every kind of line end, alone and mixed, reads the same lines.
+TEST(IniFile, LineEndsOfEveryKind) {
+    const std::string lines[] = {"[s]", "a=1", "", "b = two ", "; c=3", "[t]", "c=3"};
+    for (const char *end : {"\n", "\r\n", "\r", "\n\r"}) {
+        std::string content;
+        for (const std::string &line : lines)
+            content += line + end;
+        const IniFile ini(content);
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        EXPECT_EQ(ini.ReadString("s", "a"), Text("1"));
+        EXPECT_EQ(ini.ReadString("s", "b"), Text("two"));
+        EXPECT_EQ(ini.ReadString("s", "c"), std::nullopt);
+        EXPECT_EQ(ini.ReadString("t", "c"), Text("3"));
+    }
+    const IniFile mixed("[s]\ra=1\nb=2\r\nc=3\rd=4");
+    for (const auto &[key, value] : {std::pair{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}})
+        EXPECT_EQ(mixed.ReadString("s", key), Text(value)) << key;
+}
+
 TEST(IniFile, LongLinesAreKeptWhole) {
     const std::string name(300, 'x');
     const IniFile ini("[s]\nname=" + name + "\n" + std::string(5000, 'k') + "=long key\n");
@@ -158,6 +177,19 @@ TEST(IniFile, FolderOrMissingOrDanglingPathReadsAsEmpty) {
     for (const char *name : {"x.ini", "link.ini", "missing.ini"}) {
         const IniFile ini = IniFile::Load(folder.path() / name);
         EXPECT_EQ(ini.ReadString("common", "GPIO_CNT"), std::nullopt) << name;
+    }
+}
+
+// A sparse file claims its size without taking the disk: the cap is checked before reading.
+TEST(IniFile, FilesAboveTheCapAreRefused) {
+    TempFolder folder;
+    const std::filesystem::path atCap = folder.Write("at-cap.ini", "[common]\nswire_laddr=1\n");
+    std::filesystem::resize_file(atCap, kMaxIniFileBytes);
+    EXPECT_EQ(IniFile::Load(atCap).ReadInteger("common", "swire_laddr", 0), 1);
+    for (const uintmax_t size : {kMaxIniFileBytes + 1, uintmax_t{100} << 30}) {
+        const std::filesystem::path big = folder.Write("big.ini", "[common]\n");
+        std::filesystem::resize_file(big, size);
+        EXPECT_THROW(IniFile::Load(big), IniFileTooLarge) << size;
     }
 }
 

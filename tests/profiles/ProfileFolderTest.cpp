@@ -1,6 +1,7 @@
 #include "profiles/ProfileFolder.h"
 
 #include "TempFolder.h"
+#include "profiles/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,32 @@ TEST_F(ProfileFolderTest, UnconvertiblePinRegisterNamesFileSectionKeyAndText) {
     }
 }
 
+// A message must show the whole text: a NUL would end it, a line end would split it.
+TEST_F(ProfileFolderTest, ControlBytesInAPinRegisterAreEscapedInTheMessage) {
+    const std::string value = std::string("80") + '\0' + "58e\x01[x]\t\x7F tail";
+    try {
+        Read("[common]\nGPIO_CNT=1\n[ITEM0]\ngpio=" + value + "\n");
+        ADD_FAILURE() << "no error";
+    } catch (const ProfileError &error) {
+        EXPECT_STREQ(error.what(),
+                     "chipA.ini [ITEM0] gpio: \"80\\x0058e\\x01[x]\\t\\x7F tail\" is not "
+                     "a register and bit such as 800590[4]");
+    }
+}
+
+TEST_F(ProfileFolderTest, ScanNamesAProfileFileAboveTheCap) {
+    folder_.Write("a.ini", "[common]\nswire_laddr=1\n");
+    std::filesystem::resize_file(folder_.Write("zz.ini", ""), uintmax_t{100} << 30);
+    try {
+        ScanProfileFolder(folder_.path(), table_);
+        ADD_FAILURE() << "no error";
+    } catch (const ProfileError &error) {
+        EXPECT_EQ(std::string(error.what()), "zz.ini: larger than " +
+                                                 std::to_string(kMaxIniFileBytes) +
+                                                 " bytes, the most a profile file may hold");
+    }
+}
+
 TEST_F(ProfileFolderTest, ScanListsIniEntriesWithoutRegardToCase) {
     folder_.Write("b.INI", "[common]\nswire_laddr=1\n");
     folder_.Write("A.ini", "[common]\nswire_laddr=2\n");
@@ -273,9 +300,8 @@ TEST_F(ProfileFolderTest, ScanListsNamesInNtfsOrder) {
         folder_.Write(name, "");
     const ScanResult result = ScanProfileFolder(folder_.path(), table_);
     EXPECT_EQ(result.fileNames,
-              (std::vector<std::string>{"kr2402-b.ini", "kr24020.ini", "kr2402a.ini",
-                                        "kr2402Z.ini", "kr2402[x].ini", "kr2402^.ini",
-                                        "kr2402_pa.ini"}));
+              (std::vector<std::string>{"kr2402-b.ini", "kr24020.ini", "kr2402a.ini", "kr2402Z.ini",
+                                        "kr2402[x].ini", "kr2402^.ini", "kr2402_pa.ini"}));
 }
 
 TEST_F(ProfileFolderTest, ScanOfAnEmptyFolderLeavesTheTableEmpty) {

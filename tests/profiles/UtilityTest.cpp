@@ -115,6 +115,24 @@ TEST(ExpandPinList, LongExampleFromAProfile) {
     EXPECT_EQ(names, expected);
 }
 
+// Names far apart and names past the short-string size still meet their duplicates.
+TEST(ExpandPinList, DuplicatesAmongManyNamesKeepTheFirstOfEach) {
+    TextList pieces;
+    TextList expected;
+    for (int n = 0; n < 3000; ++n) {
+        const std::string name =
+            (n % 2 == 0 ? "P" : "a-long-pin-name-beyond-sso-") + std::to_string(n);
+        pieces.push_back(name);
+        expected.push_back(name);
+    }
+    for (int n = 2999; n >= 0; n -= 7)
+        pieces.push_back(expected[static_cast<size_t>(n)]);
+    pieces.push_back("PQ:0-2");
+    pieces.push_back("PQ1");
+    expected.insert(expected.end(), {"PQ0", "PQ1", "PQ2"});
+    EXPECT_EQ(ExpandPinList(pieces), expected);
+}
+
 TEST(ExpandPinList, EmptyPaPinGivesNoNames) {
     EXPECT_TRUE(ExpandPinList(Value("").Split(",")).empty());
 }

@@ -132,6 +132,14 @@ const FolderCase kCases[] = {
          WriteConfig(base, "garbage.ini", bytes);
      },
      [](const Window &w) { ExpectListedEmpty(w, "garbage.ini"); }},
+    {"HundredGigabyteSparseProfile",
+     [](const TempFolder &base) {
+         WriteConfig(base, "a.ini", "[common]\nswire_laddr=1\n");
+         WriteConfig(base, "zz.ini", "");
+         fs::resize_file(base.path() / "config/zz.ini", uintmax_t{100} << 30);
+     },
+     {},
+     "zz.ini: larger than 16777216 bytes, the most a profile file may hold"},
     {"HundredThousandSections",
      [](const TempFolder &base) {
          std::string text;

@@ -43,7 +43,7 @@ TEST_F(PackageCheckTest, APackageTakenOutOfTheListFailsTheCheck) {
         {"libqt6opengl6-dev", "Qt6OpenGL_DIR needs libqt6opengl6-dev"},
         {"xdotool", "xdotool needs xdotool"},
         // the compiler is an alternative pointing into another package
-        {"g++-mingw-w64-x86-64", "x86_64-w64-mingw32-g++ needs g++-mingw-w64-x86-64-"},
+        {"g++-mingw-w64-x86-64", "x86_64-w64-mingw32-g++-posix needs g++-mingw-w64-x86-64-posix"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.leftOut);

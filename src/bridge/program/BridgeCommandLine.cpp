@@ -4,6 +4,7 @@
 #include "cli/UsageError.h"
 #include "platform/IntegerText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kestran::bridge {
@@ -61,7 +62,9 @@ station::SimFault ParseFault(const std::string &text) {
 BridgeCommandLine ParseBridgeCommandLine(const std::vector<std::string> &args) {
     cli::ArgReader reader(std::string(kProgram), args);
     BridgeCommandLine line;
-    line.help = reader.Flag("--help") || reader.Flag("-h");
+    // The reader takes a word with one dash for a value, so "-h" is looked for as it stands.
+    line.help =
+        reader.Flag("--help") || std::find(args.begin(), args.end(), "-h") != args.end();
     if (line.help)
         return line;
     line.simulated = reader.Flag("--simulated");

@@ -1,0 +1,19 @@
+#include "cli/ExitStatus.h"
+
+#include "cli/UsageError.h"
+
+namespace kestran::cli {
+
+int ExitStatus(const RunEnd &end) {
+    if (end.writeFailed)
+        return kExitWrite;
+    if (end.usageError)
+        return kExitUsage;
+    if (end.commandFailed)
+        return kExitFailure;
+    if (end.interruptSignal != 0)
+        return 128 + end.interruptSignal;
+    return kExitOk;
+}
+
+} // namespace kestran::cli
