@@ -23,27 +23,29 @@ QString ActionName(const station::SimFaultSpec &fault, std::optional<size_t> cho
 
 } // namespace
 
-BenchMenu *BenchMenu::AddTo(QMainWindow &window, const station::Backend &backend) {
-    kestran::sim::SimulatedBench *bench = backend.Simulated();
+BenchMenu *BenchMenu::AddTo(QMainWindow &window, const station::Station &station) {
+    kestran::sim::SimulatedBench *bench = station.Adapter().Simulated();
     if (!bench)
         return nullptr;
-    auto *menu = new BenchMenu(*bench, &window);
+    auto *menu = new BenchMenu(station, *bench, &window);
     window.menuBar()->addMenu(menu);
     const QSize client = window.size();
     window.setFixedSize(client.width(), client.height() + window.menuBar()->sizeHint().height());
     return menu;
 }
 
-BenchMenu::BenchMenu(kestran::sim::SimulatedBench &bench, QWidget *parent)
-    : QMenu(QStringLiteral("&Bench"), parent), bench_(bench) {
+BenchMenu::BenchMenu(const station::Station &station, kestran::sim::SimulatedBench &bench,
+                     QWidget *parent)
+    : QMenu(QStringLiteral("&Bench"), parent), station_(station), bench_(bench) {
     setObjectName(QStringLiteral("BenchMenu"));
     for (const station::SimFaultSpec &fault : station::SimFaultTable())
         AddFault(fault);
     addSeparator();
     QAction *wake = addAction(QStringLiteral("Wake the DUT by IO"));
     wake->setObjectName(QStringLiteral("BenchWakeByIo"));
-    connect(wake, &QAction::triggered, this,
-            [this] { bench_.WakeByIo(kestran::sim::Target::SwireDut); });
+    connect(wake, &QAction::triggered, this, [this] {
+        station_.RunOnBench([&bench = bench_] { bench.WakeByIo(kestran::sim::Target::SwireDut); });
+    });
 }
 
 void BenchMenu::AddFault(const station::SimFaultSpec &fault) {
@@ -75,7 +77,7 @@ QAction *BenchMenu::AddSwitch(QMenu &menu, const QString &name, const QString &t
     action->setCheckable(true);
     connect(action, &QAction::toggled, this, [this, &fault, setting](bool on) mutable {
         setting.on = on;
-        fault.apply(bench_, setting);
+        Apply(fault, setting);
     });
     return action;
 }
@@ -92,6 +94,10 @@ void BenchMenu::AddChoices(const station::SimFaultSpec &fault) {
         group->addAction(action);
         const station::FaultSetting setting{choice.number, choice.share, choice.on};
         connect(action, &QAction::triggered, this,
-                [this, &fault, setting] { fault.apply(bench_, setting); });
+                [this, &fault, setting] { Apply(fault, setting); });
     }
+}
+
+void BenchMenu::Apply(const station::SimFaultSpec &fault, station::FaultSetting setting) const {
+    station_.RunOnBench([&bench = bench_, &fault, setting] { fault.apply(bench, setting); });
 }

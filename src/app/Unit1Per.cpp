@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTimer>
 
 namespace per = kestran::per;
+using kestran::link::CommandContext;
 
 namespace {
 
@@ -36,43 +38,102 @@ char LocaleDecimalSeparator() {
 } // namespace
 
 void TForm1::Button7Click() {
-    per::IdBurning(station_.Bench(), Memo3Log(), per::BoardId::Tx);
+    RunCommand(*Button7, *memo3Bench_,
+               [](const CommandContext &c) { per::IdBurning(c.bench, c.log, per::BoardId::Tx); });
 }
 void TForm1::Button8Click() {
-    per::IdBurning(station_.Bench(), Memo3Log(), per::BoardId::Rx);
+    RunCommand(*Button8, *memo3Bench_,
+               [](const CommandContext &c) { per::IdBurning(c.bench, c.log, per::BoardId::Rx); });
 }
 
 // Each press of "PER" starts a fresh chart.
 void TForm1::Button9Click() {
     perChart->Clear();
-    ApplyTimers(*this, station_.Per().Start(station_.Context(Memo3Log())));
+    perCycle_ = 0;
+    RunPerStep(PerStep::Start);
 }
+
+// The step under way on the bench ends as it would; no step queued before now begins.
 void TForm1::Button10Click() {
-    ApplyTimers(*this, station_.Per().Stop());
+    ++perRun_;
+    perStepsPending_ = 0;
+    ApplyTimers(*this, {});
+    RunOnBench([this] { station_.Per().Stop(); });
 }
+
+// Each timer's handler disables its own timer at once, so that a step waiting behind a long
+// command is queued once; the other timer follows when the step comes back.
 void TForm1::Timer1Timer() {
-    ApplyTimers(*this, station_.Per().CycleStart(station_.Context(Memo3Log())));
+    Timer1->stop();
+    ++perCycle_;
+    RunPerStep(PerStep::CycleStart);
 }
 
 void TForm1::Timer2Timer() {
-    ApplyTimers(*this,
-                station_.Per().MeterTick(station_.Context(Memo3Log()), LocaleDecimalSeparator()));
-    if (station_.Per().LastTickSettled())
-        perChart->AddCycle(station_.Per().LastRxCount(),
-                           per::PacketErrorRate(station_.Per().LastRxCount()));
+    Timer2->stop();
+    RunPerStep(PerStep::MeterTick);
+}
+
+void TForm1::RunPerStep(PerStep step) {
+    const uint64_t run = perRun_;
+    const CommandContext context = station_.Context(*memo3Bench_);
+    const char separator = LocaleDecimalSeparator();
+    ++perStepsPending_;
+    RunOnBench([this, step, run, context, separator] {
+        // A "PER" click is a command and runs whatever came after it; a timer's step does
+        // not begin after a Stop.
+        if (step != PerStep::Start && run != perRun_)
+            return;
+        per::PerRun &perRun = station_.Per();
+        std::optional<int32_t> settled;
+        switch (step) {
+        case PerStep::Start:
+            perRun.Start(context);
+            break;
+        case PerStep::CycleStart:
+            perRun.CycleStart(context);
+            break;
+        case PerStep::MeterTick:
+            perRun.MeterTick(context, separator);
+            if (perRun.LastTickSettled())
+                settled = perRun.LastRxCount();
+            break;
+        }
+        bench_.Hand(
+            [this, run, timers = perRun.Timers(), settled] { PerStepDone(run, timers, settled); });
+    });
+}
+
+void TForm1::PerStepDone(uint64_t run, per::TimerStates timers,
+                         std::optional<int32_t> settledCount) {
+    if (run != perRun_)
+        return; // Stop came meanwhile
+    --perStepsPending_;
+    ApplyTimers(*this, timers);
+    if (settledCount)
+        perChart->AddCycle(*settledCount, per::PacketErrorRate(*settledCount));
+    ShowRunState();
 }
 
 void TForm1::Button11Click() {
-    per::SetPerChannel(station_.Context(Memo3Log()), station_.Per().Boards(),
-                       ToStdString(Edit4->text()));
+    RunCommand(*Button11, *memo3Bench_,
+               [this, channel = ToStdString(Edit4->text())](const CommandContext &c) {
+                   per::SetPerChannel(c, station_.Per().Boards(), channel);
+               });
 }
 
 void TForm1::Button12Click() {
-    per::SetPerPower(station_.Context(Memo3Log()), station_.Per().Boards(),
-                     ComboBox9->currentIndex(), ToStdString(ComboBox9->currentText()));
+    RunCommand(*Button12, *memo3Bench_,
+               [this, index = ComboBox9->currentIndex(),
+                name = ToStdString(ComboBox9->currentText())](const CommandContext &c) {
+                   per::SetPerPower(c, station_.Per().Boards(), index, name);
+               });
 }
 
 void TForm1::Button13Click() {
-    per::SetPerRfMode(station_.Context(Memo3Log()), station_.Per().Boards(),
-                      ComboBox10->currentIndex(), ToStdString(ComboBox10->currentText()));
+    RunCommand(*Button13, *memo3Bench_,
+               [this, index = ComboBox10->currentIndex(),
+                name = ToStdString(ComboBox10->currentText())](const CommandContext &c) {
+                   per::SetPerRfMode(c, station_.Per().Boards(), index, name);
+               });
 }

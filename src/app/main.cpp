@@ -39,7 +39,7 @@ int main(int argc, char *argv[]) {
         kestran::station::Station station(
             kestran::station::ChooseBackend({.perSeed = wall.Tick()}));
         TForm1 form(FormOptions{station});
-        BenchMenu::AddTo(form, station.Adapter());
+        BenchMenu::AddTo(form, station);
         ShowStartPage(form);
         form.show();
         return app.exec();

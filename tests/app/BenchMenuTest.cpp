@@ -30,7 +30,7 @@ protected:
         chip.pmButtons = {{{"deep", true}, {"suspend", true}, {"retention", true}}};
         WriteProfile("chip.ini", chip);
         window = &Open();
-        menu = BenchMenu::AddTo(*window, station->Adapter());
+        menu = BenchMenu::AddTo(*window, *station);
         ASSERT_NE(menu, nullptr);
         // Polls advance the manual clock, so a start slot stuck busy times out.
         bench.SetCallCost(1);
@@ -54,9 +54,11 @@ protected:
         window->Button9->click();
         clock.Advance(1000);
         window->Timer1Timer();
+        window->WaitForBench();
         for (int tick = 0; tick < 20 && !window->Timer1->isActive(); ++tick) {
             clock.Advance(500);
             window->Timer2Timer();
+            window->WaitForBench();
         }
     }
 
@@ -190,7 +192,7 @@ TEST_F(BenchMenuPage, AbsentWithAnotherAdapterLibrary) {
     TForm1 form(FormOptions{hardwareStation, base.path(),
                             [this](const QString &text) { messages << text; }});
     const QSize size = form.size();
-    EXPECT_EQ(BenchMenu::AddTo(form, hardwareStation.Adapter()), nullptr);
+    EXPECT_EQ(BenchMenu::AddTo(form, hardwareStation), nullptr);
     EXPECT_TRUE(form.menuBar()->actions().isEmpty());
     EXPECT_EQ(form.size(), size);
 }

@@ -44,9 +44,11 @@ protected:
         const qsizetype pointsBefore = Chart().PerSeries().count();
         clock.Advance(1000);
         window->Timer1Timer();
+        window->WaitForBench();
         for (int tick = 0; tick < 20 && !window->Timer1->isActive(); ++tick) {
             clock.Advance(500);
             window->Timer2Timer();
+            window->WaitForBench();
             QCoreApplication::processEvents();
             if (!window->Timer1->isActive()) {
                 EXPECT_EQ(Chart().PerSeries().count(), pointsBefore) << "tick " << tick;

@@ -113,6 +113,7 @@ TEST_F(PerPage, StopBetweenCycleStartAndFirstTickPrintsNoCount) {
     window->Button9->click();
     ASSERT_TRUE(Timer1On());
     window->Timer1Timer();
+    window->WaitForBench();
     EXPECT_FALSE(Timer1On());
     EXPECT_TRUE(Timer2On());
     window->Button10->click();
@@ -125,6 +126,7 @@ TEST_F(PerPage, StopBetweenCycleStartAndFirstTickPrintsNoCount) {
 TEST_F(PerPage, FailedStartLeavesTheRunningTimersAndTheSettingsSayWhichBoardIsMissing) {
     window->Button9->click();
     window->Timer1Timer();
+    window->WaitForBench();
     bench.SetUsbTargetAttached(kestran::link::kPerRxIndex, false);
     window->Button9->click();
     EXPECT_FALSE(Timer1On());
