@@ -1,16 +1,17 @@
-// The longest the window's event loop goes without turning while a command runs on the
-// simulated bench on the real clock: a Carrier that times out, an ID burn, ten PER cycles.
-// A 1 ms timer stands in for painting and input; the longest gap between its ticks, from
-// the click to the command's last line, is the stall.
+// The longest the window's event loop stands still while a command runs on the simulated
+// bench on the real clock: a Carrier that times out, an ID burn, ten PER cycles. The stall
+// is the longest event the loop hands out, click included. A 1 ms timer beside it gives the
+// longest gap between its ticks, which the machine's scheduling adds to.
 
 #include "BenchWindow.h"
+#include "TimedApplication.h"
 
 #include "app/LogView.h"
-#include "log/LogBlocks.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -28,30 +29,34 @@ public:
     StallProbe() {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Mark(); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
     }
     void Start() {
+        TimedApplication::Instance().TakeLongestEvent();
         clock_.start();
-        last_ = 0;
+        lastTick_ = 0;
         timer_.start();
     }
     void Stop() {
-        Mark();
+        Tick();
         timer_.stop();
+        longestEvent_ = std::max(longestEvent_, TimedApplication::Instance().TakeLongestEvent());
     }
-    double LongestMs() const { return static_cast<double>(longest_) / 1e6; }
+    double LongestEventMs() const { return static_cast<double>(longestEvent_) / 1e6; }
+    double LongestTickGapMs() const { return static_cast<double>(longestGap_) / 1e6; }
 
 private:
-    void Mark() {
+    void Tick() {
         const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
+        longestGap_ = std::max(longestGap_, now - lastTick_);
+        lastTick_ = now;
     }
 
     QTimer timer_;
     QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
+    qint64 lastTick_ = 0;
+    qint64 longestGap_ = 0;
+    qint64 longestEvent_ = 0;
 };
 
 bool EndsWith(const LogView &memo, std::string_view line) {
@@ -76,6 +81,11 @@ struct ShownWindow {
     BenchWindow window{clock, SampleBaseFolder()};
 };
 
+// The operator's click, as the event loop hands it out.
+void Click(QPushButton &button) {
+    QTimer::singleShot(0, &button, &QPushButton::click);
+}
+
 // Runs `scenario` once per iteration between a started and a stopped probe.
 void MeasureStall(benchmark::State &state, const std::function<void()> &prepare,
                   const std::function<void()> &scenario) {
@@ -88,7 +98,8 @@ void MeasureStall(benchmark::State &state, const std::function<void()> &prepare,
         scenario();
         probe.Stop();
     }
-    state.counters["stall_ms"] = probe.LongestMs();
+    state.counters["stall_ms"] = probe.LongestEventMs();
+    state.counters["tick_gap_ms"] = probe.LongestTickGapMs();
 }
 
 // The start slot stays busy after a CarrierData, so the Carrier waits its 3 s and times out.
@@ -99,12 +110,12 @@ void BM_StallCarrierTimeout(benchmark::State &state) {
     MeasureStall(
         state,
         [&] {
-            form.BitBtn2->click();
+            Click(*form.BitBtn2);
             RunUntil([&] { return EndsWith(*form.Memo1, "VK58 EVK: Swire OK"); });
             form.Memo1->clear();
         },
         [&] {
-            form.BitBtn1->click();
+            Click(*form.BitBtn1);
             RunUntil([&] { return EndsWith(*form.Memo1, "Timeout"); });
         });
 }
@@ -115,7 +126,7 @@ void BM_StallIdBurn(benchmark::State &state) {
     MeasureStall(
         state, [&] { form.Memo3->clear(); },
         [&] {
-            form.Button7->click();
+            Click(*form.Button7);
             RunUntil([&] {
                 return form.Memo3->LineCount() >= 3 &&
                        form.Memo3->Line(form.Memo3->LineCount() - 2) == "@ Burning TX ID OK ";
@@ -137,9 +148,9 @@ void BM_StallPerCycles(benchmark::State &state) {
     MeasureStall(
         state, [&] { form.Memo3->clear(); },
         [&] {
-            form.Button9->click();
+            Click(*form.Button9);
             RunUntil([&] { return PerLines(*form.Memo3) >= kCycles; });
-            form.Button10->click();
+            Click(*form.Button10);
             RunUntil([&] { return !form.Timer1->isActive() && !form.Timer2->isActive(); });
         });
 }

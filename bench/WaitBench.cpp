@@ -31,10 +31,14 @@ private:
 void BM_WallClick(benchmark::State &state, void (TForm1::*handler)()) {
     CountingClock clock;
     BenchWindow window(clock, SampleBaseFolder());
-    (window.form.*handler)(); // a first click leaves the DUT as every later one finds it
+    const auto click = [&] {
+        (window.form.*handler)();
+        window.form.WaitForBench();
+    };
+    click(); // a first click leaves the DUT as every later one finds it
     const uint64_t before = clock.Slept();
     for (auto _ : state)
-        (window.form.*handler)();
+        click();
     // Seconds of mandated wait per click; the script divides the wall time by it.
     state.counters["wait_s"] = static_cast<double>(clock.Slept() - before) / 1000.0 /
                                static_cast<double>(state.iterations());

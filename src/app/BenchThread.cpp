@@ -24,28 +24,64 @@ void BenchThread::Queue(Work job) {
 }
 
 void BenchThread::Hand(Work note) {
-    bool first = false;
-    {
-        std::lock_guard lock(mutex_);
-        first = notes_.empty();
-        notes_.push_back(std::move(note));
+    std::unique_lock lock(notesMutex_);
+    Push({.work = std::move(note)}, lock);
+}
+
+void BenchThread::HandLine(kestran::log::LogSink &memo, std::string_view line) {
+    std::unique_lock lock(notesMutex_);
+    // The last note is never under delivery: delivery takes a note out before it runs it.
+    if (!notes_.empty() && notes_.back().memo == &memo) {
+        notes_.back().Add(line);
+        return;
     }
-    // One wake-up per batch: a delivery under way takes the later notes too.
-    if (first)
+    Note lines{.memo = &memo};
+    lines.Add(line);
+    Push(std::move(lines), lock);
+}
+
+// One wake-up until the window starts on the notes; a delivery under way takes later ones.
+void BenchThread::Push(Note note, std::unique_lock<std::mutex> &lock) {
+    notes_.push_back(std::move(note));
+    const bool wake = !wakePending_;
+    wakePending_ = true;
+    lock.unlock();
+    if (wake)
         wakeWindow_();
 }
 
-void BenchThread::DeliverNotes() {
+void BenchThread::DeliverNotes(bool woken) {
+    if (woken) {
+        std::lock_guard lock(notesMutex_);
+        wakePending_ = false;
+    }
     for (;;) {
-        Work note;
+        Note note;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(notesMutex_);
             if (notes_.empty())
                 return;
             note = std::move(notes_.front());
             notes_.pop_front();
         }
-        note();
+        note.Run();
+    }
+}
+
+void BenchThread::Note::Add(std::string_view line) {
+    text += line;
+    ends.push_back(text.size());
+}
+
+void BenchThread::Note::Run() const {
+    if (!memo) {
+        work();
+        return;
+    }
+    size_t begin = 0;
+    for (const size_t end : ends) {
+        memo->Append(std::string_view(text).substr(begin, end - begin));
+        begin = end;
     }
 }
 
@@ -71,7 +107,11 @@ void BenchThread::Run() {
         job = nullptr; // what it holds goes while the bench still counts as busy
         lock.lock();
         busy_ = false;
-        if (jobs_.empty())
+        if (jobs_.empty()) {
+            // Woken after the unlock, a waiter does not run into the lock still held.
+            lock.unlock();
             idle_.notify_all();
+            lock.lock();
+        }
     }
 }

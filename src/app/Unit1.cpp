@@ -46,7 +46,7 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     : QMainWindow(parent), station_(options.station), showMessage_(options.showMessage),
       bench_([this] {
           QMetaObject::invokeMethod(
-              this, [this] { bench_.DeliverNotes(); }, Qt::QueuedConnection);
+              this, [this] { bench_.DeliverNotes(true); }, Qt::QueuedConnection);
       }) {
     if (!showMessage_) {
         showMessage_ = [this](const QString &text) {

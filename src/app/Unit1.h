@@ -213,7 +213,9 @@ private:
                     std::function<void(const kestran::link::CommandContext &)> command);
     void BenchJobDone();
     void ShowMessageInTurn(const QString &text);
+    // The run state shows at the event loop's next pass, once for however many changes.
     void ShowRunState();
+    void RefreshRunState();
 
     // PER run (Unit1Per.cpp)
     enum class PerStep { Start, CycleStart, MeterTick };
@@ -235,6 +237,7 @@ private:
     std::deque<QString> benchJobs_;
     std::deque<QString> messageTurns_;
     bool messageShown_ = false;
+    bool runStatePending_ = false;
     // Stop begins a new run number: steps of an older run do not begin, and what a step
     // under way at the Stop hands back is not heeded.
     std::atomic<uint64_t> perRun_{0};

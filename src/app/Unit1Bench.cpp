@@ -64,6 +64,14 @@ bool TForm1::PerRunActive() const {
 }
 
 void TForm1::ShowRunState() {
+    if (runStatePending_)
+        return;
+    runStatePending_ = true;
+    QMetaObject::invokeMethod(this, &TForm1::RefreshRunState, Qt::QueuedConnection);
+}
+
+void TForm1::RefreshRunState() {
+    runStatePending_ = false;
     const QString running = benchJobs_.empty() ? QString() : benchJobs_.front();
     const auto named = std::count_if(benchJobs_.begin(), benchJobs_.end(),
                                      [](const QString &name) { return !name.isEmpty(); });
@@ -71,6 +79,8 @@ void TForm1::ShowRunState() {
     const bool perRun = PerRunActive();
     runStatus->Show(running, waiting, perRun ? std::optional<int>(perCycle_) : std::nullopt);
 
+    // A click on "PER" turns its check over; the run state turns it back.
     Button9->setChecked(perRun);
-    Button10->setIcon(perRun ? style()->standardIcon(QStyle::SP_MediaStop) : QIcon());
+    if (Button10->icon().isNull() == perRun)
+        Button10->setIcon(perRun ? style()->standardIcon(QStyle::SP_MediaStop) : QIcon());
 }
