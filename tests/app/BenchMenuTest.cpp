@@ -106,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"Bench-no-adapter", "RF", Click(&TForm1::Button3), std::string(link::kNotFound)},
         Case{"Bench-dut-silent", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
-        Case{"Bench-silent-reads", "RF", Click(&TForm1::Button3),
-             std::string(link::kNoSwireSlave)},
+        Case{"Bench-silent-reads", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
         Case{"Bench-variant-2", "RF", Click(&TForm1::Button3), std::string(link::kNoSwireSlave)},
         // Only a carrier that follows another command waits for the start slot.
         Case{"Bench-busy-stuck", "RF",
