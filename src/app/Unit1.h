@@ -220,7 +220,7 @@ private:
     // PER run (Unit1Per.cpp)
     enum class PerStep { Start, CycleStart, MeterTick };
     void RunPerStep(PerStep step);
-    void PerStepDone(uint64_t run, kestran::per::TimerStates timers,
+    void PerStepDone(uint64_t run, PerStep step, kestran::per::TimerStates timers,
                      std::optional<int32_t> settledCount);
 
     kestran::station::Station &station_;
@@ -243,6 +243,7 @@ private:
     std::atomic<uint64_t> perRun_{0};
     int perStepsPending_ = 0; // of the current run number
     int perCycle_ = 0;        // cycles started since the last press of "PER"
+    bool meterTickPending_ = false;
     // Last: it goes first, finishing its job in progress while the rest still stands.
     BenchThread bench_;
 };

@@ -57,12 +57,14 @@ void TForm1::Button9Click() {
 void TForm1::Button10Click() {
     ++perRun_;
     perStepsPending_ = 0;
+    meterTickPending_ = false;
     ApplyTimers(*this, {});
     RunOnBench([this] { station_.Per().Stop(); });
 }
 
-// Each timer's handler disables its own timer at once, so that a step waiting behind a long
-// command is queued once; the other timer follows when the step comes back.
+// The cycle start disables its timer at once, as it always did; the meter keeps its period
+// while the count rises. A tick that comes while the last one is still on its way is let
+// pass, as a timer that fires again before it is served fires once.
 void TForm1::Timer1Timer() {
     Timer1->stop();
     ++perCycle_;
@@ -70,7 +72,9 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::Timer2Timer() {
-    Timer2->stop();
+    if (meterTickPending_)
+        return;
+    meterTickPending_ = true;
     RunPerStep(PerStep::MeterTick);
 }
 
@@ -99,16 +103,19 @@ void TForm1::RunPerStep(PerStep step) {
                 settled = perRun.LastRxCount();
             break;
         }
-        bench_.Hand(
-            [this, run, timers = perRun.Timers(), settled] { PerStepDone(run, timers, settled); });
+        bench_.Hand([this, run, step, timers = perRun.Timers(), settled] {
+            PerStepDone(run, step, timers, settled);
+        });
     });
 }
 
-void TForm1::PerStepDone(uint64_t run, per::TimerStates timers,
+void TForm1::PerStepDone(uint64_t run, PerStep step, per::TimerStates timers,
                          std::optional<int32_t> settledCount) {
     if (run != perRun_)
         return; // Stop came meanwhile
     --perStepsPending_;
+    if (step == PerStep::MeterTick)
+        meterTickPending_ = false;
     ApplyTimers(*this, timers);
     if (settledCount)
         perChart->AddCycle(*settledCount, per::PacketErrorRate(*settledCount));

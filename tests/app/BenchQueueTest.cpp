@@ -158,6 +158,31 @@ TEST_F(BenchQueue, StopDuringACycleLetsTheStepEndAndNoOtherBegin) {
     EXPECT_EQ(w.Status(), "");
 }
 
+// A timer that fires again and again while the window cannot serve it is served once.
+TEST_F(BenchQueue, MeterTicksThatComeWhileTheBenchIsBusyReadTheCountOnce) {
+    HeldWindow w(base.path());
+    TForm1 &f = w.form;
+    f.Button9->click();
+    f.Timer1Timer();
+    f.WaitForBench();
+    ASSERT_TRUE(f.Timer2->isActive());
+    const qsizetype logged = w.Memo(*f.Memo3).size();
+    w.clock.Advance(500); // packets have come: the count is still rising
+
+    w.gate.HoldNextSleepOf(10);
+    f.Button3->click(); // SWB SP, held in its link check
+    w.gate.WaitUntilHeld();
+    for (int tick = 0; tick < 3; ++tick)
+        f.Timer2Timer();
+    w.gate.Release();
+    f.WaitForBench();
+
+    const QStringList added = w.Memo(*f.Memo3).mid(logged);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_TRUE(added[0].startsWith("@ the number of received packets:"));
+    EXPECT_TRUE(f.Timer2->isActive());
+}
+
 TEST_F(BenchQueue, StatusBarStopsARunWhosePageAChipChangeHid) {
     TForm1 &f = Open();
     f.Button9->click();
