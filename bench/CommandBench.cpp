@@ -70,10 +70,15 @@ void BM_PerCycle(benchmark::State &state) {
     state.counters["commands"] = handlers;
 }
 
+// Each handler hands its command to the bench thread and waits for it, so the figures carry
+// the scheduler's noise: the median of five runs.
+void Measured(benchmark::internal::Benchmark *benchmark) {
+    benchmark->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(
+        benchmark::kMicrosecond);
+}
+
 #define KESTRAN_COMMAND(name, handler)                                                             \
-    BENCHMARK_CAPTURE(BM_Command, name, &TForm1::handler)                                          \
-        ->MeasureProcessCPUTime()                                                                  \
-        ->Unit(benchmark::kMicrosecond)
+    BENCHMARK_CAPTURE(BM_Command, name, &TForm1::handler)->Apply(Measured)
 
 KESTRAN_COMMAND(Carrier, BitBtn1Click);
 KESTRAN_COMMAND(CarrierData, BitBtn2Click);
@@ -93,16 +98,10 @@ KESTRAN_COMMAND(RxDownload, Button8Click);
 KESTRAN_COMMAND(PerSetChannel, Button11Click);
 KESTRAN_COMMAND(PerSetPower, Button12Click);
 KESTRAN_COMMAND(PerSetRfMode, Button13Click);
-BENCHMARK_CAPTURE(BM_SleepCommand, Deep, &TForm1::Button4Click)
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SleepCommand, Suspend, &TForm1::Button5Click)
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SleepCommand, DeepRetention, &TForm1::Button6Click)
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PerCycle)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SleepCommand, Deep, &TForm1::Button4Click)->Apply(Measured);
+BENCHMARK_CAPTURE(BM_SleepCommand, Suspend, &TForm1::Button5Click)->Apply(Measured);
+BENCHMARK_CAPTURE(BM_SleepCommand, DeepRetention, &TForm1::Button6Click)->Apply(Measured);
+BENCHMARK(BM_PerCycle)->Apply(Measured);
 
 } // namespace
 
