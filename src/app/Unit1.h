@@ -1,7 +1,8 @@
 #pragma once
 // The main window: every control of the three pages under its design name, shown from the
-// bench station's state, and the click handlers that read the controls and run the page
-// commands through the station. Qt stays here; the commands live in rf/, pm/ and per/.
+// bench station's state, and the click handlers that read the controls and queue the page
+// commands on the bench thread, which alone reaches the adapter. Qt stays here; the commands
+// live in rf/, pm/ and per/.
 
 #include "app/BenchLogSink.h"
 #include "app/BenchThread.h"

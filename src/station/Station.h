@@ -76,6 +76,7 @@ public:
     void SetBenchExecutor(std::function<void(BenchWork)> executor);
     void RunOnBench(BenchWork work) const;
     const Backend &Adapter() const { return backend_; }
+    // The PER run holds the boards' handles: it goes where the bench work goes.
     per::PerRun &Per() { return perRun_; }
     const per::PerRun &Per() const { return perRun_; }
 
