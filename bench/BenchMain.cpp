@@ -1,7 +1,7 @@
-// The benchmark program: one offscreen QApplication for the window benchmarks, then
+// The benchmark program: one offscreen application for the window benchmarks, then
 // Google Benchmark's own command line.
 
-#include <QApplication>
+#include "TimedApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +11,7 @@ int main(int argc, char **argv) {
         return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    kestran::bench::TimedApplication app(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 // Command overhead: each page command clicked on the simulated bench with a manual clock,
-// so that waits cost nothing and what is left is our own CPU time, the memo included.
+// so that waits cost nothing and what is left is our own CPU time, the memo included. Each
+// click is waited for on the bench thread, whose time counts with the window's.
 
 #include "BenchWindow.h"
 
@@ -19,22 +20,28 @@ struct ManualBench {
     BenchWindow window{clock, SampleBaseFolder()};
 };
 
+// A handler and its work on the bench, to the last line in its memo.
+void Click(BenchWindow &w, void (TForm1::*handler)()) {
+    (w.form.*handler)();
+    w.form.WaitForBench();
+}
+
 // A DUT put to sleep is woken, so that every click of a sleep button does the whole command.
 void SleepClick(BenchWindow &w, void (TForm1::*handler)()) {
-    (w.form.*handler)();
+    Click(w, handler);
     w.bench.WakeByIo(sim::Target::SwireDut);
 }
 
 // One complete PER meter cycle as the window's timers drive it; counts the handlers run.
 int PerCycle(BenchWindow &w, platform::ManualClock &clock) {
     if (!w.form.Timer1->isActive())
-        w.form.Button9Click();
+        Click(w, &TForm1::Button9Click);
     clock.Advance(1000);
-    w.form.Timer1Timer();
+    Click(w, &TForm1::Timer1Timer);
     int handlers = 1;
     do {
         clock.Advance(500);
-        w.form.Timer2Timer();
+        Click(w, &TForm1::Timer2Timer);
         ++handlers;
     } while (!w.form.Timer1->isActive());
     return handlers;
@@ -43,7 +50,7 @@ int PerCycle(BenchWindow &w, platform::ManualClock &clock) {
 void BM_Command(benchmark::State &state, void (TForm1::*handler)()) {
     ManualBench b;
     for (auto _ : state)
-        (b.window.form.*handler)();
+        Click(b.window, handler);
     state.counters["commands"] = 1;
 }
 
@@ -63,8 +70,15 @@ void BM_PerCycle(benchmark::State &state) {
     state.counters["commands"] = handlers;
 }
 
+// Each handler hands its command to the bench thread and waits for it, so the figures carry
+// the scheduler's noise: the median of five runs.
+void Measured(benchmark::internal::Benchmark *benchmark) {
+    benchmark->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(
+        benchmark::kMicrosecond);
+}
+
 #define KESTRAN_COMMAND(name, handler)                                                             \
-    BENCHMARK_CAPTURE(BM_Command, name, &TForm1::handler)->Unit(benchmark::kMicrosecond)
+    BENCHMARK_CAPTURE(BM_Command, name, &TForm1::handler)->Apply(Measured)
 
 KESTRAN_COMMAND(Carrier, BitBtn1Click);
 KESTRAN_COMMAND(CarrierData, BitBtn2Click);
@@ -84,11 +98,10 @@ KESTRAN_COMMAND(RxDownload, Button8Click);
 KESTRAN_COMMAND(PerSetChannel, Button11Click);
 KESTRAN_COMMAND(PerSetPower, Button12Click);
 KESTRAN_COMMAND(PerSetRfMode, Button13Click);
-BENCHMARK_CAPTURE(BM_SleepCommand, Deep, &TForm1::Button4Click)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SleepCommand, Suspend, &TForm1::Button5Click)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SleepCommand, DeepRetention, &TForm1::Button6Click)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PerCycle)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SleepCommand, Deep, &TForm1::Button4Click)->Apply(Measured);
+BENCHMARK_CAPTURE(BM_SleepCommand, Suspend, &TForm1::Button5Click)->Apply(Measured);
+BENCHMARK_CAPTURE(BM_SleepCommand, DeepRetention, &TForm1::Button6Click)->Apply(Measured);
+BENCHMARK(BM_PerCycle)->Apply(Measured);
 
 } // namespace
 

@@ -30,10 +30,14 @@ private:
 // wall time by.
 inline void ClickOnTheWallClock(benchmark::State &state, CountingClock &clock, TForm1 &form,
                                 void (TForm1::*handler)()) {
-    (form.*handler)();
+    const auto click = [&] {
+        (form.*handler)();
+        form.WaitForBench();
+    };
+    click();
     const uint64_t before = clock.Slept();
     for (auto _ : state)
-        (form.*handler)();
+        click();
     state.counters["wait_s"] = static_cast<double>(clock.Slept() - before) / 1000.0 /
                                static_cast<double>(state.iterations());
 }

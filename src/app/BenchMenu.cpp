@@ -3,8 +3,10 @@
 #include "app/QtText.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <optional>
 
@@ -23,33 +25,46 @@ QString ActionName(const station::SimFaultSpec &fault, std::optional<size_t> cho
 
 } // namespace
 
-BenchMenu *BenchMenu::AddTo(QMainWindow &window, const station::Backend &backend,
+BenchMenu *BenchMenu::AddTo(QMainWindow &window, const station::Station &station,
                             std::function<void(const QString &)> show) {
-    kestran::sim::SimulatedBench *bench = backend.Simulated();
+    kestran::sim::SimulatedBench *bench = station.Adapter().Simulated();
     if (!bench)
         return nullptr;
-    auto *menu = new BenchMenu(*bench, std::move(show), &window);
+    auto *menu = new BenchMenu(station, *bench, std::move(show), &window);
     window.menuBar()->addMenu(menu);
     const QSize client = window.size();
     window.setFixedSize(client.width(), client.height() + window.menuBar()->sizeHint().height());
     return menu;
 }
 
-BenchMenu::BenchMenu(kestran::sim::SimulatedBench &bench, std::function<void(const QString &)> show,
-                     QWidget *parent)
-    : QMenu(QStringLiteral("&Bench"), parent), bench_(bench), show_(std::move(show)) {
+BenchMenu::BenchMenu(const station::Station &station, kestran::sim::SimulatedBench &bench,
+                     std::function<void(const QString &)> show, QWidget *parent)
+    : QMenu(QStringLiteral("&Bench"), parent), station_(station), bench_(bench),
+      show_(std::move(show)) {
     setObjectName(QStringLiteral("BenchMenu"));
     for (const station::SimFaultSpec &fault : station::SimFaultTable())
         AddFault(fault);
     addSeparator();
     QAction *wake = addAction(QStringLiteral("Wake the DUT by IO"));
     wake->setObjectName(QStringLiteral("BenchWakeByIo"));
-    connect(wake, &QAction::triggered, this,
-            [this] { bench_.WakeByIo(kestran::sim::Target::SwireDut); });
+    connect(wake, &QAction::triggered, this, [this] {
+        station_.RunOnBench([&bench = bench_] { bench.WakeByIo(kestran::sim::Target::SwireDut); });
+    });
+    // Read where the boards live, shown where the window lives.
     QAction *state = addAction(QStringLiteral("What the boards are doing..."));
     state->setObjectName(QStringLiteral("BenchBoardStates"));
-    connect(state, &QAction::triggered, this,
-            [this] { show_(ToQString(bench_.DescribeBoards()).trimmed()); });
+    connect(state, &QAction::triggered, this, [this] {
+        station_.RunOnBench([this, menu = QPointer<BenchMenu>(this)] {
+            const QString text = ToQString(bench_.DescribeBoards()).trimmed();
+            QMetaObject::invokeMethod(
+                qApp,
+                [menu, text] {
+                    if (menu)
+                        menu->show_(text);
+                },
+                Qt::QueuedConnection);
+        });
+    });
 }
 
 void BenchMenu::AddFault(const station::SimFaultSpec &fault) {
@@ -81,7 +96,7 @@ QAction *BenchMenu::AddSwitch(QMenu &menu, const QString &name, const QString &t
     action->setCheckable(true);
     connect(action, &QAction::toggled, this, [this, &fault, setting](bool on) mutable {
         setting.on = on;
-        fault.apply(bench_, setting);
+        Apply(fault, setting);
     });
     return action;
 }
@@ -98,6 +113,10 @@ void BenchMenu::AddChoices(const station::SimFaultSpec &fault) {
         group->addAction(action);
         const station::FaultSetting setting{choice.number, choice.share, choice.on};
         connect(action, &QAction::triggered, this,
-                [this, &fault, setting] { fault.apply(bench_, setting); });
+                [this, &fault, setting] { Apply(fault, setting); });
     }
+}
+
+void BenchMenu::Apply(const station::SimFaultSpec &fault, station::FaultSetting setting) const {
+    station_.RunOnBench([&bench = bench_, &fault, setting] { fault.apply(bench, setting); });
 }

@@ -2,10 +2,11 @@
 // The "Bench" menu of a window on the simulated bench: the faults the bench can rehearse,
 // offered as the fault table says, so that a new operator can see every failure line of
 // the tool without hardware. A DUT link variant chosen here holds until the next chip
-// choice, which puts boards of the chosen chip type on the bench again.
+// choice, which puts boards of the chosen chip type on the bench again. What the menu does
+// to the bench runs where the station runs bench work, in turn with the commands.
 
-#include "station/Backend.h"
 #include "station/SimFaults.h"
+#include "station/Station.h"
 
 #include <QMenu>
 
@@ -15,15 +16,15 @@ class QMainWindow;
 
 class BenchMenu final : public QMenu {
 public:
-    // Adds the menu to `window`'s menu bar when `backend` is the simulated bench and returns
-    // it; adds nothing and returns nullptr for any other library. The window grows by the
-    // menu bar, so its client area keeps its size.
-    // `show` shows the operator a text (what the boards are doing).
-    static BenchMenu *AddTo(QMainWindow &window, const kestran::station::Backend &backend,
+    // Adds the menu to `window`'s menu bar when `station` stands on the simulated bench and
+    // returns it; adds nothing and returns nullptr for any other library. The window grows by
+    // the menu bar, so its client area keeps its size.
+    // `show` shows the operator a text (what the boards are doing), on the window's thread.
+    static BenchMenu *AddTo(QMainWindow &window, const kestran::station::Station &station,
                             std::function<void(const QString &)> show);
 
-    BenchMenu(kestran::sim::SimulatedBench &bench, std::function<void(const QString &)> show,
-              QWidget *parent);
+    BenchMenu(const kestran::station::Station &station, kestran::sim::SimulatedBench &bench,
+              std::function<void(const QString &)> show, QWidget *parent);
 
 private:
     void AddFault(const kestran::station::SimFaultSpec &fault);
@@ -31,7 +32,10 @@ private:
                        const kestran::station::SimFaultSpec &fault,
                        kestran::station::FaultSetting setting);
     void AddChoices(const kestran::station::SimFaultSpec &fault);
+    void Apply(const kestran::station::SimFaultSpec &fault,
+               kestran::station::FaultSetting setting) const;
 
+    const kestran::station::Station &station_;
     kestran::sim::SimulatedBench &bench_;
     std::function<void(const QString &)> show_;
 };

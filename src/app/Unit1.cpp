@@ -2,6 +2,7 @@
 
 #include "app/LogView.h"
 #include "app/QtText.h"
+#include "app/RunStatus.h"
 #include "link/SwbSp.h"
 
 #include <QCheckBox>
@@ -42,7 +43,11 @@ int ShownItemIndex(const QComboBox &list) {
 }
 
 TForm1::TForm1(const FormOptions &options, QWidget *parent)
-    : QMainWindow(parent), station_(options.station), showMessage_(options.showMessage) {
+    : QMainWindow(parent), station_(options.station), showMessage_(options.showMessage),
+      bench_([this] {
+          QMetaObject::invokeMethod(
+              this, [this] { bench_.DeliverNotes(true); }, Qt::QueuedConnection);
+      }) {
     if (!showMessage_) {
         showMessage_ = [this](const QString &text) {
             QMessageBox::information(this, QCoreApplication::applicationName(), text);
@@ -57,6 +62,8 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
         status->setContentsMargins(6, 0, 6, 0);
         statusBar()->addPermanentWidget(status);
     }
+    statusBar()->insertPermanentWidget(0, runStatus);
+    station_.SetBenchExecutor([this](std::function<void()> work) { RunOnBench(std::move(work)); });
     const QString baseFolder =
         options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.baseFolder;
     StartUp(baseFolder, options.profileFolder.isEmpty()
@@ -64,7 +71,9 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
                             : options.profileFolder);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    station_.SetBenchExecutor({});
+}
 
 void TForm1::StartUp(const QString &baseFolder, const QString &profileFolder) {
     if (const QScreen *desktop = screen())
@@ -172,5 +181,5 @@ void TForm1::CheckBox4Click() {
 }
 
 void TForm1::Button3Click() {
-    kestran::link::SwbSp(station_.Context(Memo1Log()));
+    RunCommand(*Button3, *memo1Bench_, kestran::link::SwbSp);
 }

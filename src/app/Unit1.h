@@ -1,19 +1,26 @@
 #pragma once
 // The main window: every control of the three pages under its design name, shown from the
-// bench station's state, and the click handlers that read the controls and run the page
-// commands through the station. Qt stays here; the commands live in rf/, pm/ and per/.
+// bench station's state, and the click handlers that read the controls and queue the page
+// commands on the bench thread, which alone reaches the adapter. Qt stays here; the commands
+// live in rf/, pm/ and per/.
 
+#include "app/BenchLogSink.h"
+#include "app/BenchThread.h"
 #include "app/FormOptions.h"
 #include "app/MemoSink.h"
-#include "platform/IntegerText.h"
 #include "station/Station.h"
 
 #include <QMainWindow>
 
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
-#include <utility>
+#include <optional>
 
 class PerChart;
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -24,6 +31,7 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class QTimer;
+class RunStatus;
 
 // The item index of an editable list: the chosen item while the list shows its text, else
 // the first item whose text equals the text typed, -1 when none does.
@@ -45,15 +53,19 @@ public:
     kestran::log::LogSink &Memo3Log() { return *memo3Log_; }
 
     void ShowMessage(const QString &text) const { showMessage_(text); }
-    // Runs a handler's body; a number field that does not convert ends the click with the
-    // operator's message. Every click runs through it.
-    template <class F> void RunClick(F &&body) {
-        try {
-            std::forward<F>(body)();
-        } catch (const kestran::platform::ConversionError &error) {
-            ShowMessage(QString::fromLocal8Bit(error.what()));
-        }
-    }
+
+    // ---- The bench thread (Unit1Bench.cpp): every adapter call of the window runs there.
+    // Queues `work` behind the work queued before it; `what` names it in the status bar while
+    // it waits and runs (empty: not named). A number field that does not convert ends the
+    // work with the operator's message, shown in its turn.
+    void RunOnBench(std::function<void()> work, QString what = {});
+    // Work queued or running on the bench, or what it handed back not yet taken in.
+    bool BenchBusy() const { return !benchJobs_.empty(); }
+    // Blocks until the bench has run everything queued and the window has taken in what it
+    // handed back. For tests and benchmarks: the window itself never waits for the bench.
+    void WaitForBench();
+    // A PER run is on: one of its timers runs or one of its steps is on its way.
+    bool PerRunActive() const;
 
     // ---- Top bar
     QFrame *Panel5;
@@ -137,6 +149,9 @@ public:
     QTimer *Timer1;
     QTimer *Timer2;
 
+    // Status bar: what the bench is doing, and Stop while a PER run is on.
+    RunStatus *runStatus;
+
 public slots:
     // Shell (Unit1.cpp)
     void ComboBox7Change();
@@ -193,10 +208,44 @@ private:
     void ShowPages(const kestran::station::PageState &pages);
     void ApplyRfPageLayout();
 
+    // Bench (Unit1Bench.cpp)
+    // A page command: the click's context now, `command` on the bench with `log`.
+    void RunCommand(const QAbstractButton &button, BenchLogSink &log,
+                    std::function<void(const kestran::link::CommandContext &)> command);
+    void BenchJobDone();
+    void ShowMessageInTurn(const QString &text);
+    // The run state shows at the event loop's next pass, once for however many changes.
+    void ShowRunState();
+    void RefreshRunState();
+
+    // PER run (Unit1Per.cpp)
+    enum class PerStep { Start, CycleStart, MeterTick };
+    void RunPerStep(PerStep step);
+    // `started`: a PER start that opened and probed both boards.
+    void PerStepDone(uint64_t run, PerStep step, kestran::per::TimerStates timers,
+                     std::optional<int32_t> settledCount, bool started);
+
     kestran::station::Station &station_;
     QLabel *profileCount_; // status bar: how many profiles the folder gave
     std::function<void(const QString &)> showMessage_;
     std::unique_ptr<MemoSink> memo1Log_;
     std::unique_ptr<MemoSink> memo2Log_;
     std::unique_ptr<MemoSink> memo3Log_;
+    // The page logs as the bench thread writes them.
+    std::unique_ptr<BenchLogSink> memo1Bench_;
+    std::unique_ptr<BenchLogSink> memo2Bench_;
+    std::unique_ptr<BenchLogSink> memo3Bench_;
+    // The names of the jobs not yet done, oldest (the one running) first.
+    std::deque<QString> benchJobs_;
+    std::deque<QString> messageTurns_;
+    bool messageShown_ = false;
+    bool runStatePending_ = false;
+    // Stop begins a new run number: steps of an older run do not begin, and what a step
+    // under way at the Stop hands back is not heeded.
+    std::atomic<uint64_t> perRun_{0};
+    int perStepsPending_ = 0; // of the current run number
+    int perCycle_ = 0;        // cycles started since the last press of "PER"
+    bool meterTickPending_ = false;
+    // Last: it goes first, finishing its job in progress while the rest still stands.
+    BenchThread bench_;
 };

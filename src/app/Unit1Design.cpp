@@ -6,6 +6,7 @@
 
 #include "app/PageFit.h"
 #include "app/PerChart.h"
+#include "app/RunStatus.h"
 #include "protocol/CommandBlock.h"
 
 #include <QCheckBox>
@@ -131,6 +132,11 @@ void TForm1::BuildDesign() {
     memo1Log_ = std::make_unique<MemoSink>(*Memo1);
     memo2Log_ = std::make_unique<MemoSink>(*Memo2);
     memo3Log_ = std::make_unique<MemoSink>(*Memo3);
+    memo1Bench_ = std::make_unique<BenchLogSink>(bench_, *memo1Log_);
+    memo2Bench_ = std::make_unique<BenchLogSink>(bench_, *memo2Log_);
+    memo3Bench_ = std::make_unique<BenchLogSink>(bench_, *memo3Log_);
+
+    runStatus = new RunStatus(this);
 }
 
 void TForm1::BuildTopBar(QWidget *client) {
@@ -227,6 +233,8 @@ void TForm1::BuildPerPage(QWidget *page) {
     Button7 = MakeButton(page, "Button7", "Tx Download", {20, 30, 140, 32});
     Button8 = MakeButton(page, "Button8", "Rx Download", {175, 30, 140, 32});
     Button9 = MakeButton(page, "Button9", "PER", {360, 30, 120, 32});
+    // Pressed in while a PER run is on.
+    Button9->setCheckable(true);
     Button10 = MakeButton(page, "Button10", "Stop", {495, 30, 120, 32});
 
     Label12 = MakeLabel(page, "Label12", "Setting:", {20, 76, 150, 20});
@@ -260,10 +268,9 @@ void TForm1::ConnectHandlers() {
         {Button11, &TForm1::Button11Click}, {Button12, &TForm1::Button12Click},
         {Button13, &TForm1::Button13Click},
     };
-    // No click lets a conversion error escape into the event loop.
     for (const auto &[button, handler] : clicks)
-        connect(button, &QPushButton::clicked, this,
-                [this, handler = handler] { RunClick([&] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this, handler);
+    connect(&runStatus->StopButton(), &QPushButton::clicked, this, &TForm1::Button10Click);
 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);

@@ -9,28 +9,34 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
 #include <string>
 
 namespace pm = kestran::pm;
+using kestran::link::CommandContext;
 
 namespace {
 
-void RunSleepButton(TForm1 &form, const QPushButton &button, pm::SleepButton which) {
-    const std::string caption = ToStdString(button.text());
-    const std::string wakeUpTime = ToStdString(form.Edit1->text());
+// What a sleep button sends, as the page shows it at the click.
+std::function<void(const CommandContext &)>
+SleepCommand(const TForm1 &form, const QPushButton &button, pm::SleepButton which) {
     const pm::WakeUp wakeUp = form.CheckBox3->isChecked() ? pm::WakeUp::Io : pm::WakeUp::Timer;
-    pm::SendSleepCommand(form.Station().Context(form.Memo2Log()),
-                         {which, caption, wakeUp, ShownItemIndex(*form.ComboBox8), wakeUpTime});
+    return
+        [which, wakeUp, caption = ToStdString(button.text()), io = ShownItemIndex(*form.ComboBox8),
+         time = ToStdString(form.Edit1->text())](const CommandContext &context) {
+            pm::SendSleepCommand(context, {which, caption, wakeUp, io, time});
+        };
 }
 
 } // namespace
 
 void TForm1::Button4Click() {
-    RunSleepButton(*this, *Button4, pm::SleepButton::Deep);
+    RunCommand(*Button4, *memo2Bench_, SleepCommand(*this, *Button4, pm::SleepButton::Deep));
 }
 void TForm1::Button5Click() {
-    RunSleepButton(*this, *Button5, pm::SleepButton::Suspend);
+    RunCommand(*Button5, *memo2Bench_, SleepCommand(*this, *Button5, pm::SleepButton::Suspend));
 }
 void TForm1::Button6Click() {
-    RunSleepButton(*this, *Button6, pm::SleepButton::DeepRetention);
+    RunCommand(*Button6, *memo2Bench_,
+               SleepCommand(*this, *Button6, pm::SleepButton::DeepRetention));
 }

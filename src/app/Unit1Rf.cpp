@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+using kestran::link::CommandContext;
 namespace rf = kestran::rf;
 
 namespace {
@@ -27,59 +29,74 @@ rf::PaSelection PaControls(const TForm1 &form) {
             ToStdString(form.ComboBox6->currentText())};
 }
 
-void RunTxBurst(TForm1 &form, rf::TxPayload payload) {
-    rf::TxBurst(form.Station().Context(form.Memo1Log()), payload, form.ComboBox4->currentIndex(),
-                PaControls(form));
+// What a TX burst button sends: the payload, the count chosen and the PA controls.
+std::function<void(const CommandContext &)> TxBurstCommand(const TForm1 &form,
+                                                           rf::TxPayload payload) {
+    return [payload, count = form.ComboBox4->currentIndex(), pa = PaControls(form)](
+               const CommandContext &context) { rf::TxBurst(context, payload, count, pa); };
 }
 
 } // namespace
 
+// Each handler reads its controls now and leaves the command to the bench thread.
+
 void TForm1::BitBtn1Click() {
-    rf::Carrier(station_.Context(Memo1Log()), PaControls(*this));
+    RunCommand(*BitBtn1, *memo1Bench_,
+               [pa = PaControls(*this)](const CommandContext &c) { rf::Carrier(c, pa); });
 }
 
 void TForm1::BitBtn2Click() {
-    rf::CarrierData(station_.Context(Memo1Log()), CheckBox2->isChecked(), PaControls(*this));
+    RunCommand(*BitBtn2, *memo1Bench_,
+               [hop = CheckBox2->isChecked(), pa = PaControls(*this)](const CommandContext &c) {
+                   rf::CarrierData(c, hop, pa);
+               });
 }
 
 void TForm1::BitBtn3Click() {
-    rf::RxTest(station_.Context(Memo1Log()), PaControls(*this));
+    RunCommand(*BitBtn3, *memo1Bench_,
+               [pa = PaControls(*this)](const CommandContext &c) { rf::RxTest(c, pa); });
 }
 
 void TForm1::BitBtn4Click() {
-    RunTxBurst(*this, rf::TxPayload::Prbs9);
+    RunCommand(*BitBtn4, *memo1Bench_, TxBurstCommand(*this, rf::TxPayload::Prbs9));
 }
 void TForm1::BitBtn5Click() {
-    RunTxBurst(*this, rf::TxPayload::Pattern55);
+    RunCommand(*BitBtn5, *memo1Bench_, TxBurstCommand(*this, rf::TxPayload::Pattern55));
 }
 void TForm1::BitBtn6Click() {
-    RunTxBurst(*this, rf::TxPayload::Pattern0f);
+    RunCommand(*BitBtn6, *memo1Bench_, TxBurstCommand(*this, rf::TxPayload::Pattern0f));
 }
 
 void TForm1::BitBtn7Click() {
-    rf::ReadRssi(station_.Context(Memo1Log()));
+    RunCommand(*BitBtn7, *memo1Bench_, rf::ReadRssi);
 }
 
 void TForm1::BitBtn8Click() {
-    rf::SetChannel(station_.Context(Memo1Log()), ToStdString(Edit2->text()));
+    RunCommand(*BitBtn8, *memo1Bench_,
+               [channel = ToStdString(Edit2->text())](const CommandContext &c) {
+                   rf::SetChannel(c, channel);
+               });
 }
 
 void TForm1::BitBtn9Click() {
-    rf::SetPower(station_.Context(Memo1Log()), ComboBox2->currentIndex(),
-                 ToStdString(ComboBox2->currentText()));
+    RunCommand(*BitBtn9, *memo1Bench_,
+               [index = ComboBox2->currentIndex(), name = ToStdString(ComboBox2->currentText())](
+                   const CommandContext &c) { rf::SetPower(c, index, name); });
 }
 
 void TForm1::BitBtn10Click() {
-    rf::SetRfMode(station_.Context(Memo1Log()), ComboBox3->currentIndex(),
-                  ToStdString(ComboBox3->currentText()));
+    RunCommand(*BitBtn10, *memo1Bench_,
+               [index = ComboBox3->currentIndex(), name = ToStdString(ComboBox3->currentText())](
+                   const CommandContext &c) { rf::SetRfMode(c, index, name); });
 }
 
 void TForm1::Button1Click() {
-    rf::ReadRxCount(station_.Context(Memo1Log()));
+    RunCommand(*Button1, *memo1Bench_, rf::ReadRxCount);
 }
 
 void TForm1::Button2Click() {
-    rf::SetGpio(station_.Context(Memo1Log()), PaControls(*this));
+    RunCommand(*Button2, *memo1Bench_,
+               [pa = PaControls(*this)](const CommandContext &c) { rf::SetGpio(c, pa); });
 }
 
 void TForm1::CheckBox1Click() {
@@ -88,7 +105,7 @@ void TForm1::CheckBox1Click() {
                              static_cast<QWidget *>(Button2)})
         control->setEnabled(ticked);
     if (!ticked)
-        rf::DisablePa(station_.Context(Memo1Log()));
+        RunCommand(*CheckBox1, *memo1Bench_, rf::DisablePa);
 }
 
 void TForm1::ComboBox5Change() {

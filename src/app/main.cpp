@@ -51,8 +51,7 @@ int main(int argc, char *argv[]) {
         kestran::station::Station station(
             kestran::station::ChooseBackend({.perSeed = wall.Tick()}));
         TForm1 form(FormOptions{station, {}, {}, commandLine.profileFolder});
-        BenchMenu::AddTo(form, station.Adapter(),
-                         [&form](const QString &text) { form.ShowMessage(text); });
+        BenchMenu::AddTo(form, station, [&form](const QString &text) { form.ShowMessage(text); });
         ShowStartPage(form);
         form.show();
         return app.exec();

@@ -63,7 +63,18 @@ void Station::Select(int index, PageState pages) {
     profiles::SelectMailboxFamily(mailbox_, chip.swire_laddr);
     // The simulated boards are always of the chip type selected.
     if (sim::SimulatedBench *bench = backend_.Simulated())
-        bench->SetChipUnderTest(sim::DescribeChip(chip));
+        RunOnBench([bench, board = sim::DescribeChip(chip)] { bench->SetChipUnderTest(board); });
+}
+
+void Station::SetBenchExecutor(std::function<void(BenchWork)> executor) {
+    benchExecutor_ = std::move(executor);
+}
+
+void Station::RunOnBench(BenchWork work) const {
+    if (benchExecutor_)
+        benchExecutor_(std::move(work));
+    else
+        work();
 }
 
 const profiles::CHIP_S &Station::ProfileAt(int index) const {

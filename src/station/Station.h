@@ -14,6 +14,7 @@
 #include "station/PageState.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -68,7 +69,14 @@ public:
     // One command's world, its lines going to `pageLog`.
     link::CommandContext Context(log::LogSink &pageLog) const;
     link::Bench Bench() const { return {backend_.Adapter(), backend_.Clock()}; }
+    // Work that reaches the adapter or the simulated bench: run at once unless a front end
+    // that keeps the adapter on a thread of its own has given where to run it, behind the
+    // commands queued before it. Empty `executor`: at once again.
+    using BenchWork = std::function<void()>;
+    void SetBenchExecutor(std::function<void(BenchWork)> executor);
+    void RunOnBench(BenchWork work) const;
     const Backend &Adapter() const { return backend_; }
+    // The PER run holds the boards' handles: it goes where the bench work goes.
     per::PerRun &Per() { return perRun_; }
     const per::PerRun &Per() const { return perRun_; }
 
@@ -83,6 +91,7 @@ private:
     profiles::MailboxMap mailbox_;
     PageState pages_ = DesignedPages();
     per::PerRun perRun_;
+    std::function<void(BenchWork)> benchExecutor_;
 };
 
 // The position of `name` in `items`; ChoiceError naming `what` and the items otherwise.

@@ -30,8 +30,8 @@ protected:
         chip.pmButtons = {{{"deep", true}, {"suspend", true}, {"retention", true}}};
         WriteProfile("chip.ini", chip);
         window = &Open();
-        menu = BenchMenu::AddTo(*window, station->Adapter(),
-                                [this](const QString &text) { messages << text; });
+        menu =
+            BenchMenu::AddTo(*window, *station, [this](const QString &text) { messages << text; });
         ASSERT_NE(menu, nullptr);
         // Polls advance the manual clock, so a start slot stuck busy times out.
         bench.SetCallCost(1);
@@ -55,9 +55,11 @@ protected:
         window->Button9->click();
         clock.Advance(1000);
         window->Timer1Timer();
+        window->WaitForBench();
         for (int tick = 0; tick < 20 && !window->Timer1->isActive(); ++tick) {
             clock.Advance(500);
             window->Timer2Timer();
+            window->WaitForBench();
         }
     }
 
@@ -145,6 +147,8 @@ TEST_F(BenchMenuPage, ShowsWhatTheBoardsAreDoing) {
     OpenWithMenu();
     window->BitBtn1->click();
     Trigger("BenchBoardStates");
+    window->WaitForBench();
+    QCoreApplication::sendPostedEvents(); // the text comes back from the bench thread
     ASSERT_EQ(messages.size(), 1);
     const QStringList lines = messages.front().split('\n');
     ASSERT_EQ(lines.size(), 4);
@@ -201,7 +205,7 @@ TEST_F(BenchMenuPage, AbsentWithAnotherAdapterLibrary) {
     TForm1 form(FormOptions{hardwareStation, base.path(),
                             [this](const QString &text) { messages << text; }});
     const QSize size = form.size();
-    EXPECT_EQ(BenchMenu::AddTo(form, hardwareStation.Adapter(), [](const QString &) {}), nullptr);
+    EXPECT_EQ(BenchMenu::AddTo(form, hardwareStation, [](const QString &) {}), nullptr);
     EXPECT_TRUE(form.menuBar()->actions().isEmpty());
     EXPECT_EQ(form.size(), size);
 }

@@ -2,9 +2,11 @@
 
 #include "support/QtTestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -81,8 +83,24 @@ void FormFixture::WriteProfile(const std::string &fileName, const std::string &t
 TForm1 &FormFixture::Open(const QString &profileFolder) {
     form.reset();
     station = std::make_unique<kestran::station::Station>(
-        kestran::station::Backend::Borrow(bench, clock, &bench));
+        kestran::station::Backend::Borrow(bench, *commandClock, &bench));
     form = std::make_unique<TForm1>(FormOptions{
         *station, base.path(), [this](const QString &text) { messages << text; }, profileFolder});
+    form->WaitForBench(); // start-up's chip goes onto the bench too
+
+    // Connected after the window's own handlers, so these run once the work is queued.
+    TForm1 *window = form.get();
+    const auto wait = [this, window] {
+        if (waitForBench)
+            window->WaitForBench();
+    };
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        QObject::connect(button, &QAbstractButton::clicked, window, wait);
+        QObject::connect(button, &QAbstractButton::toggled, window, wait);
+    }
+    for (QComboBox *list : window->findChildren<QComboBox *>())
+        QObject::connect(list, &QComboBox::activated, window, wait);
+    for (QTimer *timer : {window->Timer1, window->Timer2})
+        QObject::connect(timer, &QTimer::timeout, window, wait);
     return *form;
 }

@@ -47,6 +47,10 @@ QStringList ListItems(const QComboBox &list);
 // What the operator does when choosing item `index` of a list.
 void Choose(QComboBox &list, int index);
 
+// Clicks, choices, ticks and timer ticks of a window opened here wait for the bench thread
+// before they return, as they did when the adapter was called on the window's thread: the
+// memos and the bench are then as the command left them. Handlers called directly, and
+// work queued while `waitForBench` is false, are waited for with form->WaitForBench().
 class FormFixture : public ::testing::Test {
 protected:
     FormFixture();
@@ -64,6 +68,9 @@ protected:
     kestran::platform::ManualClock clock;
     kestran::sim::SimulatedBench bench{clock};
     QStringList messages;
+    bool waitForBench = true;
+    // The clock the commands wait on; `clock` unless a test puts another in before Open.
+    kestran::platform::Clock *commandClock = &clock;
     // The window's station, over `bench`.
     std::unique_ptr<kestran::station::Station> station;
     std::unique_ptr<TForm1> form;

@@ -214,6 +214,7 @@ TEST_F(SaveLogOfWindow, WritesExactlyTheMemosLines) {
     TForm1 &f = Open();
     f.Button7Click();
     f.Button9Click();
+    f.WaitForBench();
     const QStringList lines = MemoLines(*f.Memo3);
     ASSERT_GT(lines.size(), 6);
     const QString path = QDir(base.path()).filePath("memo3.txt");

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -35,6 +36,10 @@ protected:
         chip.perPage = true;
         WriteProfile("per.ini", chip);
         window = &Open();
+        // The test runs the timers' handlers itself, between passes of the event loop; the
+        // timers firing on their own as well would read a count twice at one moment.
+        for (QTimer *timer : {window->Timer1, window->Timer2})
+            timer->setInterval(std::numeric_limits<int>::max());
     }
 
     // One cycle as the timers run it, the manual clock moving as their intervals would and
@@ -44,9 +49,11 @@ protected:
         const qsizetype pointsBefore = Chart().PerSeries().count();
         clock.Advance(1000);
         window->Timer1Timer();
+        window->WaitForBench();
         for (int tick = 0; tick < 20 && !window->Timer1->isActive(); ++tick) {
             clock.Advance(500);
             window->Timer2Timer();
+            window->WaitForBench();
             // The chart's queued update, without the window's real timers: on a slow run
             // (sanitizers, a busy machine) they would fire here and add cycles of their own.
             QCoreApplication::sendPostedEvents();

@@ -115,6 +115,7 @@ TEST_F(PerPage, StopBetweenCycleStartAndFirstTickPrintsNoCount) {
     window->Button9->click();
     ASSERT_TRUE(Timer1On());
     window->Timer1Timer();
+    window->WaitForBench();
     EXPECT_FALSE(Timer1On());
     EXPECT_TRUE(Timer2On());
     window->Button10->click();
@@ -127,6 +128,7 @@ TEST_F(PerPage, StopBetweenCycleStartAndFirstTickPrintsNoCount) {
 TEST_F(PerPage, FailedStartLeavesTheRunningTimersAndTheSettingsSayWhichBoardIsMissing) {
     window->Button9->click();
     window->Timer1Timer();
+    window->WaitForBench();
     bench.SetUsbTargetAttached(kestran::link::kPerRxIndex, false);
     window->Button9->click();
     EXPECT_FALSE(Timer1On());
@@ -144,17 +146,20 @@ TEST_F(PerPage, FailedStartLeavesTheRunningTimersAndTheSettingsSayWhichBoardIsMi
 TEST_F(PerPage, MeterNamesTheMissingBoardInsteadOfFigures) {
     window->Button9->click();
     window->Timer1Timer();
+    window->WaitForBench();
     bench.SetUsbTargetAttached(kestran::link::kPerRxIndex, false);
     window->Button9->click();
     for (int cycle = 0; cycle < 2; ++cycle) {
         SCOPED_TRACE(cycle);
         clock.Advance(500);
         window->Timer2Timer();
+        window->WaitForBench();
         EXPECT_EQ(Memo3().mid(Memo3().size() - 3), Block("@ No Rx USB Device  "));
         EXPECT_TRUE(Timer1On());
         EXPECT_FALSE(Timer2On());
         clock.Advance(1000);
         window->Timer1Timer();
+        window->WaitForBench();
     }
     QApplication::processEvents();
     EXPECT_EQ(window->perChart->PerSeries().count(), 0);
@@ -168,9 +173,11 @@ TEST_F(PerPage, FirstTickAfterStopAndPerIsMeasuredNotSettled) {
     window->Button9->click();
     clock.Advance(1000);
     window->Timer1Timer();
+    window->WaitForBench();
     for (int tick = 0; tick < 2; ++tick) {
         clock.Advance(500);
         window->Timer2Timer();
+        window->WaitForBench();
     }
     ASSERT_TRUE(Timer1On()); // settled on its second tick
     window->Button10->click();
@@ -178,8 +185,10 @@ TEST_F(PerPage, FirstTickAfterStopAndPerIsMeasuredNotSettled) {
     window->Button9->click();
     clock.Advance(1000);
     window->Timer1Timer();
+    window->WaitForBench();
     clock.Advance(500);
     window->Timer2Timer();
+    window->WaitForBench();
     EXPECT_TRUE(Timer2On());
     EXPECT_EQ(Memo3().last(), kCountLabel + "0");
 }

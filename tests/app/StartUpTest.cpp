@@ -3,6 +3,7 @@
 
 #include "FormFixture.h"
 
+#include "platform/IntegerText.h"
 #include "profiles/ProfileFolder.h"
 
 #include <QCheckBox>
@@ -239,10 +240,11 @@ TEST_F(StartUpTest, ConversionErrorEndsTheClickWithTheOperatorsMessage) {
     MakeEmptyConfigFolder();
     TForm1 &f = Open();
     bool after = false;
-    f.RunClick([&] {
+    f.RunOnBench([&] {
         kestran::platform::StrToInt("12a");
         after = true;
     });
+    f.WaitForBench();
     EXPECT_FALSE(after);
     EXPECT_EQ(messages, QStringList{"'12a' is not a valid integer value"});
 }

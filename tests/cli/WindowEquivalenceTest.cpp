@@ -34,14 +34,18 @@ void Choose(QComboBox &list, const char *text) {
 }
 
 // The PER run as the window's timers drive it: `cycles` complete meter cycles, then "Stop".
+// Each handler's step is let finish on the bench before the clock moves on.
 void RunPerCycles(TForm1 &form, platform::ManualClock &clock, int cycles) {
     form.Button9Click();
+    form.WaitForBench();
     for (int cycle = 0; cycle < cycles; ++cycle) {
         clock.Advance(1000);
         form.Timer1Timer();
+        form.WaitForBench();
         do {
             clock.Advance(500);
             form.Timer2Timer();
+            form.WaitForBench();
         } while (!form.Timer1->isActive());
     }
     form.Button10Click();
@@ -160,11 +164,14 @@ TEST_P(WindowEquivalenceTest, RunnerPrintsWhatTheMemoHolds) {
                             [&](const QString &text) { messages << text; }});
     if (!pair.chip.empty())
         Choose(*form.ComboBox7, pair.chip.c_str());
+    // The chip's boards go onto the bench on its thread; the faults go on them.
+    form.WaitForBench();
     std::vector<station::SimFault> faults;
     for (const std::string &fault : pair.sim)
         faults.push_back(station::ParseSimFault(fault));
     station::ApplySimFaults(*bench.Adapter().Simulated(), bench.Profile().swire_laddr, faults);
     pair.click(form, *bench.Adapter().ManualClock());
+    form.WaitForBench();
     Lines memo;
     const QString text = (form.*pair.memo)->toPlainText();
     if (!text.isEmpty())
@@ -214,6 +221,7 @@ TEST(WindowEquivalenceAtStartUp, SetGpioOnAFirmwarePaProfileWithAPinTable) {
     TForm1 form(FormOptions{bench, QString::fromStdString(base.path().string())});
     form.CheckBox1->setChecked(true);
     form.Button2->click();
+    form.WaitForBench();
 
     const CliRun run = RunCliLines({"--config", (base.path() / "config").string(), "set-gpio"});
     EXPECT_EQ(run.status, 0);

@@ -112,5 +112,30 @@ TEST_F(StationTest, TheSimulatedBoardsAreOfTheChipSelected) {
     }
 }
 
+// A front end with a bench thread gets the chip's boards as work to run there, in turn;
+// until it runs, the bench keeps the boards of the chip before.
+TEST_F(StationTest, ChipChoiceGivesTheBenchWorkToTheExecutorGiven) {
+    std::vector<Station::BenchWork> handed;
+    station.SetBenchExecutor([&](Station::BenchWork work) { handed.push_back(std::move(work)); });
+    ASSERT_TRUE(station.StartUp(Config()));
+    station.ChooseChip(1);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(station.Mailbox().Text(profiles::Slot::Command), "c0000007");
+
+    const link::Handle handle = bench.OpenAdapter(link::kAdapterIndex);
+    const auto linkTo = [&](int32_t variant) {
+        return link::LinkCheck(bench, clock, handle, variant);
+    };
+    EXPECT_EQ(linkTo(0), link::LinkStatus::Up); // nothing ran yet: the bench as built
+    for (Station::BenchWork &work : handed)
+        work();
+    EXPECT_EQ(linkTo(2), link::LinkStatus::Up);
+
+    station.SetBenchExecutor({});
+    station.ChooseChip(0);
+    EXPECT_EQ(handed.size(), 2u);
+    EXPECT_EQ(linkTo(1), link::LinkStatus::Up);
+}
+
 } // namespace
 } // namespace kestran::station
