@@ -131,9 +131,6 @@ JsonWriter &JsonWriter::Null() {
 JsonWriter &JsonWriter::StringOrNull(const std::optional<std::string> &text) {
     return text ? String(*text) : Null();
 }
-JsonWriter &JsonWriter::IntegerOrNull(const std::optional<int64_t> &value) {
-    return value ? Integer(*value) : Null();
-}
 JsonWriter &JsonWriter::NumberOrNull(const std::optional<double> &value) {
     return value ? Number(*value) : Null();
 }

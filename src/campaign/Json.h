@@ -28,7 +28,9 @@ public:
 
     // A value that may be absent: null then.
     JsonWriter &StringOrNull(const std::optional<std::string> &text);
-    JsonWriter &IntegerOrNull(const std::optional<int64_t> &value);
+    template <typename Int> JsonWriter &IntegerOrNull(const std::optional<Int> &value) {
+        return value ? Integer(*value) : Null();
+    }
     JsonWriter &NumberOrNull(const std::optional<double> &value);
 
     // The document, ending with a line break.

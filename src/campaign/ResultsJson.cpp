@@ -45,9 +45,7 @@ void Summary(JsonWriter &json, const PerSummary &summary, std::optional<double> 
 void Point(JsonWriter &json, const PerPointResult &point, std::optional<double> maxPer) {
     json.BeginObject();
     const PerSetting &setting = point.setting;
-    json.Key("channel_mhz")
-        .IntegerOrNull(setting.channelMhz ? std::optional<int64_t>(*setting.channelMhz)
-                                          : std::nullopt);
+    json.Key("channel_mhz").IntegerOrNull(setting.channelMhz);
     json.Key("power").StringOrNull(NameOf(setting.power));
     json.Key("mode").StringOrNull(NameOf(setting.mode));
     Stamp(json, point.time, point.elapsedMs);
@@ -71,9 +69,7 @@ std::string PerJson(const PerCampaignResult &result, PerKind kind, std::optional
     JsonWriter json;
     Opening(json, kind == PerKind::Run ? "per-run" : "per-sweep", result.info, result.outcome);
     json.Key("settings").BeginObject();
-    json.Key("cycles_per_point")
-        .IntegerOrNull(result.cyclesPerPoint ? std::optional<int64_t>(*result.cyclesPerPoint)
-                                             : std::nullopt);
+    json.Key("cycles_per_point").IntegerOrNull(result.cyclesPerPoint);
     json.Key("max_per").NumberOrNull(maxPer);
     json.EndObject();
     if (maxPer)
