@@ -51,7 +51,7 @@ struct PerPlan {
 struct PerPointResult {
     PerSetting setting;
     std::vector<CycleRow> cycles; // its complete cycles
-    PerSummary summary;           // of those cycles
+    PerSummary summary;           // of those cycles (PerSummary.h says from when)
     WallTime time{};              // when the point ended
     uint32_t elapsedMs = 0;       // bench clock from the campaign's beginning to its end
 };

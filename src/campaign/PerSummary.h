@@ -12,8 +12,9 @@
 //   PER mean          the mean of the cycles' PER, (1000 - count) / 1000 each; with every
 //                     cycle on the same nominal burst it equals PER but for rounding
 //   PER min, max      the lowest and highest of the cycles' PER
-//   duration          bench clock time covered: from the run's (or sweep point's) beginning
-//                     to the tick at which its last complete cycle settled
+//   duration          bench clock time from the beginning (of the run, its PER start
+//                     included; of a later sweep point, the end of the point before) to the
+//                     tick at which the last complete cycle settled; 0 without one
 // Without a complete cycle there is no PER figure.
 
 #include "campaign/WallClock.h"
