@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kestran::campaign {
@@ -18,7 +19,8 @@ public:
     CycleRecorder(WallClock &wall, platform::Clock &bench,
                   std::optional<uint32_t> originTick = std::nullopt);
 
-    // The cycle whose count settled now at `received`.
+    // The cycle whose count settled now at `received`: call it after a meter tick that
+    // found the count settled (per::PerRun::LastTickSettled), with its LastRxCount.
     const CycleRow &Settled(int32_t received);
 
     const std::vector<CycleRow> &Rows() const { return rows_; }

@@ -5,7 +5,7 @@
 #include "platform/NumberFormat.h"
 #include "protocol/CommandBlock.h"
 
-#include <memory>
+#include <optional>
 
 namespace kestran::campaign {
 
@@ -87,13 +87,14 @@ PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan
         return result;
     const uint32_t origin = bench.Tick();
     // The first point's time includes the start.
-    auto recorder = std::make_unique<CycleRecorder>(rig.wallClock, bench, origin);
+    std::optional<CycleRecorder> recorder;
+    recorder.emplace(rig.wallClock, bench, origin);
     result.outcome = run.Start(rig.context).outcome;
     if (!result.outcome.Ok())
         return result;
     for (const PerSetting &setting : plan.points) {
         if (!recorder)
-            recorder = std::make_unique<CycleRecorder>(rig.wallClock, bench, origin);
+            recorder.emplace(rig.wallClock, bench, origin);
         result.outcome = ApplySetting(rig, run.Boards(), setting);
         // Without a cycle count, until interrupted.
         for (uint32_t cycle = 0; result.outcome.Ok() && cycle != plan.cyclesPerPoint; ++cycle) {
