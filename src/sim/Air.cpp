@@ -1,18 +1,10 @@
 #include "sim/Air.h"
 
+#include "sim/PacketLoss.h"
+
 #include <cmath>
 
 namespace kestran::sim {
-
-namespace {
-// A well-mixed 64-bit hash (splitmix64's finaliser).
-uint64_t Mix(uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-} // namespace
 
 void Air::SetLossRate(double rate) {
     lossRate_ = std::isnan(rate) ? 0.0 : std::fmin(1.0, std::fmax(0.0, rate));
@@ -34,10 +26,11 @@ void Air::Send(const Firmware &from, Firmware &to, Track &track, uint32_t now) c
     const bool tuned =
         to.Taken().channel == from.Taken().channel && to.Taken().rfMode == from.Taken().rfMode;
     if (listening && tuned) {
+        const double rate = LossOf(from);
         uint64_t received = 0;
         for (uint64_t k = track.handedOver; k < sent; ++k) {
             const uint32_t onAir = burst->from + Burst::PacketTime(k);
-            if (Reached(onAir, *listening) && !Lost(burst->serial, k))
+            if (Reached(onAir, *listening) && !PacketLost(rate, seed_, burst->serial, k))
                 ++received;
         }
         to.CountReceived(received);
@@ -45,11 +38,11 @@ void Air::Send(const Firmware &from, Firmware &to, Track &track, uint32_t now) c
     track.handedOver = sent;
 }
 
-bool Air::Lost(uint32_t serial, uint64_t packet) const {
-    if (lossRate_ <= 0.0)
-        return false;
-    const uint64_t draw = Mix((uint64_t{seed_} << 32 | serial) ^ Mix(packet));
-    return static_cast<double>(draw >> 11) * 0x1.0p-53 < lossRate_;
+double Air::LossOf(const Firmware &from) const {
+    if (!shape_)
+        return lossRate_;
+    // A TX burst's parameter slot holds its power index.
+    return CombinedLoss(lossRate_, shape_->Loss(from.Taken().channel, from.Taken().parameter));
 }
 
 } // namespace kestran::sim

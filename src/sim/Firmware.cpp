@@ -20,7 +20,8 @@ uint8_t Firmware::Read(BlockSlot slot, uint32_t byte, uint32_t now) const {
             return protocol::kStartFlag;
         return Reached(now, takenAt_) ? 0 : startFlag_;
     case BlockSlot::Rssi:
-        return static_cast<uint8_t>(rssi_);
+        return static_cast<uint8_t>(activity_ == Activity::Receiving ? heardRssi_.value_or(rssi_)
+                                                                     : rssi_);
     case BlockSlot::RxCount:
         return byte < kRxCountWidth ? static_cast<uint8_t>(rxCount_ >> (8 * byte)) : 0;
     default:
@@ -73,6 +74,7 @@ std::optional<Violation> Firmware::Start(uint32_t now,
     } else if (code == CodeByte(Code::RxTest)) {
         activity_ = Activity::Receiving;
         rxCount_ = 0;
+        ++rxTestSerial_;
     } else if (code >= CodeByte(Code::TxPrbs9) && code <= CodeByte(Code::Tx0f)) {
         activity_ = Activity::Transmitting;
         ++burstSerial_;

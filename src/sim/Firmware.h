@@ -69,6 +69,8 @@ public:
     std::optional<SleepState> Sleeping() const;
     // When the RX test started listening, while it runs.
     std::optional<uint32_t> ListeningSince() const;
+    // Counts the RX tests this firmware has started, so a restarted test is told apart.
+    uint32_t RxTestSerial() const { return rxTestSerial_; }
     uint64_t PacketsSent(uint32_t now) const;
 
     uint32_t RxCount() const { return rxCount_; }
@@ -78,6 +80,9 @@ public:
     void SetBusyMilliseconds(uint32_t milliseconds) { busyMilliseconds_ = milliseconds; }
     void SetStartStuckBusy(bool on) { startStuckBusy_ = on; }
     void SetRssi(int8_t dBm) { rssi_ = dBm; }
+    // The RSSI of a signal the RX test hears, reported instead of SetRssi's while it does;
+    // nothing when it hears none.
+    void SetHeardRssi(std::optional<int8_t> dBm) { heardRssi_ = dBm; }
 
 private:
     std::optional<Violation> Start(uint32_t now, const std::optional<ChipResources> &resources);
@@ -91,12 +96,14 @@ private:
     uint32_t busyMilliseconds_ = kDefaultBusyMilliseconds;
     bool startStuckBusy_ = false;
     int8_t rssi_ = 0;
+    std::optional<int8_t> heardRssi_;
 
     uint8_t startFlag_ = 0;
     uint32_t takenAt_ = 0; // when the last start was taken (its busy time over)
     Settings taken_;
     Activity activity_ = Activity::Idle;
     uint32_t burstSerial_ = 0;
+    uint32_t rxTestSerial_ = 0;
     SleepState sleep_;
     uint32_t rxCount_ = 0;
 };

@@ -45,6 +45,8 @@ struct SimulatedBench::State {
                                 Board("PER TX board", true), Board("PER RX board", true)};
     SwireLink swire;
     Air air;
+    std::optional<RadioShape> shape;
+    SignalSource source;
     // By Target; for the Swire DUT, whether the EVK is attached.
     std::array<bool, 4> attached{true, true, true, true};
     bool dutSilent = false;
@@ -58,10 +60,12 @@ struct SimulatedBench::State {
 
     Board &BoardOf(Target target) { return boards[IndexOf(target)]; }
 
-    // The tick now, with the PER pair's packets handed over up to it.
+    // The tick now, with the packets of the PER pair and of the signal source handed over up
+    // to it.
     uint32_t Now() {
         const uint32_t now = clock.Tick();
         air.Deliver(BoardOf(Target::PerTx).Fw(), BoardOf(Target::PerRx).Fw(), now);
+        source.Deliver(BoardOf(Target::SwireDut).Fw(), shape, now);
         return now;
     }
 
@@ -357,6 +361,16 @@ void SimulatedBench::SetPerLossRate(double rate) {
 void SimulatedBench::SetPerSeed(uint32_t seed) {
     state_->Now();
     state_->air.SetSeed(seed);
+}
+
+void SimulatedBench::SetRadioShape(const std::optional<RadioShape> &shape) {
+    state_->Now();
+    state_->shape = shape;
+    state_->air.SetShape(shape);
+}
+
+void SimulatedBench::SetSignalSource(const std::optional<SignalSourceSettings> &source) {
+    state_->source.Set(source, state_->Now());
 }
 
 // ---- Looking at and steering the boards

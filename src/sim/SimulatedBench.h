@@ -13,6 +13,8 @@
 #include "platform/Clock.h"
 #include "sim/BoardDescription.h"
 #include "sim/CallJournal.h"
+#include "sim/RadioShape.h"
+#include "sim/SignalSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -102,6 +104,14 @@ public:
     // Defaults 0 and 0. A burst of 1000 packets takes 1250 ms.
     void SetPerLossRate(double rate);
     void SetPerSeed(uint32_t seed);
+    // Loss and RSSI that vary with channel and power (RadioShape.h); off by default, when
+    // every channel and power is alike. With a shape the PER pair loses, on top of the rate
+    // above, what the shape gives for the TX board's channel and power, and the signal
+    // source's packets follow it on the Swire DUT's channel.
+    void SetRadioShape(const std::optional<RadioShape> &shape);
+    // A signal generator feeding the Swire DUT's RX test (SignalSource.h); off by default, when
+    // its RX count stays where it is.
+    void SetSignalSource(const std::optional<SignalSourceSettings> &source);
 
     // ---- Looking at and steering the boards, for tests
     // What a read of the board would see now (firmware slots included), asleep or not.
@@ -111,7 +121,8 @@ public:
     void Poke(Target target, uint32_t address, uint8_t value);
     uint8_t FlashByte(Target target, uint32_t address) const;
     void SetFlashByte(Target target, uint32_t address, uint8_t value);
-    // The RSSI the Swire DUT reports, in dBm (default kDefaultRssiDbm).
+    // The RSSI the Swire DUT reports, in dBm (default kDefaultRssiDbm), unless it hears the
+    // signal source through a radio shape.
     void SetRssi(int8_t dBm);
     // The RX count a board reports from now on (its firmware counts on from there).
     void SetRxCount(Target target, int32_t count);

@@ -1,0 +1,87 @@
+#include "campaign/CampaignLog.h"
+
+#include "log/LogBlocks.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kestran::campaign {
+
+namespace {
+
+using Cells = std::vector<std::string>;
+
+// The title, then the rows with each column as wide as its widest cell, two blanks apart.
+void AddTable(log::LogSink &log, const std::string &title, const std::vector<Cells> &rows) {
+    std::vector<size_t> widths;
+    for (const Cells &row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], row[i].size());
+    }
+    log::AddBanner(log);
+    log.Append("@ " + title);
+    for (const Cells &row : rows) {
+        std::string line = "@";
+        for (size_t i = 0; i < row.size(); ++i) {
+            line += i == 0 ? " " : "  ";
+            line += row[i];
+            if (i + 1 < row.size())
+                line.append(widths[i] - row[i].size(), ' ');
+        }
+        log.Append(line);
+    }
+    log::AddBanner(log);
+}
+
+std::string Count(uint64_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+} // namespace
+
+void AddPerSweepTable(log::LogSink &log, const PerCampaignResult &result,
+                      std::optional<double> maxPer, char decimalSeparator) {
+    std::vector<Cells> rows = {
+        {"MHz", "power", "mode", "cycles", "received", "PER", "PER min", "PER max"}};
+    if (maxPer)
+        rows.front().push_back("verdict");
+    for (const PerPointResult &point : result.points) {
+        const PerSetting &setting = point.setting;
+        const PerSummary &summary = point.summary;
+        const auto figure = [&](double PerFigures::*which) {
+            return summary.per ? PerText((*summary.per).*which, decimalSeparator) : "-";
+        };
+        Cells row = {setting.channelMhz ? std::to_string(*setting.channelMhz) : "-",
+                     setting.power ? setting.power->name : "-",
+                     setting.mode ? setting.mode->name : "-",
+                     std::to_string(summary.cycles),
+                     std::to_string(summary.packetsReceived),
+                     figure(&PerFigures::overall),
+                     figure(&PerFigures::min),
+                     figure(&PerFigures::max)};
+        if (maxPer)
+            row.emplace_back(VerdictName(Judge(summary, *maxPer)));
+        rows.push_back(std::move(row));
+    }
+    const std::string cycles = result.cyclesPerPoint
+                                   ? Count(*result.cyclesPerPoint, "cycle", "cycles") + " each"
+                                   : "until interrupted";
+    AddTable(log, "PER sweep: " + Count(result.points.size(), "point", "points") + ", " + cycles,
+             rows);
+}
+
+void AddRxSweepTable(log::LogSink &log, const RxSweepResult &result) {
+    std::vector<Cells> rows = {{"MHz", "RX count", "RSSI dBm", "outcome"}};
+    for (const RxPoint &point : result.points)
+        rows.push_back({std::to_string(point.channelMhz), std::to_string(point.rxCount),
+                        std::to_string(point.rssiDbm),
+                        std::string(link::FailureText(point.outcome.Why()))});
+    AddTable(log,
+             "RX sweep: " + Count(result.points.size(), "channel", "channels") + ", " +
+                 std::to_string(result.listenMs) + " ms each",
+             rows);
+}
+
+} // namespace kestran::campaign

@@ -1,0 +1,29 @@
+#pragma once
+// A sweep's results as a table in its page log, printed when it ends: a banner, a title line,
+// a header and one row per point, each line led by "@ ", columns aligned, a banner. Figures as
+// the PER summary shows them (PerSummary.h); "-" for a setting left as the boards had it or a
+// figure there is none of.
+//
+// PER sweep, e.g.:
+//   @ PER sweep: 2 points, 100 cycles each
+//   @ MHz   power  mode    cycles  received  PER      PER min  PER max  verdict
+//   @ 2402  7dbm   BLE_1M  100     99012     0.00988  0        0.021    pass
+// (the verdict column only with a limit). RX sweep, e.g.:
+//   @ RX sweep: 2 channels, 1000 ms each
+//   @ MHz   RX count  RSSI dBm  outcome
+//   @ 2402  912       -59       ok
+
+#include "campaign/PerCampaign.h"
+#include "campaign/RxSweep.h"
+#include "log/LogSink.h"
+
+#include <optional>
+
+namespace kestran::campaign {
+
+void AddPerSweepTable(log::LogSink &log, const PerCampaignResult &result,
+                      std::optional<double> maxPer, char decimalSeparator);
+
+void AddRxSweepTable(log::LogSink &log, const RxSweepResult &result);
+
+} // namespace kestran::campaign

@@ -1,0 +1,107 @@
+#include "campaign/CsvTables.h"
+
+#include "campaign/Json.h"
+
+namespace kestran::campaign {
+
+namespace {
+
+std::string Field(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + '"';
+}
+
+// Builds a row field by field.
+class Row {
+public:
+    Row(WallTime time, uint32_t elapsedMs, const CampaignInfo &info) {
+        Add(IsoTime(time)).Add(SecondsText(elapsedMs)).Add(Field(info.profile));
+    }
+    Row &Add(const std::string &field) {
+        if (!first_)
+            text_ += ',';
+        first_ = false;
+        text_ += field;
+        return *this;
+    }
+    Row &Add(int64_t value) { return Add(std::to_string(value)); }
+    Row &Setting(const PerSetting &setting) {
+        Add(setting.channelMhz ? std::to_string(*setting.channelMhz) : "");
+        Add(setting.power ? Field(setting.power->name) : "");
+        return Add(setting.mode ? Field(setting.mode->name) : "");
+    }
+    const std::string &Text() const { return text_; }
+
+private:
+    std::string text_;
+    bool first_ = true;
+};
+
+} // namespace
+
+std::string PerCycleRow(const CampaignInfo &info, const PerSetting &setting, const CycleRow &row) {
+    return Row(row.time, row.elapsedMs, info)
+        .Setting(setting)
+        .Add(row.cycle)
+        .Add(row.received)
+        .Add(ExactNumber(row.per))
+        .Text();
+}
+
+std::string PerPointRow(const CampaignInfo &info, const PerPointResult &point) {
+    const PerSummary &summary = point.summary;
+    const auto figure = [&](double PerFigures::*which) {
+        return summary.per ? ExactNumber((*summary.per).*which) : "";
+    };
+    return Row(point.time, point.elapsedMs, info)
+        .Setting(point.setting)
+        .Add(summary.cycles)
+        .Add(static_cast<int64_t>(summary.packetsSent))
+        .Add(summary.packetsReceived)
+        .Add(figure(&PerFigures::overall))
+        .Add(figure(&PerFigures::mean))
+        .Add(figure(&PerFigures::min))
+        .Add(figure(&PerFigures::max))
+        .Add(SecondsText(summary.durationMs))
+        .Text();
+}
+
+std::string RxPointRow(const CampaignInfo &info, const RxPoint &point) {
+    return Row(point.time, point.elapsedMs, info)
+        .Add(point.channelMhz)
+        .Add(point.rxCount)
+        .Add(point.rssiDbm)
+        .Add(Field(link::FailureText(point.outcome.Why())))
+        .Text();
+}
+
+std::vector<std::string> PerCycleRows(const PerCampaignResult &result) {
+    std::vector<std::string> rows;
+    for (const PerPointResult &point : result.points)
+        for (const CycleRow &row : point.cycles)
+            rows.push_back(PerCycleRow(result.info, point.setting, row));
+    return rows;
+}
+
+std::vector<std::string> PerPointRows(const PerCampaignResult &result) {
+    std::vector<std::string> rows;
+    for (const PerPointResult &point : result.points)
+        rows.push_back(PerPointRow(result.info, point));
+    return rows;
+}
+
+std::vector<std::string> RxPointRows(const RxSweepResult &result) {
+    std::vector<std::string> rows;
+    for (const RxPoint &point : result.points)
+        rows.push_back(RxPointRow(result.info, point));
+    return rows;
+}
+
+} // namespace kestran::campaign

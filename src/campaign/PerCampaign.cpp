@@ -1,0 +1,124 @@
+#include "campaign/PerCampaign.h"
+
+#include "campaign/CycleRecorder.h"
+#include "per/PerSettings.h"
+#include "platform/NumberFormat.h"
+#include "protocol/CommandBlock.h"
+
+#include <optional>
+
+namespace kestran::campaign {
+
+namespace {
+
+link::Outcome ApplySetting(const Rig &rig, const per::PerBoards &boards,
+                           const PerSetting &setting) {
+    const link::CommandContext &context = rig.context;
+    if (setting.power) {
+        const link::Outcome set =
+            per::SetPerPower(context, boards, setting.power->index, setting.power->name);
+        if (!set.Ok())
+            return set;
+    }
+    if (setting.channelMhz) {
+        const link::Outcome set =
+            per::SetPerChannel(context, boards, platform::DecimalText(*setting.channelMhz));
+        if (!set.Ok())
+            return set;
+    }
+    if (setting.mode)
+        return per::SetPerRfMode(context, boards, setting.mode->index, setting.mode->name);
+    return {};
+}
+
+// A list standing for "left as it is" when empty.
+template <typename T> std::vector<std::optional<T>> OrUnset(const std::vector<T> &items) {
+    if (items.empty())
+        return {std::nullopt};
+    return {items.begin(), items.end()};
+}
+
+} // namespace
+
+std::vector<PerSetting> SweepPoints(const std::vector<int32_t> &channels,
+                                    const std::vector<ListItem> &powers,
+                                    const std::vector<ListItem> &modes) {
+    std::vector<PerSetting> points;
+    for (const std::optional<ListItem> &mode : OrUnset(modes))
+        for (const std::optional<ListItem> &power : OrUnset(powers))
+            for (const int32_t channel : channels)
+                points.push_back({.channelMhz = channel, .power = power, .mode = mode});
+    return points;
+}
+
+Verdict Judge(const PerCampaignResult &result, double maxPer) {
+    if (result.points.empty())
+        return Verdict::NoFigure;
+    Verdict worst = Verdict::Pass;
+    for (const PerPointResult &point : result.points) {
+        const Verdict verdict = Judge(point.summary, maxPer);
+        if (verdict == Verdict::Fail)
+            return verdict;
+        if (verdict == Verdict::NoFigure)
+            worst = verdict;
+    }
+    return worst;
+}
+
+bool RunPerCycle(per::PerRun &run, const Rig &rig) {
+    if (!rig.pacer.Wait(protocol::kCycleStartPeriodMs))
+        return false;
+    run.CycleStart(rig.context);
+    do {
+        if (!rig.pacer.Wait(protocol::kMeterPeriodMs))
+            return false;
+        run.MeterTick(rig.context, rig.decimalSeparator);
+    } while (!run.Timers().timer1);
+    return true;
+}
+
+PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan &plan,
+                                 const PerProgress &progress) {
+    platform::Clock &bench = rig.context.bench.clock;
+    PerCampaignResult result;
+    result.info = {rig.context.profile.file_name, rig.wallClock.Now()};
+    result.cyclesPerPoint = plan.cyclesPerPoint;
+    if (plan.points.empty())
+        return result;
+    const uint32_t origin = bench.Tick();
+    // The first point's time includes the start.
+    std::optional<CycleRecorder> recorder;
+    recorder.emplace(rig.wallClock, bench, origin);
+    result.outcome = run.Start(rig.context).outcome;
+    if (!result.outcome.Ok())
+        return result;
+    for (const PerSetting &setting : plan.points) {
+        if (!recorder)
+            recorder.emplace(rig.wallClock, bench, origin);
+        result.outcome = ApplySetting(rig, run.Boards(), setting);
+        // Without a cycle count, until interrupted.
+        for (uint32_t cycle = 0; result.outcome.Ok() && cycle != plan.cyclesPerPoint; ++cycle) {
+            if (!RunPerCycle(run, rig)) {
+                result.outcome = link::Outcome::Failed(link::Failure::Interrupted);
+                break;
+            }
+            const CycleRow &row = recorder->Settled(run.LastRxCount());
+            if (progress.cycleDone)
+                progress.cycleDone(setting, row);
+        }
+        result.points.push_back({.setting = setting,
+                                 .cycles = recorder->Rows(),
+                                 .summary = recorder->Summary(),
+                                 .time = rig.wallClock.Now(),
+                                 .elapsedMs = bench.Tick() - origin});
+        recorder.reset();
+        if (progress.pointDone)
+            progress.pointDone(result.points.back());
+        if (!result.outcome.Ok())
+            break;
+    }
+    run.Stop();
+    return result;
+}
+
+} // namespace kestran::campaign

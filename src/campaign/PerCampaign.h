@@ -1,0 +1,89 @@
+#pragma once
+// PER runs with a setting and an end, and PER sweeps. A campaign is what the operator would do
+// on the PER page: "PER" once, then for each setting Set_Power, Set_Channel and Set_RF_Mode as
+// needed and a number of cycles as the window's timers run them, each cycle recorded and each
+// setting summed up; then "Stop". Its log is the page's own, to the byte.
+
+#include "campaign/PerSummary.h"
+#include "campaign/Rig.h"
+#include "link/Outcome.h"
+#include "per/PerRun.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestran::campaign {
+
+// A selector's choice as the settings send it: the item index and the text it shows.
+struct ListItem {
+    int index = -1;
+    std::string name;
+    bool operator==(const ListItem &) const = default;
+};
+
+// What a run applies to the boards before its first cycle; what is left out stays as the
+// boards have it. Power goes first: where the profile asks for a DUT reset before the power,
+// that reset clears the TX board's other settings.
+struct PerSetting {
+    std::optional<int32_t> channelMhz = std::nullopt; // Set_Channel with this number in Edit4
+    std::optional<ListItem> power = std::nullopt;     // Set_Power with this item of ComboBox9
+    std::optional<ListItem> mode = std::nullopt;      // Set_RF_Mode with this item of ComboBox10
+    bool operator==(const PerSetting &) const = default;
+};
+
+// Every combination of the lists, modes outermost and channels innermost, so that a chart of
+// PER against channel has one line per power and mode. An empty power or mode list leaves that
+// setting as the boards have it.
+std::vector<PerSetting> SweepPoints(const std::vector<int32_t> &channels,
+                                    const std::vector<ListItem> &powers,
+                                    const std::vector<ListItem> &modes);
+
+struct PerPlan {
+    // A single run has one point (its setting may be empty); a sweep has SweepPoints.
+    std::vector<PerSetting> points;
+    // Complete cycles per point; none: the first point runs until interrupted.
+    std::optional<uint32_t> cyclesPerPoint;
+};
+
+struct PerPointResult {
+    PerSetting setting;
+    std::vector<CycleRow> cycles; // its complete cycles
+    PerSummary summary;           // of those cycles (PerSummary.h says from when)
+    WallTime time{};              // when the point ended
+    uint32_t elapsedMs = 0;       // bench clock from the campaign's beginning to its end
+};
+
+struct PerCampaignResult {
+    CampaignInfo info;
+    std::optional<uint32_t> cyclesPerPoint; // as planned
+    // Ok when every point ran its cycles. Otherwise the PER start's failure (no point has
+    // begun), a setting's failure, or Interrupted (an interrupt ends the campaign, also a run
+    // planned to go on until one).
+    link::Outcome outcome;
+    // The points begun, in order; the last may be cut short.
+    std::vector<PerPointResult> points;
+};
+
+// The worst of its points' verdicts: Fail, then NoFigure, then Pass; NoFigure without a point.
+Verdict Judge(const PerCampaignResult &result, double maxPer);
+
+// Told as the campaign goes, on the thread that runs it. A front end shows progress here,
+// writes rows as they come, or drops the simulated bench's record of calls.
+struct PerProgress {
+    std::function<void(const PerSetting &, const CycleRow &)> cycleDone;
+    std::function<void(const PerPointResult &)> pointDone;
+};
+
+// One cycle as the window's timers run it: Timer1's period, the cycle start, then Timer2's
+// period and a meter tick until the count settles. False when interrupted first.
+bool RunPerCycle(per::PerRun &run, const Rig &rig);
+
+// Runs `plan` on the run's boards: the PER start, then each point, then "Stop" (not after a
+// failed start, which leaves the timers as it found them). An empty plan runs nothing.
+PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan &plan,
+                                 const PerProgress &progress = {});
+
+} // namespace kestran::campaign

@@ -1,0 +1,52 @@
+#pragma once
+// A campaign as one JSON document, for scripts. The same names and numbers as the CSV tables
+// (CsvTables.h); a figure or setting that is not there is null.
+//
+// PER run or sweep:
+// {
+//   "kind": "per-run" or "per-sweep",
+//   "profile": "kr2401.ini",
+//   "started": "2025-03-01T09:05:07.042Z",
+//   "outcome": "ok", "interrupted", or the failure that ended it ("no PER TX board", ...),
+//   "settings": {"cycles_per_point": 100 or null (until interrupted),
+//                "max_per": 0.05 or null},
+//   "verdict": "pass", "fail" or "no figure"          (only with max_per; the worst point's)
+//   "points": [                                        (one for a run)
+//     {
+//       "channel_mhz": 2402, "power": "7dbm", "mode": "BLE_1M",   (null: left as it was)
+//       "time": "...", "elapsed_s": 190.312,                       (when the point ended)
+//       "summary": {"cycles": 100, "packets_sent": 100000, "packets_received": 99012,
+//                   "per": 0.00988, "per_mean": 0.00988, "per_min": 0, "per_max": 0.021,
+//                   "duration_s": 190.312, "verdict": "pass" (only with max_per)},
+//       "cycles": [
+//         {"cycle": 1, "time": "...", "elapsed_s": 3.305, "received": 998, "per": 0.002},
+//         ...
+//       ]
+//     }, ...
+//   ]
+// }
+//
+// RX sweep:
+// {
+//   "kind": "rx-sweep", "profile": ..., "started": ..., "outcome": ...,
+//   "settings": {"listen_ms": 1000},
+//   "points": [
+//     {"channel_mhz": 2402, "time": "...", "elapsed_s": 1.012, "rx_count": 912,
+//      "rssi_dbm": -59, "outcome": "ok"}, ...
+//   ]
+// }
+
+#include "campaign/PerCampaign.h"
+#include "campaign/RxSweep.h"
+
+#include <optional>
+#include <string>
+
+namespace kestran::campaign {
+
+enum class PerKind { Run, Sweep };
+
+std::string PerJson(const PerCampaignResult &result, PerKind kind, std::optional<double> maxPer);
+std::string RxSweepJson(const RxSweepResult &result);
+
+} // namespace kestran::campaign

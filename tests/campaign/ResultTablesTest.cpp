@@ -1,0 +1,199 @@
+// The CSV tables' columns and the JSON documents, for results built by hand.
+
+#include "campaign/CsvTables.h"
+#include "campaign/Json.h"
+#include "campaign/ResultsJson.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kestran::campaign {
+namespace {
+
+using namespace std::chrono;
+using Rows = std::vector<std::string>;
+
+WallTime At(int second, int millisecond = 0) {
+    return sys_days{year{2025} / March / 1} + hours{9} + seconds{second} +
+           milliseconds{millisecond};
+}
+
+// Two cycles at 2426 MHz, 5dbm, BLE_1M; then a point at 2480 MHz that was interrupted before
+// its first cycle.
+PerCampaignResult TwoPoints() {
+    PerCampaignResult result;
+    result.info = {"kr2401.ini", At(0)};
+    result.cyclesPerPoint = 2;
+    result.outcome = link::Outcome::Failed(link::Failure::Interrupted);
+    PerPointResult first;
+    first.setting = {2426, ListItem{1, "5dbm"}, ListItem{1, "BLE_1M"}};
+    first.cycles = {{1, At(3, 305), 3305, 998, 0.002}, {2, At(6, 610), 6610, 1000, 0.0}};
+    first.summary = Summarize(first.cycles, 6610);
+    first.time = At(6, 611);
+    first.elapsedMs = 6610;
+    PerPointResult second;
+    second.setting = {2480, std::nullopt, std::nullopt};
+    second.summary = Summarize({}, 0);
+    second.time = At(7);
+    second.elapsedMs = 7100;
+    result.points = {first, second};
+    return result;
+}
+
+TEST(CsvTablesTest, PerCyclesOneRowPerCompleteCycleWithItsSetting) {
+    EXPECT_EQ(std::string(kPerCycleHeader),
+              "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per");
+    EXPECT_EQ(PerCycleRows(TwoPoints()),
+              (Rows{"2025-03-01T09:00:03.305Z,3.305,kr2401.ini,2426,5dbm,BLE_1M,1,998,0.002",
+                    "2025-03-01T09:00:06.610Z,6.610,kr2401.ini,2426,5dbm,BLE_1M,2,1000,0"}));
+}
+
+TEST(CsvTablesTest, PerPointsOneRowPerSettingAndEmptyCellsForWhatIsNotThere) {
+    EXPECT_EQ(std::string(kPerPointHeader),
+              "time,elapsed_s,profile,channel_mhz,power,mode,cycles,packets_sent,"
+              "packets_received,per,per_mean,per_min,per_max,duration_s");
+    EXPECT_EQ(PerPointRows(TwoPoints()),
+              (Rows{"2025-03-01T09:00:06.611Z,6.610,kr2401.ini,2426,5dbm,BLE_1M,2,2000,1998,"
+                    "0.001,0.001,0,0.002,6.610",
+                    "2025-03-01T09:00:07.000Z,7.100,kr2401.ini,2480,,,0,0,0,,,,,0.000"}));
+}
+
+TEST(CsvTablesTest, RxPointsCarryTheirOutcome) {
+    RxSweepResult result;
+    result.info = {"kr3001.ini", At(0)};
+    result.points = {
+        {2402, At(1, 12), 1012, {}, 912, -59},
+        {2426, At(2, 30), 2030, link::Outcome::Failed(link::Failure::NoSwireSlave), 0, 0}};
+    EXPECT_EQ(std::string(kRxPointHeader),
+              "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome");
+    EXPECT_EQ(RxPointRows(result),
+              (Rows{"2025-03-01T09:00:01.012Z,1.012,kr3001.ini,2402,912,-59,ok",
+                    "2025-03-01T09:00:02.030Z,2.030,kr3001.ini,2426,0,0,"
+                    "no DUT on the single-wire bus"}));
+}
+
+TEST(CsvTablesTest, TextsWithCommasQuotesOrLineBreaksAreQuoted) {
+    const CampaignInfo info{"bench \"A\", rev 2.ini", At(0)};
+    const PerSetting setting{std::nullopt, ListItem{0, "7,5dbm"}, ListItem{0, "two\nlines"}};
+    EXPECT_EQ(PerCycleRow(info, setting, {1, At(1), 1000, 1000, 0.0}),
+              "2025-03-01T09:00:01.000Z,1.000,\"bench \"\"A\"\", rev 2.ini\",,\"7,5dbm\","
+              "\"two\nlines\",1,1000,0");
+}
+
+TEST(ResultsJsonTest, APerRunOrSweepDocument) {
+    EXPECT_EQ(PerJson(TwoPoints(), PerKind::Sweep, 0.0015), R"({
+  "kind": "per-sweep",
+  "profile": "kr2401.ini",
+  "started": "2025-03-01T09:00:00.000Z",
+  "outcome": "interrupted",
+  "settings": {
+    "cycles_per_point": 2,
+    "max_per": 0.0015
+  },
+  "verdict": "no figure",
+  "points": [
+    {
+      "channel_mhz": 2426,
+      "power": "5dbm",
+      "mode": "BLE_1M",
+      "time": "2025-03-01T09:00:06.611Z",
+      "elapsed_s": 6.610,
+      "summary": {
+        "cycles": 2,
+        "packets_sent": 2000,
+        "packets_received": 1998,
+        "per": 0.001,
+        "per_mean": 0.001,
+        "per_min": 0,
+        "per_max": 0.002,
+        "duration_s": 6.610,
+        "verdict": "pass"
+      },
+      "cycles": [
+        {"cycle": 1, "time": "2025-03-01T09:00:03.305Z", "elapsed_s": 3.305, "received": 998, "per": 0.002},
+        {"cycle": 2, "time": "2025-03-01T09:00:06.610Z", "elapsed_s": 6.610, "received": 1000, "per": 0}
+      ]
+    },
+    {
+      "channel_mhz": 2480,
+      "power": null,
+      "mode": null,
+      "time": "2025-03-01T09:00:07.000Z",
+      "elapsed_s": 7.100,
+      "summary": {
+        "cycles": 0,
+        "packets_sent": 0,
+        "packets_received": 0,
+        "per": null,
+        "per_mean": null,
+        "per_min": null,
+        "per_max": null,
+        "duration_s": 0.000,
+        "verdict": "no figure"
+      },
+      "cycles": []
+    }
+  ]
+}
+)");
+}
+
+TEST(ResultsJsonTest, ARunWithoutALimitHasNoVerdictAndAnOpenCycleCount) {
+    PerCampaignResult result = TwoPoints();
+    result.points.resize(1);
+    result.cyclesPerPoint.reset();
+    const std::string json = PerJson(result, PerKind::Run, std::nullopt);
+    EXPECT_EQ(json.rfind("{\n  \"kind\": \"per-run\",", 0), 0u);
+    EXPECT_NE(json.find("\"cycles_per_point\": null,\n    \"max_per\": null\n  },\n  \"points\""),
+              std::string::npos);
+    EXPECT_EQ(json.find("verdict"), std::string::npos);
+}
+
+TEST(ResultsJsonTest, AnRxSweepDocument) {
+    RxSweepResult result;
+    result.info = {"kr3001.ini", At(0)};
+    result.listenMs = 1000;
+    result.points = {{2402, At(1, 12), 1012, {}, 912, -59}};
+    EXPECT_EQ(RxSweepJson(result), R"({
+  "kind": "rx-sweep",
+  "profile": "kr3001.ini",
+  "started": "2025-03-01T09:00:00.000Z",
+  "outcome": "ok",
+  "settings": {
+    "listen_ms": 1000
+  },
+  "points": [
+    {"channel_mhz": 2402, "time": "2025-03-01T09:00:01.012Z", "elapsed_s": 1.012, "rx_count": 912, "rssi_dbm": -59, "outcome": "ok"}
+  ]
+}
+)");
+}
+
+TEST(JsonWriterTest, EscapesTextsAndWritesWhatIsNotANumberAsNull) {
+    JsonWriter json;
+    json.BeginArray(true)
+        .String("a \"b\" \\ c\n\t\x01")
+        .Number(NAN)
+        .Number(INFINITY)
+        .Number(-0.25)
+        .Integer(INT64_MIN)
+        .BeginObject()
+        .EndObject()
+        .BeginArray()
+        .EndArray()
+        .EndArray();
+    EXPECT_EQ(json.Text(),
+              "[\"a \\\"b\\\" \\\\ c\\n\\t\\u0001\", null, null, -0.25, -9223372036854775808, {}, "
+              "[]]\n");
+}
+
+TEST(JsonWriterTest, NumbersAreTheShortestTextThatReadsBack) {
+    EXPECT_EQ(ExactNumber(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(ExactNumber(509.0 / 4000.0), "0.12725");
+    EXPECT_EQ(ExactNumber(1e-7), "1e-07");
+    EXPECT_EQ(ExactNumber(NAN), "");
+}
+
+} // namespace
+} // namespace kestran::campaign
