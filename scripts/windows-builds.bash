@@ -5,13 +5,16 @@ windows_builds="${KESTRAN_WINDOWS_BUILD_DIR:-$source_dir/build-windows}"
 mkdir -p "$windows_builds"
 windows_builds="$(cd "$windows_builds" && pwd)"
 
-# configure_build NAME TOOLCHAIN [CMAKE OPTIONS...]: Release, without the window.
+# configure_build NAME TOOLCHAIN [CMAKE OPTIONS...]: Release, without the window; TOOLCHAIN
+# "-" builds for this machine.
 configure_build() {
     local name="$1" toolchain="$2"
     shift 2
     [ -f "$windows_builds/$name/build.ninja" ] && return
+    local target=()
+    [ "$toolchain" = - ] || target=(-DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/$toolchain")
     cmake -S "$source_dir" -B "$windows_builds/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/$toolchain" -DKESTRAN_BUILD_APP=OFF "$@" \
+        "${target[@]}" -DKESTRAN_BUILD_APP=OFF "$@" \
         >"$windows_builds/$name.configure.log" 2>&1 ||
         { cat "$windows_builds/$name.configure.log"; return 1; }
 }

@@ -55,7 +55,8 @@ Interrupts: SIGINT (Ctrl-C) or SIGTERM during start-up (reading the script, open
 a --log FIFO, scanning the profiles) ends the run at once: no command runs. Later, the
 command under way ends first (its own waits are the window's, a few seconds at most),
 a PER run stops after its current cycle, and no further command starts. Whatever was
-written stays whole: every log line and CSV row is written whole or not at all.
+written stays whole: every log line and CSV row is written whole or not at all. On
+Windows, Ctrl-C is SIGINT; Ctrl-Break and closing the console window are SIGTERM.
 
 The simulated bench is used unless the adapter library is installed (Windows). Its
 DUT speaks the chosen chip's link variant. Faults (--sim NAME[=VALUE]):

@@ -29,24 +29,36 @@ public:
     virtual bool IsFile(const std::string &path) const;
 
 protected:
-    // All of `text` or none of it; 0, or the system's error number.
-    virtual int WriteWhole(std::string_view text) = 0;
-    void Fail(int error);
+    // All of `text` or none of it; empty, or the system's words for why it failed.
+    virtual std::string WriteWhole(std::string_view text) = 0;
+    void Fail(const std::string &reason);
 
 private:
     std::string name_;
     std::string failure_;
 };
 
-// A file descriptor: a standard stream, or a file it opened and closes.
+#ifdef _WIN32
+using NativeFile = void *; // HANDLE
+#else
+using NativeFile = int;
+#endif
+
+enum class StandardStream { Output, Error };
+
+// A file descriptor (a handle on Windows): a standard stream, or a file it opened and closes.
 class FileOutput final : public Output {
 public:
     enum class Mode { Append, Truncate };
 
-    // Standard output or error: written, never closed.
-    FileOutput(int fd, std::string name, const Interrupts &interrupts);
+    // Standard output or error, as "standard output" or "standard error": written, never
+    // closed.
+    FileOutput(StandardStream stream, const Interrupts &interrupts);
+    // A file opened elsewhere (a pipe): written, never closed.
+    FileOutput(NativeFile file, std::string name, const Interrupts &interrupts);
     // Opens `path` (created when missing). A FIFO is waited for until it has a reader; nullptr
-    // when an interrupt comes first. Throws std::system_error when it cannot be opened.
+    // when an interrupt comes first (Windows has no FIFOs in its file system: a named pipe
+    // is opened as any file). Throws std::system_error when it cannot be opened.
     static std::unique_ptr<FileOutput> Open(const std::string &path, Mode mode,
                                             const Interrupts &interrupts);
     ~FileOutput() override;
@@ -57,13 +69,14 @@ public:
     bool IsFile(const std::string &path) const override;
 
 protected:
-    int WriteWhole(std::string_view text) override;
+    std::string WriteWhole(std::string_view text) override;
 
 private:
-    FileOutput(int fd, std::string name, const Interrupts &interrupts, bool owned);
+    FileOutput(NativeFile file, std::string name, const Interrupts &interrupts, bool owned);
+    static NativeFile StandardFile(StandardStream stream);
     void TakeBack(size_t written);
 
-    int fd_;
+    NativeFile file_;
     Interrupts interrupts_;
     bool owned_;
 };
@@ -75,7 +88,7 @@ public:
         : Output(std::move(name)), stream_(stream) {}
 
 protected:
-    int WriteWhole(std::string_view text) override;
+    std::string WriteWhole(std::string_view text) override;
 
 private:
     std::ostream &stream_;

@@ -3,12 +3,7 @@
 #include "cli/Output.h"
 #include "cli/UsageError.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace kestran::cli {
 
@@ -30,15 +25,6 @@ std::vector<std::string> Words(std::string_view text) {
     return words;
 }
 
-// Closes the descriptor however reading ends.
-struct ScriptFd {
-    int fd;
-    ~ScriptFd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 } // namespace
 
 std::vector<ScriptLine> ReadScript(std::string_view text) {
@@ -57,9 +43,6 @@ std::vector<ScriptLine> ReadScript(std::string_view text) {
 
 std::string ReadScriptFile(const std::string &path) {
     const std::string name = "script " + QuotedPath(path);
-    const ScriptFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
-        throw UsageError("cannot read " + name + ": " + std::strerror(errno));
     std::string text;
     size_t lineStart = 0;
     int lineNumber = 1;
@@ -68,24 +51,20 @@ std::string ReadScriptFile(const std::string &path) {
             throw UsageError(name + ": line " + std::to_string(lineNumber) + " is longer than " +
                              std::to_string(kMaxScriptLineBytes) + " bytes");
     };
-    for (char chunk[1 << 16];;) {
-        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
-        if (n == 0)
-            return text;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw UsageError("cannot read " + name + ": " + std::strerror(errno));
-        if (text.size() + static_cast<size_t>(n) > kMaxScriptBytes)
+    const std::string failure = ReadInPieces(path, [&](std::string_view piece) {
+        if (text.size() + piece.size() > kMaxScriptBytes)
             throw UsageError(name + " is larger than " + std::to_string(kMaxScriptBytes) +
                              " bytes");
-        text.append(chunk, static_cast<size_t>(n));
+        text.append(piece);
         for (size_t lf; (lf = text.find('\n', lineStart)) != std::string::npos; ++lineNumber) {
             checkLine(lf - lineStart);
             lineStart = lf + 1;
         }
         checkLine(text.size() - lineStart);
-    }
+    });
+    if (!failure.empty())
+        throw UsageError("cannot read " + name + ": " + failure);
+    return text;
 }
 
 } // namespace kestran::cli

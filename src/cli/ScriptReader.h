@@ -3,6 +3,7 @@
 // '#' starts a comment that runs to the end of the line; blank lines are skipped.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +24,11 @@ std::vector<ScriptLine> ReadScript(std::string_view text);
 // The text of the script at `path`: a file, a FIFO or a device, read to its end. Throws
 // UsageError when it cannot be read (a folder, a missing file) or passes a cap above.
 std::string ReadScriptFile(const std::string &path);
+
+// The system's side of ReadScriptFile, one file per system: hands what `path` holds to `take`
+// piece by piece as it comes, to its end. Empty, or the system's words for why it cannot be
+// read ("Is a directory" for a folder on every system). What `take` throws ends the reading.
+std::string ReadInPieces(const std::string &path,
+                         const std::function<void(std::string_view)> &take);
 
 } // namespace kestran::cli

@@ -1,95 +1,13 @@
 #include "cli/SignalHandling.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 
 namespace kestran::cli {
 
-namespace {
-
-volatile std::sig_atomic_t arrived = 0;
-volatile std::sig_atomic_t startingUp = 1;
-// A byte is written here when an interrupt arrives, and never read, so that a poll on the
-// read end returns at once from then on: no interrupt is missed between a check and a wait.
-int wakeRead = -1;
-int wakeWrite = -1;
-
-constexpr char kIntDuringStartUp[] =
-    "kestran-cli: interrupted by SIGINT during start-up; no command was run\n";
-constexpr char kTermDuringStartUp[] =
-    "kestran-cli: interrupted by SIGTERM during start-up; no command was run\n";
-
-// Only async-signal-safe calls.
-extern "C" void OnInterrupt(int signal) {
-    const int savedErrno = errno;
-    if (startingUp) {
-        const bool isInt = signal == SIGINT;
-        const char *message = isInt ? kIntDuringStartUp : kTermDuringStartUp;
-        const size_t size = isInt ? sizeof kIntDuringStartUp - 1 : sizeof kTermDuringStartUp - 1;
-        [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message, size);
-        ::_exit(128 + signal);
-    }
-    arrived = signal;
-    [[maybe_unused]] const ssize_t ignored = ::write(wakeWrite, "!", 1);
-    errno = savedErrno;
-}
-
-void SleepUntilInterrupt(uint32_t milliseconds) {
-    pollfd wake{wakeRead, POLLIN, 0};
-    // poll takes an int; waits here are the runner's timer periods, far below its range.
-    const int timeout =
-        milliseconds > 1'000'000'000u ? 1'000'000'000 : static_cast<int>(milliseconds);
-    ::poll(&wake, 1, timeout);
-}
-
-} // namespace
-
-void PrepareStandardStreams() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        // The lowest free number is `fd` itself, the lower ones being open by now.
-        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (opened != fd && opened >= 0)
-            ::close(opened);
-    }
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
-Interrupts InstallInterruptHandlers() {
-    int ends[2];
-    if (::pipe(ends) == 0) {
-        wakeRead = ends[0];
-        wakeWrite = ends[1];
-        for (const int end : ends)
-            ::fcntl(end, F_SETFD, FD_CLOEXEC);
-        ::fcntl(wakeWrite, F_SETFL, O_NONBLOCK);
-    }
-    // Without SA_RESTART, so that a write blocked on a stalled pipe returns.
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
-
-    Interrupts interrupts;
-    interrupts.signal = [] { return static_cast<int>(arrived); };
-    if (wakeRead >= 0)
-        interrupts.sleep = SleepUntilInterrupt;
-    return interrupts;
-}
-
-void EndStartUp() {
-    startingUp = 0;
+std::string_view StartUpInterruptLine(int signal) {
+    if (signal == SIGINT)
+        return "kestran-cli: interrupted by SIGINT during start-up; no command was run\n";
+    return "kestran-cli: interrupted by SIGTERM during start-up; no command was run\n";
 }
 
 } // namespace kestran::cli

@@ -5,8 +5,6 @@
 #include "cli/UsageError.h"
 #include "platform/PrintableText.h"
 
-#include <unistd.h>
-
 #include <exception>
 #include <filesystem>
 #include <locale>
@@ -47,8 +45,8 @@ int main(int argc, char *argv[]) {
     CliEnvironment environment;
     environment.interrupts = InstallInterruptHandlers();
     environment.commandsStarting = EndStartUp;
-    FileOutput out(STDOUT_FILENO, "standard output", environment.interrupts);
-    FileOutput err(STDERR_FILENO, "standard error", environment.interrupts);
+    FileOutput out(StandardStream::Output, environment.interrupts);
+    FileOutput err(StandardStream::Error, environment.interrupts);
     try {
         environment.executableFolder = ExecutableFolder(argc > 0 ? argv[0] : nullptr);
         environment.decimalSeparator = LocaleDecimalSeparator();

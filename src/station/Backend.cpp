@@ -61,8 +61,13 @@ Backend Bridged(const std::filesystem::path &bridge, const std::filesystem::path
     auto adapter = link::bridge::BridgeAdapterLibrary::Start(
         {bridge, {library.string()}, std::nullopt, {.clock = clock.get()}});
     const link::bridge::BridgeStatus status = adapter->Status();
+    // The status names the backend ("Adapter: bridge did not start (...)"); the problem is
+    // the reason alone, as for an unusable library.
+    constexpr std::string_view kName = "Adapter: ";
+    const std::string_view text = status.text;
+    const std::string problem(text.starts_with(kName) ? text.substr(kName.size()) : text);
     return Backend::Library(std::move(adapter), status.text,
-                            status.connected ? std::string() : status.text, std::move(clock));
+                            status.connected ? std::string() : problem, std::move(clock));
 }
 
 } // namespace

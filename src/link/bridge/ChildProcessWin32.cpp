@@ -1,6 +1,7 @@
 #ifdef _WIN32
 
 #include "link/bridge/ChildProcess.h"
+#include "platform/WindowsErrorText.h"
 
 #include <windows.h>
 
@@ -49,18 +50,6 @@ std::string HowItEnded(DWORD code) {
     return text;
 }
 
-std::string ErrorText(DWORD error) {
-    char *buffer = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
-    std::string text = buffer != nullptr ? buffer : "error " + std::to_string(error);
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
-        text.pop_back();
-    return text;
-}
-
 // An inheritable handle for the child's standard error: the log file, our own standard
 // error, or nowhere when we have none (a window program).
 HANDLE ChildErrorHandle(const std::optional<std::filesystem::path> &errorLog) {
@@ -92,7 +81,7 @@ ChildProcess::Spawned ChildProcess::Spawn(const ChildLaunch &launch,
                                           const kestran::bridge::PipeEnd &output) {
     const HANDLE error = ChildErrorHandle(launch.errorLog);
     if (error == INVALID_HANDLE_VALUE || error == nullptr)
-        return {nullptr, false, ErrorText(GetLastError())};
+        return {nullptr, false, platform::WindowsErrorText(GetLastError())};
     HANDLE inherited[] = {input.handle, output.handle, error};
     for (HANDLE handle : inherited)
         SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
@@ -127,7 +116,7 @@ ChildProcess::Spawned ChildProcess::Spawn(const ChildLaunch &launch,
     CloseHandle(error);
     if (!started) {
         const bool notFound = failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND;
-        return {nullptr, notFound, ErrorText(failure)};
+        return {nullptr, notFound, platform::WindowsErrorText(failure)};
     }
     CloseHandle(info.hThread);
     NativePtr native(new Native);
