@@ -58,12 +58,20 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     statusBar()->setSizeGripEnabled(false);
     profileCount_ = new QLabel(QStringLiteral("No profile folder"));
     profileCount_->setObjectName(QStringLiteral("ProfileCount"));
-    for (QLabel *status : {new QLabel(ToQString(station_.Adapter().Name())), profileCount_}) {
+    auto *adapterName = new QLabel(ToQString(station_.Adapter().Name()));
+    adapterName->setObjectName(QStringLiteral("AdapterName"));
+    for (QLabel *status : {adapterName, profileCount_}) {
         status->setContentsMargins(6, 0, 6, 0);
         statusBar()->addPermanentWidget(status);
     }
     statusBar()->insertPermanentWidget(0, runStatus);
     station_.SetBenchExecutor([this](std::function<void()> work) { RunOnBench(std::move(work)); });
+    // A bridge lost while the window is open says so where the adapter is named.
+    station_.WatchAdapterName(
+        [this, adapterName, open = std::weak_ptr<const bool>(benchOpen_)](const std::string &name) {
+            if (open.lock())
+                bench_.Hand([adapterName, text = ToQString(name)] { adapterName->setText(text); });
+        });
     const QString baseFolder =
         options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.baseFolder;
     StartUp(baseFolder, options.profileFolder.isEmpty()

@@ -246,6 +246,9 @@ private:
     int perStepsPending_ = 0; // of the current run number
     int perCycle_ = 0;        // cycles started since the last press of "PER"
     bool meterTickPending_ = false;
+    // Outlives the bench thread: the adapter's name watcher hands notes to it only while
+    // this stands.
+    std::shared_ptr<const bool> benchOpen_ = std::make_shared<const bool>(true);
     // Last: it goes first, finishing its job in progress while the rest still stands.
     BenchThread bench_;
 };

@@ -65,6 +65,11 @@ void Session::AnnounceAdapter() {
         err_.Write("kestran-cli: adapter: simulated bench\n");
     else if (!station_.Adapter().Problem().empty())
         err_.Write("kestran-cli: adapter: " + station_.Adapter().Problem() + "\n");
+    // A bridge lost on the way is said when it happens, as the window's status bar says it.
+    station_.WatchAdapterName([&err = err_](const std::string &name) {
+        err.Write("kestran-cli: adapter: " + std::string(station::WithoutAdapterLabel(name)) +
+                  "\n");
+    });
 }
 
 void Session::RequireShown(bool shown, std::string_view command, std::string_view key) const {

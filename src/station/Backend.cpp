@@ -1,7 +1,8 @@
 #include "station/Backend.h"
 
-#ifdef KESTRAN_ADAPTER_LIBRARY
 #include "link/bridge/BridgeAdapterLibrary.h"
+
+#ifdef KESTRAN_ADAPTER_LIBRARY
 #include "link/dll/DllAdapterLibrary.h"
 #include "link/dll/NoAdapter.h"
 #endif
@@ -47,6 +48,35 @@ Backend Backend::Library(std::unique_ptr<link::AdapterLibrary> adapter, std::str
     return backend;
 }
 
+Backend Backend::Bridge(std::unique_ptr<link::bridge::BridgeAdapterLibrary> bridge,
+                        std::unique_ptr<platform::Clock> clock) {
+    const link::bridge::BridgeStatus status = bridge->Status();
+    // The status names the backend ("Adapter: bridge did not start (...)"); the problem is
+    // the reason alone, as for an unusable library.
+    std::string problem;
+    if (!status.connected)
+        problem = WithoutAdapterLabel(status.text);
+    link::bridge::BridgeAdapterLibrary *watched = bridge.get();
+    Backend backend = Library(std::move(bridge), status.text, problem, std::move(clock));
+    backend.bridge_ = watched;
+    return backend;
+}
+
+void Backend::WatchName(std::function<void(const std::string &)> observer) {
+    if (bridge_ == nullptr)
+        return;
+    bridge_->SetStatusObserver(
+        [observer = std::move(observer)](const link::bridge::BridgeStatus &status) {
+            if (observer)
+                observer(status.text);
+        });
+}
+
+std::string_view WithoutAdapterLabel(std::string_view name) {
+    constexpr std::string_view kLabel = "Adapter: ";
+    return name.starts_with(kLabel) ? name.substr(kLabel.size()) : name;
+}
+
 #ifdef KESTRAN_ADAPTER_LIBRARY
 namespace {
 
@@ -60,14 +90,7 @@ Backend Bridged(const std::filesystem::path &bridge, const std::filesystem::path
     auto clock = std::make_unique<platform::RealClock>();
     auto adapter = link::bridge::BridgeAdapterLibrary::Start(
         {bridge, {library.string()}, std::nullopt, {.clock = clock.get()}});
-    const link::bridge::BridgeStatus status = adapter->Status();
-    // The status names the backend ("Adapter: bridge did not start (...)"); the problem is
-    // the reason alone, as for an unusable library.
-    constexpr std::string_view kName = "Adapter: ";
-    const std::string_view text = status.text;
-    const std::string problem(text.starts_with(kName) ? text.substr(kName.size()) : text);
-    return Backend::Library(std::move(adapter), status.text,
-                            status.connected ? std::string() : problem, std::move(clock));
+    return Backend::Bridge(std::move(adapter), std::move(clock));
 }
 
 } // namespace

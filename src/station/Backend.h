@@ -7,8 +7,13 @@
 #include "platform/Clock.h"
 #include "sim/SimulatedBench.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace kestran::link::bridge {
+class BridgeAdapterLibrary;
+}
 
 namespace kestran::station {
 
@@ -34,12 +39,22 @@ public:
                            std::string problem = {},
                            std::unique_ptr<platform::Clock> clock = nullptr);
 
+    // A bridge of its own on `clock`, named by its status; when it did not start, the
+    // problem is the status's reason.
+    static Backend Bridge(std::unique_ptr<link::bridge::BridgeAdapterLibrary> bridge,
+                          std::unique_ptr<platform::Clock> clock);
+
+    // Tells `observer` each name the backend takes after it was built (a bridge that was
+    // lost), on the thread that calls the adapter. Names that never change are never told.
+    void WatchName(std::function<void(const std::string &)> observer);
+
     link::AdapterLibrary &Adapter() const { return *adapter_; }
     platform::Clock &Clock() const { return *clock_; }
     // The simulated bench, or nullptr for a real library.
     sim::SimulatedBench *Simulated() const { return simulated_; }
     // The clock when time is simulated (moved on by the caller), else nullptr.
     platform::ManualClock *ManualClock() const { return manualClock_; }
+    // The name as the backend was built.
     const std::string &Name() const { return name_; }
     // Why no adapter can be reached whatever is plugged in; empty when one can.
     const std::string &Problem() const { return problem_; }
@@ -51,6 +66,7 @@ private:
     platform::Clock *clock_ = nullptr;
     sim::SimulatedBench *simulated_ = nullptr;
     platform::ManualClock *manualClock_ = nullptr;
+    link::bridge::BridgeAdapterLibrary *bridge_ = nullptr;
     std::string name_;
     std::string problem_;
 };
@@ -60,6 +76,9 @@ struct BackendRequest {
     bool simulatedTime = false; // the simulated bench on a manual clock
     uint32_t perSeed = 0;       // the simulated PER pair's losses
 };
+
+// A backend's name without the status bar's "Adapter: ", as a reason ("bridge lost (...)").
+std::string_view WithoutAdapterLabel(std::string_view name);
 
 // The adapter library when it lies beside the executable and is asked for, loaded in this
 // process or served by the bridge of its bitness; else the simulated bench. A library that

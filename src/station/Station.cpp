@@ -70,6 +70,10 @@ void Station::SetBenchExecutor(std::function<void(BenchWork)> executor) {
     benchExecutor_ = std::move(executor);
 }
 
+void Station::WatchAdapterName(std::function<void(const std::string &)> observer) {
+    RunOnBench([this, observer] { backend_.WatchName(observer); });
+}
+
 void Station::RunOnBench(BenchWork work) const {
     if (benchExecutor_)
         benchExecutor_(std::move(work));

@@ -76,6 +76,9 @@ public:
     void SetBenchExecutor(std::function<void(BenchWork)> executor);
     void RunOnBench(BenchWork work) const;
     const Backend &Adapter() const { return backend_; }
+    // Tells `observer` each new name of the backend (Backend::WatchName); set where the bench
+    // work goes, as the backend is called there.
+    void WatchAdapterName(std::function<void(const std::string &)> observer);
     // The PER run holds the boards' handles: it goes where the bench work goes.
     per::PerRun &Per() { return perRun_; }
     const per::PerRun &Per() const { return perRun_; }

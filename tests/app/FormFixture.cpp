@@ -83,7 +83,8 @@ void FormFixture::WriteProfile(const std::string &fileName, const std::string &t
 TForm1 &FormFixture::Open(const QString &profileFolder) {
     form.reset();
     station = std::make_unique<kestran::station::Station>(
-        kestran::station::Backend::Borrow(bench, *commandClock, &bench));
+        makeBackend ? makeBackend()
+                    : kestran::station::Backend::Borrow(bench, *commandClock, &bench));
     form = std::make_unique<TForm1>(FormOptions{
         *station, base.path(), [this](const QString &text) { messages << text; }, profileFolder});
     form->WaitForBench(); // start-up's chip goes onto the bench too

@@ -71,7 +71,9 @@ protected:
     bool waitForBench = true;
     // The clock the commands wait on; `clock` unless a test puts another in before Open.
     kestran::platform::Clock *commandClock = &clock;
-    // The window's station, over `bench`.
+    // The window's backend when a test gives one before Open; `bench` borrowed otherwise.
+    std::function<kestran::station::Backend()> makeBackend;
+    // The window's station, over `bench` or makeBackend's.
     std::unique_ptr<kestran::station::Station> station;
     std::unique_ptr<TForm1> form;
 };

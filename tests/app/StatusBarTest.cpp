@@ -1,9 +1,16 @@
 #include "FormFixture.h"
 
+#include "bridge/FrameIo.h"
+#include "bridge/PipeTransport.h"
+#include "link/bridge/BridgeAdapterLibrary.h"
+
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -32,6 +39,38 @@ TEST_F(StatusBar, ShowsTheBackendAndHowManyProfilesTheFolderGave) {
         Open();
         EXPECT_EQ(PermanentTexts(), (QStringList{"Adapter: simulated bench", c.count}));
     }
+}
+
+TEST_F(StatusBar, SaysSoWhenTheBridgeIsLostWhileTheWindowIsOpen) {
+    using namespace kestran::bridge;
+    auto [clientEnd, serverEnd] = PipeTransport::CreatePair();
+    // A bridge that greets, then goes away at the first call.
+    std::thread server([transport = std::move(serverEnd)] {
+        ReadFrame(*transport, Deadline::Never());
+        const std::vector<uint8_t> welcome = EncodeWelcome({kVersion, false, "stand-in"});
+        WriteFrame(*transport, FrameType::Welcome, welcome, Deadline::Never());
+        ReadFrame(*transport, Deadline::Never());
+    });
+    makeBackend = [&clientEnd] {
+        return kestran::station::Backend::Bridge(
+            std::make_unique<kestran::link::bridge::BridgeAdapterLibrary>(
+                std::move(clientEnd), nullptr, kestran::link::bridge::BridgeSettings{}),
+            std::make_unique<kestran::platform::RealClock>());
+    };
+    WriteProfile("chip.ini", ChipIni{});
+    TForm1 &f = Open();
+    const auto adapterName = [&f] {
+        return f.findChild<QLabel *>(QStringLiteral("AdapterName"))->text();
+    };
+    EXPECT_EQ(adapterName(), "Adapter: stand-in (bridge)");
+    EXPECT_TRUE(station->Adapter().Problem().empty());
+
+    f.Button3->click(); // the link check's first call finds the bridge gone
+    EXPECT_EQ(adapterName(), "Adapter: bridge lost (its output closed)");
+    EXPECT_TRUE(MemoLines(*f.Memo1).contains("VK58 EVK: Not Found"));
+    form.reset();
+    station.reset();
+    server.join();
 }
 
 } // namespace
