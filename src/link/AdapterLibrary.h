@@ -35,25 +35,25 @@ public:
 
     // DUT memory from `address` upwards; length 1, 2 or 4.
     virtual int32_t ReadMemory(Handle handle, uint32_t address, uint32_t length,
-                               uint8_t* buffer) = 0;
+                               uint8_t *buffer) = 0;
     virtual int32_t WriteMemory(Handle handle, uint32_t address, uint32_t length,
-                                const uint8_t* buffer) = 0;
+                                const uint8_t *buffer) = 0;
 
     // Erases the 4 KiB flash sector holding `address`.
     virtual int32_t EraseFlashSector(Handle handle, uint32_t address) = 0;
-    virtual int32_t ReadFlash(Handle handle, uint32_t address, uint8_t* buffer,
+    virtual int32_t ReadFlash(Handle handle, uint32_t address, uint8_t *buffer,
                               uint32_t length) = 0;
-    virtual int32_t WriteFlash(Handle handle, uint32_t address, const uint8_t* buffer,
+    virtual int32_t WriteFlash(Handle handle, uint32_t address, const uint8_t *buffer,
                                uint32_t length) = 0;
 
     // Adapter and bus registers, used by the link check only. Space 1 or 4.
-    virtual int32_t WriteRegister(Handle handle, uint32_t address, const uint8_t* buffer,
+    virtual int32_t WriteRegister(Handle handle, uint32_t address, const uint8_t *buffer,
                                   uint32_t length, uint32_t space) = 0;
-    virtual int32_t ReadRegister(Handle handle, uint32_t address, uint8_t* buffer,
-                                 uint32_t length, uint32_t space) = 0;
+    virtual int32_t ReadRegister(Handle handle, uint32_t address, uint8_t *buffer, uint32_t length,
+                                 uint32_t space) = 0;
     // One single-wire bus command: address, count (1), command word (0xF00 or 0x700), 0, 0.
-    virtual int32_t SwireCommand(Handle handle, uint32_t address, uint32_t count,
-                                 uint32_t command, uint32_t reserved1, uint32_t reserved2) = 0;
+    virtual int32_t SwireCommand(Handle handle, uint32_t address, uint32_t count, uint32_t command,
+                                 uint32_t reserved1, uint32_t reserved2) = 0;
     // Bus mode (3, 5 or 6) for all later memory accesses; acts on the whole library.
     virtual int32_t SetSwireMode(uint32_t mode) = 0;
     // Called right before a polling or probing ReadMemory.

@@ -2,16 +2,22 @@
 
 namespace kestran::log {
 
-void AddBanner(LogSink& log) { log.Append(kBanner); }
+void AddBanner(LogSink &log) {
+    log.Append(kBanner);
+}
 
-void AddTitleBlock(LogSink& log, std::string_view title) {
+void AddTitleBlock(LogSink &log, std::string_view title) {
     AddBanner(log);
     log.Append(title);
     AddBanner(log);
 }
 
-void AddStepBlock(LogSink& log, std::string_view text) { AddTitleBlock(log, text); }
+void AddStepBlock(LogSink &log, std::string_view text) {
+    AddTitleBlock(log, text);
+}
 
-void AddParameterTitle(LogSink& log) { AddTitleBlock(log, kParameterTitle); }
+void AddParameterTitle(LogSink &log) {
+    AddTitleBlock(log, kParameterTitle);
+}
 
 } // namespace kestran::log

@@ -12,12 +12,12 @@ inline constexpr std::string_view kBanner = "***********************************
 inline constexpr std::string_view kParameterTitle =
     "                             Set Parameter                  ";
 
-void AddBanner(LogSink& log);
+void AddBanner(LogSink &log);
 // Banner, title, banner.
-void AddTitleBlock(LogSink& log, std::string_view title);
+void AddTitleBlock(LogSink &log, std::string_view title);
 // Banner, step text, banner.
-void AddStepBlock(LogSink& log, std::string_view text);
+void AddStepBlock(LogSink &log, std::string_view text);
 // The "Set Parameter" title block that opens most commands.
-void AddParameterTitle(LogSink& log);
+void AddParameterTitle(LogSink &log);
 
 } // namespace kestran::log

@@ -18,7 +18,7 @@ public:
 class LineLog final : public LogSink {
 public:
     void Append(std::string_view line) override { lines_.emplace_back(line); }
-    const std::vector<std::string>& Lines() const { return lines_; }
+    const std::vector<std::string> &Lines() const { return lines_; }
     void Clear() { lines_.clear(); }
 
 private:

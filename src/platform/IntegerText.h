@@ -15,7 +15,7 @@ namespace kestran::platform {
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(std::string_view text);
-    const std::string& text() const { return text_; }
+    const std::string &text() const { return text_; }
 
 private:
     std::string text_;

@@ -10,7 +10,9 @@ std::string HexText(uint32_t value, int minDigits) {
     return buffer;
 }
 
-std::string DecimalText(int64_t value) { return std::to_string(value); }
+std::string DecimalText(int64_t value) {
+    return std::to_string(value);
+}
 
 std::string GeneralFloatText(double value, char decimalSeparator) {
     char buffer[64];
@@ -21,13 +23,17 @@ std::string GeneralFloatText(double value, char decimalSeparator) {
         std::snprintf(buffer, sizeof buffer, "%.15f", value);
         text = buffer;
         if (text.find('.') != std::string::npos) {
-            while (text.back() == '0') text.pop_back();
-            if (text.back() == '.') text.pop_back();
+            while (text.back() == '0')
+                text.pop_back();
+            if (text.back() == '.')
+                text.pop_back();
         }
     }
-    for (char& c : text)
-        if (c == '.') c = decimalSeparator;
-    if (text == "-0") text = "0";
+    for (char &c : text)
+        if (c == '.')
+            c = decimalSeparator;
+    if (text == "-0")
+        text = "0";
     return text;
 }
 

@@ -69,9 +69,9 @@ using ProfileTable = std::array<CHIP_S, kMaxProfiles>;
 
 // The record at a chip selector's item index; an all-zero record when the index is
 // outside the table (no selection, no profile folder).
-const CHIP_S& SelectedProfile(const ProfileTable& table, int itemIndex);
+const CHIP_S &SelectedProfile(const ProfileTable &table, int itemIndex);
 
 // The pin entry at a selector's item index, or nullptr when the profile has none there.
-const PIN_OUTPUT_S* PinAt(const CHIP_S& profile, int itemIndex);
+const PIN_OUTPUT_S *PinAt(const CHIP_S &profile, int itemIndex);
 
 } // namespace kestran::profiles

@@ -22,13 +22,15 @@ std::array<std::string, kSlotCount> FamilyTexts(uint32_t base) {
 
 MailboxMap::MailboxMap() : texts_(FamilyTexts(0x8000)) {}
 
-const std::string& MailboxMap::Text(Slot slot) const { return texts_[static_cast<size_t>(slot)]; }
+const std::string &MailboxMap::Text(Slot slot) const {
+    return texts_[static_cast<size_t>(slot)];
+}
 
 uint32_t MailboxMap::Address(Slot slot) const {
     return static_cast<uint32_t>(Value("0x" + Text(slot)).ToInteger(16));
 }
 
-void SelectMailboxFamily(MailboxMap& map, int32_t swireLaddr) {
+void SelectMailboxFamily(MailboxMap &map, int32_t swireLaddr) {
     const uint32_t base = swireLaddr == 1 ? 0x40000u : swireLaddr == 2 ? 0xC0000000u : 0x8000u;
     map.SetTexts(FamilyTexts(base));
 }

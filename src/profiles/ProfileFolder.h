@@ -32,12 +32,12 @@ struct ScanResult {
 // without regard to case, reads the first kMaxProfiles into `table` from index 0; the
 // records after the last file read are left empty.
 // Throws ProfileError when a pin register cannot be converted or a file is too large.
-ScanResult ScanProfileFolder(const std::filesystem::path& folder, ProfileTable& table);
+ScanResult ScanProfileFolder(const std::filesystem::path &folder, ProfileTable &table);
 
 // Reads one file into `record` (which should start empty). Counts above a capacity are
 // cut to it and reported through `notes` when given.
-void ReadChipProfile(const std::filesystem::path& path, CHIP_S& record,
-                     std::vector<std::string>* notes = nullptr);
+void ReadChipProfile(const std::filesystem::path &path, CHIP_S &record,
+                     std::vector<std::string> *notes = nullptr);
 
 // "8005a1[4]" -> reg "8005a1", bit 4. Throws std::invalid_argument when the bit
 // character is not a decimal digit.

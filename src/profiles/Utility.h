@@ -31,7 +31,7 @@ private:
 };
 
 // Expands "PB4", "PC:0-2", "PD:n", "PE:1&3&5-6" into single pin names, duplicates removed.
-TextList ExpandPinList(const TextList& pieces);
+TextList ExpandPinList(const TextList &pieces);
 
 // "PA0" -> 0 ... "PZ7" -> 207; 255 for anything that is not a pin name.
 uint8_t ParsePinName(std::string_view text);

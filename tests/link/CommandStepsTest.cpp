@@ -2,8 +2,8 @@
 
 #include "link/CommandSteps.h"
 #include "sim/Board.h"
-#include "support/SimCommandBench.h"
 #include "support/ExpectViolations.h"
+#include "support/SimCommandBench.h"
 
 #include <gtest/gtest.h>
 

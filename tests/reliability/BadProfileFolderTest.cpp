@@ -47,9 +47,7 @@ std::string Counts(const std::string &count) {
 struct Window {
     TForm1 &form;
     const QStringList &messages;
-    const profiles::CHIP_S &Record(int i) const {
-        return form.Station().ProfileAt(i);
-    }
+    const profiles::CHIP_S &Record(int i) const { return form.Station().ProfileAt(i); }
     QStringList Items(const QComboBox &list) const {
         QStringList items;
         for (int i = 0; i < list.count(); ++i)

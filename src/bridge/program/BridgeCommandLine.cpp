@@ -63,8 +63,7 @@ BridgeCommandLine ParseBridgeCommandLine(const std::vector<std::string> &args) {
     cli::ArgReader reader(std::string(kProgram), args);
     BridgeCommandLine line;
     // The reader takes a word with one dash for a value, so "-h" is looked for as it stands.
-    line.help =
-        reader.Flag("--help") || std::find(args.begin(), args.end(), "-h") != args.end();
+    line.help = reader.Flag("--help") || std::find(args.begin(), args.end(), "-h") != args.end();
     if (line.help)
         return line;
     line.simulated = reader.Flag("--simulated");
