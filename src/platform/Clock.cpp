@@ -3,9 +3,19 @@
 #include <chrono>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 namespace kestran::platform {
 
 void RealClock::Sleep(uint32_t milliseconds) {
+#if defined(__linux__)
+    // The waits set a command's pace: the kernel's default 50 us of slack on each wake-up
+    // would lengthen every command that waits, and a bridged one most.
+    static thread_local const bool tight = ::prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+    (void)tight;
+#endif
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
