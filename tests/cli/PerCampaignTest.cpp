@@ -305,12 +305,19 @@ TEST(PerCampaignTest, RxSweepRowsShowTheRadioShape) {
          {"\"kind\": \"rx-sweep\"", "\"listen_ms\": 1000", "\"rssi_dbm\": -40", "\"rx_count\": "})
         EXPECT_NE(document.find(key), std::string::npos) << key;
 
-    const CliRun flat =
-        RunCliLines({"--sim", "shape=off", "rx-sweep", "--channels", "2402,2441", "--csv", "-"});
-    EXPECT_EQ(flat.status, 0);
-    ASSERT_EQ(flat.out.size(), 3u);
-    for (size_t i = 1; i < flat.out.size(); ++i)
-        EXPECT_TRUE(flat.out[i].ends_with(",0,-60,ok")) << flat.out[i];
+    // Without the shape, or with the DUT's RSSI pinned, no generator: the DUT's own figures.
+    const struct {
+        std::string fault;
+        std::string rowEnd;
+    } flatBenches[] = {{"shape=off", ",0,-60,ok"}, {"rssi=-75", ",0,-75,ok"}};
+    for (const auto &c : flatBenches) {
+        const CliRun flat =
+            RunCliLines({"--sim", c.fault, "rx-sweep", "--channels", "2402,2441", "--csv", "-"});
+        EXPECT_EQ(flat.status, 0);
+        ASSERT_EQ(flat.out.size(), 3u);
+        for (size_t i = 1; i < flat.out.size(); ++i)
+            EXPECT_TRUE(flat.out[i].ends_with(c.rowEnd)) << flat.out[i];
+    }
 }
 
 TEST(PerCampaignTest, AnInterruptMidSweepKeepsTheRowsWrittenSoFar) {
