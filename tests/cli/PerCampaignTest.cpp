@@ -320,27 +320,41 @@ TEST(PerCampaignTest, RxSweepRowsShowTheRadioShape) {
     }
 }
 
+// Interrupted in its second point of three, a sweep keeps the rows written and says how far
+// it got; its table has the points begun.
 TEST(PerCampaignTest, AnInterruptMidSweepKeepsTheRowsWrittenSoFar) {
-    TempFolder folder;
-    const auto csv = folder.path() / "cut.csv";
-    CliEnvironment environment;
-    // Well into the second point of three: each point runs two cycles of a few dozen waits.
-    environment.interrupts = InterruptAfter(SIGINT, 20);
-    const CliRun run = RunCliLines(
-        {"per-sweep", "--channels", "2402,2441,2480", "--cycles", "2", "--csv", csv.string()},
-        environment);
-    EXPECT_EQ(run.status, 130);
-    const Lines rows = ReadLines(csv);
-    ASSERT_GE(rows.size(), 2u);
-    ASSERT_LE(rows.size(), 3u);
-    EXPECT_EQ(Fields(rows[1]).at(3), "2402");
-    EXPECT_EQ(Fields(rows[1]).at(6), "2");
-    ASSERT_FALSE(run.err.empty());
-    EXPECT_TRUE(run.err.back().starts_with("kestran-cli: interrupted by SIGINT; per-sweep "
-                                           "stopped after 1 of 3 points"))
-        << run.err.back();
-    EXPECT_TRUE(run.Says("@ PER sweep: " + std::to_string(rows.size() - 1) +
-                         (rows.size() == 2 ? " point, 2 cycles each" : " points, 2 cycles each")));
+    const struct {
+        std::vector<std::string> args;
+        int looks; // for an interrupt: a PER cycle waits about six times, an RX point once
+        std::string said;
+        std::string title;
+    } cases[] = {
+        {{"per-sweep", "--channels", "2402,2441,2480", "--cycles", "2"},
+         20,
+         "per-sweep stopped after 1 of 3 points",
+         "@ PER sweep: 2 points, 2 cycles each"},
+        {{"rx-sweep", "--channels", "2402,2441,2480"},
+         2,
+         "rx-sweep stopped after 1 of 3 channels",
+         "@ RX sweep: 1 channel, 1000 ms each"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        TempFolder folder;
+        const auto csv = folder.path() / "cut.csv";
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--csv", csv.string()});
+        CliEnvironment environment;
+        environment.interrupts = InterruptAfter(SIGINT, c.looks);
+        const CliRun run = RunCliLines(args, environment);
+        EXPECT_EQ(run.status, 130);
+        const Lines rows = ReadLines(csv);
+        ASSERT_GE(rows.size(), 2u);
+        ASSERT_LE(rows.size(), 3u);
+        EXPECT_EQ(Fields(rows[1]).at(3), "2402");
+        EXPECT_EQ(run.err, Lines{"kestran-cli: interrupted by SIGINT; " + c.said});
+        EXPECT_TRUE(run.Says(c.title));
+    }
 }
 
 } // namespace
