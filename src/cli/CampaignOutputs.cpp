@@ -23,6 +23,10 @@ ResultPaths ReadResultPaths(const Session &session, ArgReader &args) {
     ResultPaths paths{args.Option("--csv"), args.Option("--json")};
     RefuseLogFile(session, args, "--csv", paths.csv);
     RefuseLogFile(session, args, "--json", paths.json);
+    // The document written at the end would replace the rows.
+    if (paths.csv && paths.json && *paths.csv == *paths.json)
+        throw UsageError(args.Command() + ": --csv and --json name the same file " +
+                         QuotedPath(*paths.json));
     return paths;
 }
 

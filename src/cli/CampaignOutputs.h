@@ -22,8 +22,8 @@ struct ResultPaths {
     std::optional<std::string> json; // a file
 };
 
-// "--csv FILE|-" and "--json FILE". Throws UsageError for a file that is the --log file: rows
-// written over log lines would spoil both.
+// "--csv FILE|-" and "--json FILE". Throws UsageError for a file that is the --log file (rows
+// written over log lines would spoil both) or for one file named for both.
 ResultPaths ReadResultPaths(const Session &session, ArgReader &args);
 
 class CsvOutput {

@@ -171,6 +171,8 @@ TEST(PerCampaignTest, ArgumentsThatDoNotReadAreUsageErrors) {
         {{"rx-sweep", "--channels", "2402", "--listen-ms", "0"},
          "kestran-cli: rx-sweep: --listen-ms needs milliseconds from 1 up, not '0'"},
         {{"rx-sweep"}, "kestran-cli: rx-sweep: --channels is missing"},
+        {{"per", "--csv", "r.out", "--json", "r.out"},
+         "kestran-cli: per: --csv and --json name the same file 'r.out'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
