@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 
-#include "cli/PerRunner.h"
+#include "cli/CampaignOutputs.h"
 #include "cli/UsageError.h"
 #include "station/Station.h"
 

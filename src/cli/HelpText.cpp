@@ -48,8 +48,15 @@ PIN and NAME are names as the window's lists show them for the chosen chip.
 PER timing: with --cycles the simulated bench runs the cycles in simulated time
 (per --cycles 1000 takes well under a second); --realtime keeps the window's pace.
 Without --cycles the run keeps the window's pace on the wall clock until Ctrl-C or
-SIGTERM, then stops as "Stop" does: its normal end. "per --csv -" writes the CSV to
-standard output; the log lines of the whole run then go to standard error.
+SIGTERM, then stops as "Stop" does: its normal end. A PER run ends with a summary of
+its complete cycles (packets sent are 1000 a cycle, PER is (sent - received) / sent), a
+sweep with a table of its points. "--csv -" writes the CSV to standard output; the log
+lines of the whole run then go to standard error. CSV rows carry the wall-clock time
+(ISO 8601 UTC), the elapsed bench time, the profile and the setting; --json FILE writes
+the whole run or sweep as one document at its end.
+
+LIST: comma-separated channels in MHz and ranges FROM:TO[:STEP] ("2402,2440:2480:20"),
+or names as the window's lists show them ("7dbm,0dbm"). X: a PER from 0 to 1.
 
 Interrupts: SIGINT (Ctrl-C) or SIGTERM during start-up (reading the script, opening
 a --log FIFO, scanning the profiles) ends the run at once: no command runs. Later, the
@@ -68,7 +75,9 @@ Exit status:
        ended by an interrupt included)
   1    a command failed, as its log shows: "VK58 EVK: Not Found", "VK58 EVK: No Swire
        Slave Device", "Timeout", an erase error or ERROR verdict of ID burning, a
-       missing or unanswering USB board, no PA pin selected or a bad register address
+       missing or unanswering USB board, no PA pin selected or a bad register address;
+       or a per or per-sweep with --max-per X whose PER is above X (the worst point's
+       for a sweep), or has no figure at all (no complete cycle: nothing passed)
   2    a usage error, or a value that does not convert (the message on standard
        error)
   3    the profile folder is missing or cannot be read, or a profile file is larger
@@ -76,7 +85,8 @@ Exit status:
   4    a write to standard output, standard error, the --log file or a CSV failed (a
        full disk, a closed pipe, a stalled reader given up at an interrupt); standard
        error names the file and the error
-  130  SIGINT left work undone: a command not run, or a per --cycles stopped early;
+  130  SIGINT left work undone: a command not run, or a per --cycles, a per-sweep or
+       an rx-sweep stopped early (its rows so far are kept);
        standard error says what
   143  the same for SIGTERM
 )";

@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 
+#include "campaign/Arguments.h"
 #include "cli/PerRunner.h"
 #include "cli/UsageError.h"
 #include "per/IdBurning.h"
@@ -18,19 +19,90 @@ Action ReadBurnId(const Session &, ArgReader &args) {
     return [id](Session &s) { return per::IdBurning(s.Station().Bench(), s.Log(), id); };
 }
 
-Action ReadPer(const Session &session, ArgReader &args) {
-    PerPlan plan;
-    if (const std::optional<std::string> cycles = args.Option("--cycles")) {
-        const std::optional<int32_t> n = platform::TryStrToInt(*cycles);
-        if (!n || *n < 0)
-            throw UsageError("per: --cycles needs a count from 0 up, not '" + *cycles + "'");
-        plan.cycles = static_cast<uint32_t>(*n);
+// A campaign argument read by the core; its complaint names the command and the option.
+template <typename Read>
+auto ReadArgument(const ArgReader &args, std::string_view option, const std::string &text,
+                  Read read) {
+    try {
+        return read(text);
+    } catch (const campaign::ArgumentError &error) {
+        throw UsageError(args.Command() + ": " + std::string(option) + ": " + error.what());
     }
-    plan.csvPath = args.Option("--csv");
-    // Rows written over log lines would spoil both files.
-    if (plan.csvPath && session.IsLogFile(*plan.csvPath))
-        throw UsageError("per: --csv " + QuotedPath(*plan.csvPath) + " is the --log file");
-    return [plan](Session &s) { return RunPer(s, plan); };
+}
+
+std::optional<uint32_t> ReadCycles(ArgReader &args) {
+    const std::optional<std::string> cycles = args.Option("--cycles");
+    if (!cycles)
+        return std::nullopt;
+    const std::optional<int32_t> n = platform::TryStrToInt(*cycles);
+    if (!n || *n < 0)
+        throw UsageError(args.Command() + ": --cycles needs a count from 0 up, not '" + *cycles +
+                         "'");
+    return static_cast<uint32_t>(*n);
+}
+
+// Names as the profile's list shows them, with their place in it.
+std::vector<campaign::ListItem> ReadItems(const std::vector<std::string> &names,
+                                          const std::vector<std::string> &list,
+                                          std::string_view what) {
+    std::vector<campaign::ListItem> items;
+    for (const std::string &name : names)
+        items.push_back({station::RequireItem(list, name, what), name});
+    return items;
+}
+
+// --max-per, --csv and --json, as every PER campaign takes them.
+PerRequest ReadPerRequest(const Session &session, ArgReader &args, campaign::PerKind kind) {
+    PerRequest request;
+    request.kind = kind;
+    if (const std::optional<std::string> limit = args.Option("--max-per"))
+        request.maxPer = ReadArgument(args, "--max-per", *limit, campaign::ParsePerLimit);
+    request.results = ReadResultPaths(session, args);
+    return request;
+}
+
+Action ReadPer(const Session &session, ArgReader &args) {
+    PerRequest request = ReadPerRequest(session, args, campaign::PerKind::Run);
+    request.plan.cyclesPerPoint = ReadCycles(args);
+    campaign::PerSetting setting;
+    if (const std::optional<std::string> channel = args.Option("--channel")) {
+        const std::vector<int32_t> channels =
+            ReadArgument(args, "--channel", *channel, campaign::ParseChannels);
+        if (channels.size() != 1)
+            throw UsageError("per: --channel takes one channel, not '" + *channel + "'");
+        setting.channelMhz = channels.front();
+    }
+    const station::PageState &pages = session.Station().Pages();
+    if (const std::optional<std::string> power = args.Option("--power"))
+        setting.power = ReadItems({*power}, pages.powerNames, "power").front();
+    if (const std::optional<std::string> mode = args.Option("--mode"))
+        setting.mode = ReadItems({*mode}, pages.rfModeNames, "RF mode").front();
+    request.plan.points = {setting};
+    return [request](Session &s) { return RunPer(s, request); };
+}
+
+Action ReadPerSweep(const Session &session, ArgReader &args) {
+    PerRequest request = ReadPerRequest(session, args, campaign::PerKind::Sweep);
+    // A sweep that never ends is not a sweep.
+    request.plan.cyclesPerPoint = ReadCycles(args);
+    if (!request.plan.cyclesPerPoint)
+        throw UsageError("per-sweep: --cycles is missing");
+    const std::optional<std::string> channels = args.Option("--channels");
+    if (!channels)
+        throw UsageError("per-sweep: --channels is missing");
+    const auto names = [&](std::string_view option) {
+        const std::optional<std::string> text = args.Option(option);
+        return text ? ReadArgument(args, option, *text, campaign::SplitNames)
+                    : std::vector<std::string>{};
+    };
+    const station::PageState &pages = session.Station().Pages();
+    const std::vector<campaign::ListItem> powers =
+        ReadItems(names("--powers"), pages.powerNames, "power");
+    const std::vector<campaign::ListItem> modes =
+        ReadItems(names("--modes"), pages.rfModeNames, "RF mode");
+    request.plan.points = campaign::SweepPoints(
+        ReadArgument(args, "--channels", *channels, campaign::ParseChannels), powers, modes);
+    return [request](Session &s) { return RunPer(s, request); };
 }
 
 Action ReadPerStop(const Session &, ArgReader &) {
@@ -67,10 +139,19 @@ std::vector<CommandSpec> PerCommands() {
     return {
         {"burn-id", "tx|rx", "\"Tx Download\" / \"Rx Download\"", "kestran-cli burn-id rx",
          ReadBurnId},
-        {"per", "[--cycles N] [--csv FILE|-]",
-         "\"PER\": N meter cycles, then \"Stop\"; without --cycles until Ctrl-C, on the wall "
-         "clock",
-         "kestran-cli per --cycles 100 --csv soak.csv", ReadPer},
+        {"per",
+         "[--channel MHZ] [--power NAME] [--mode NAME] [--cycles N] [--max-per X] "
+         "[--csv FILE|-] [--json FILE]",
+         "\"PER\" with the PER settings given, N meter cycles, \"Stop\", then a summary; "
+         "without --cycles until Ctrl-C, on the wall clock",
+         "kestran-cli per --channel 2440 --cycles 100 --max-per 0.05 --csv soak.csv", ReadPer},
+        {"per-sweep",
+         "--channels LIST [--powers LIST] [--modes LIST] --cycles N [--max-per X] "
+         "[--csv FILE|-] [--json FILE]",
+         "PER over every channel, power and mode listed, N cycles each, then a table of the "
+         "points",
+         "kestran-cli per-sweep --channels 2402:2480:26 --powers 7dbm,0dbm --cycles 20",
+         ReadPerSweep},
         {"per-stop", "", "\"Stop\": the PER timers off, nothing sent", "kestran-cli per-stop",
          ReadPerStop},
         {"per-set-channel", "MHZ", "PER \"Set_Channel\" on both boards the last per opened",

@@ -1,101 +1,94 @@
 #include "cli/PerRunner.h"
 
-#include "cli/UsageError.h"
-#include "platform/NumberFormat.h"
-#include "protocol/CommandBlock.h"
-
-#include <memory>
-#include <system_error>
+#include "campaign/CampaignLog.h"
+#include "campaign/CsvTables.h"
+#include "campaign/Rig.h"
+#include "campaign/WallClock.h"
 
 namespace kestran::cli {
 
 namespace {
 
-// nullptr when an interrupt came while a FIFO waited for its reader.
-std::unique_ptr<FileOutput> OpenCsv(const Session &session, const std::string &path) {
-    try {
-        return FileOutput::Open(path, FileOutput::Mode::Truncate, session.Signals());
-    } catch (const std::system_error &error) {
-        throw UsageError("per: cannot write " + QuotedPath(path) + ": " + error.code().message());
+using campaign::PerKind;
+
+std::string CommandName(PerKind kind) {
+    return kind == PerKind::Run ? "per" : "per-sweep";
+}
+
+// What an interrupt left undone, e.g. "per stopped after 3 of 10 cycles".
+std::string Undone(const PerRequest &request, const campaign::PerCampaignResult &result) {
+    const uint32_t planned = *request.plan.cyclesPerPoint;
+    if (request.kind == PerKind::Run) {
+        const uint32_t done = result.points.empty() ? 0 : result.points.front().summary.cycles;
+        return "per stopped after " + std::to_string(done) + " of " + std::to_string(planned) +
+               " cycles";
     }
+    size_t done = result.points.size();
+    if (done > 0 && result.points.back().summary.cycles < planned)
+        --done;
+    return "per-sweep stopped after " + std::to_string(done) + " of " +
+           std::to_string(request.plan.points.size()) + " points";
 }
 
-// Meter ticks until the count settles; false when interrupted first.
-bool MeterUntilSettled(Session &session, bool paced) {
-    per::PerRun &run = session.Per();
-    do {
-        if (!session.WaitTimer(protocol::kMeterPeriodMs, paced))
-            return false;
-        run.MeterTick(session.Context(), session.DecimalSeparator());
-    } while (!run.Timers().timer1);
-    return true;
-}
-
-std::string Row(uint32_t cycle, int32_t received) {
-    return std::to_string(cycle) + ',' + std::to_string(received) + ',' +
-           platform::GeneralFloatText(per::PacketErrorRate(received)) + '\n';
-}
-
-struct CyclesRun {
-    link::Outcome start; // the PER start's
-    uint32_t done = 0;   // complete cycles
-};
-
-// The cycles after a start that worked. Stops after the cycle under way when a write fails.
-CyclesRun RunCycles(Session &session, const PerPlan &plan, Output *csv) {
-    per::PerRun &run = session.Per();
-    const per::StartResult started = run.Start(session.Context());
-    if (!started.outcome.Ok())
-        return {started.outcome};
-    // Without a cycle count the run is watched as it goes, so it keeps the window's pace.
-    const bool paced = session.Realtime() || !plan.cycles;
-    uint32_t done = 0;
-    while ((!plan.cycles || done < *plan.cycles) && !session.WriteFailed() &&
-           !(csv != nullptr && csv->Failed())) {
-        if (!session.WaitTimer(protocol::kCycleStartPeriodMs, paced))
-            break;
-        run.CycleStart(session.Context());
-        if (!MeterUntilSettled(session, paced))
-            break;
-        ++done;
-        if (csv != nullptr)
-            csv->Write(Row(done, run.LastRxCount()));
-        session.ForgetCalls();
-    }
-    run.Stop();
-    return {started.outcome, done};
+void AddResultToLog(Session &session, const PerRequest &request,
+                    const campaign::PerCampaignResult &result) {
+    if (result.points.empty())
+        return;
+    if (request.kind == PerKind::Run)
+        campaign::AddSummaryBlock(session.Log(), result.points.front().summary, request.maxPer,
+                                  session.DecimalSeparator());
+    else
+        campaign::AddPerSweepTable(session.Log(), result, request.maxPer,
+                                   session.DecimalSeparator());
 }
 
 } // namespace
 
-link::Outcome RunPer(Session &session, const PerPlan &plan) {
-    std::unique_ptr<FileOutput> csvFile;
-    Output *csv = nullptr;
-    if (plan.csvPath && *plan.csvPath == kStandardOutputPath) {
-        csv = &session.StandardOutput();
-    } else if (plan.csvPath) {
-        csvFile = OpenCsv(session, *plan.csvPath);
-        csv = csvFile.get();
-        if (csv == nullptr) {
-            // Nothing failed: the interrupt left it undone, which the exit status says.
-            session.NoteCutShort("per not started: its CSV " + QuotedPath(*plan.csvPath) +
-                                 " had no reader yet");
-            return link::Outcome{};
-        }
+link::Outcome RunPer(Session &session, const PerRequest &request) {
+    const std::string command = CommandName(request.kind);
+    CsvOutput csv(session, command, request.results.csv);
+    if (!csv.Ready()) {
+        // Nothing failed: the interrupt left it undone, which the exit status says.
+        session.NoteCutShort(command + " not started: its CSV " + QuotedPath(*request.results.csv) +
+                             " had no reader yet");
+        return {};
     }
-    if (csv != nullptr)
-        csv->Write("cycle,received,per\n");
+    const bool run = request.kind == PerKind::Run;
+    csv.WriteLine(run ? campaign::kPerCycleHeader : campaign::kPerPointHeader);
     // Nothing starts when the CSV does not take its header.
-    const CyclesRun cycles =
-        csv == nullptr || !csv->Failed() ? RunCycles(session, plan, csv) : CyclesRun{};
-    if (plan.cycles && cycles.done < *plan.cycles && session.Interrupted())
-        session.NoteCutShort("per stopped after " + std::to_string(cycles.done) + " of " +
-                             std::to_string(*plan.cycles) + " cycles");
-    if (csvFile) {
-        csvFile->Close();
-        session.KeepFailure(*csvFile);
+    if (csv.Failed()) {
+        csv.Close();
+        return {};
     }
-    return cycles.start;
+
+    campaign::SystemWallClock wallClock;
+    // Without a cycle count the run is watched as it goes, so it keeps the window's pace.
+    SessionPacer pacer(session, session.Realtime() || !request.plan.cyclesPerPoint, csv);
+    const campaign::Rig rig{session.Context(), pacer, wallClock, session.DecimalSeparator()};
+    const campaign::CampaignInfo rows{session.Station().Profile().file_name, {}};
+    campaign::PerProgress progress;
+    progress.cycleDone = [&](const campaign::PerSetting &setting, const campaign::CycleRow &row) {
+        if (run)
+            csv.WriteLine(campaign::PerCycleRow(rows, setting, row));
+        session.ForgetCalls();
+    };
+    progress.pointDone = [&](const campaign::PerPointResult &point) {
+        if (!run)
+            csv.WriteLine(campaign::PerPointRow(rows, point));
+    };
+    const campaign::PerCampaignResult result =
+        campaign::RunPerCampaign(rig, session.Per(), request.plan, progress);
+    csv.Close();
+
+    AddResultToLog(session, request, result);
+    WriteJson(session, request.results.json,
+              campaign::PerJson(result, request.kind, request.maxPer));
+    const bool interrupted = result.outcome.Why() == link::Failure::Interrupted;
+    if (interrupted && request.plan.cyclesPerPoint && session.Interrupted())
+        session.NoteCutShort(Undone(request, result));
+    if (request.maxPer && campaign::Judge(result, *request.maxPer) != campaign::Verdict::Pass)
+        session.NoteFailedVerdict();
+    return interrupted ? link::Outcome{} : result.outcome;
 }
 
 } // namespace kestran::cli

@@ -2,7 +2,11 @@
 
 #include "cli/Commands.h"
 
+#include "campaign/Arguments.h"
+#include "cli/RxSweepRunner.h"
+#include "cli/UsageError.h"
 #include "link/SwbSp.h"
+#include "platform/IntegerText.h"
 #include "rf/Carrier.h"
 #include "rf/CarrierData.h"
 #include "rf/PaControl.h"
@@ -54,6 +58,28 @@ Action ReadRxTest(const Session &session, ArgReader &args) {
     return [pa](Session &s) { return rf::RxTest(s.Context(), pa); };
 }
 
+Action ReadRxSweep(const Session &session, ArgReader &args) {
+    RxSweepRequest request;
+    request.plan.pa = ReadPa(session, args, false);
+    const std::optional<std::string> channels = args.Option("--channels");
+    if (!channels)
+        throw UsageError("rx-sweep: --channels is missing");
+    try {
+        request.plan.channels = campaign::ParseChannels(*channels);
+    } catch (const campaign::ArgumentError &error) {
+        throw UsageError(std::string("rx-sweep: --channels: ") + error.what());
+    }
+    if (const std::optional<std::string> listen = args.Option("--listen-ms")) {
+        const std::optional<int32_t> ms = platform::TryStrToInt(*listen);
+        if (!ms || *ms < 1)
+            throw UsageError("rx-sweep: --listen-ms needs milliseconds from 1 up, not '" + *listen +
+                             "'");
+        request.plan.listenMs = static_cast<uint32_t>(*ms);
+    }
+    request.results = ReadResultPaths(session, args);
+    return [request](Session &s) { return RunRxSweep(s, request); };
+}
+
 Action ReadRxCount(const Session &, ArgReader &) {
     return [](Session &s) { return rf::ReadRxCount(s.Context()).outcome; };
 }
@@ -103,6 +129,12 @@ std::vector<CommandSpec> RfCommands() {
          "TX packet burst", "kestran-cli tx prbs9 --count 1000", ReadTx},
         {"rx-test", "[--pa [--tx PIN] [--rx PIN]]", "\"RxTest\"", "kestran-cli rx-test",
          ReadRxTest},
+        {"rx-sweep",
+         "--channels LIST [--listen-ms N] [--csv FILE|-] [--json FILE] [--pa [--tx PIN] "
+         "[--rx PIN]]",
+         "per channel \"Set_Channel\", \"RxTest\", N ms (default 1000) of packets, "
+         "\"Read_Rx_Cnt\" and \"ReadRssi\"; then a table",
+         "kestran-cli rx-sweep --channels 2402:2480:2 --csv rx.csv", ReadRxSweep},
         {"read-rx-count", "", "\"Read_Rx_Cnt\"", "kestran-cli read-rx-count", ReadRxCount},
         {"read-rssi", "", "\"ReadRssi\"", "kestran-cli read-rssi", ReadRssi},
         {"set-channel", "MHZ", "RF \"Set_Channel\"", "kestran-cli set-channel 2426",

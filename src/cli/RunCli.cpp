@@ -75,7 +75,8 @@ std::vector<Step> ReadSteps(Session &session, const GlobalOptions &options,
 // cannot be opened) or the command's own outcome.
 void RunStep(Session &session, const Step &step, RunEnd &end) {
     try {
-        end.commandFailed = !step.action(session).Ok();
+        const bool failed = !step.action(session).Ok();
+        end.commandFailed = session.TakeFailedVerdict() || failed;
     } catch (const platform::ConversionError &error) {
         // The window's message, with the text in full.
         Say(session.StandardError(),

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestran::cli {
@@ -58,6 +59,8 @@ public:
     bool IsLogFile(const std::string &path) const;
     // Keeps the failure of an output that is closed before the run ends (a PER CSV).
     void KeepFailure(const Output &closed);
+    // Keeps the failure of a file written in one piece ("cannot write 'run.json': ...").
+    void KeepFailure(std::string failure) { closedFailures_.push_back(std::move(failure)); }
     bool WriteFailed() const;
     // One message for each output whose write failed, standard error's last.
     std::vector<std::string> WriteFailures() const;
@@ -69,6 +72,11 @@ public:
     // cycles"; empty when it ran to its end.
     const std::string &CutShort() const { return cutShort_; }
     void NoteCutShort(std::string what) { cutShort_ = std::move(what); }
+
+    // A command's figures missed the limit it was given: the command failed though every
+    // step worked. Taken (and cleared) once the command has run.
+    void NoteFailedVerdict() { failedVerdict_ = true; }
+    bool TakeFailedVerdict() { return std::exchange(failedVerdict_, false); }
 
     // Lets a window timer's period pass: at once on the simulated clock, or on the wall
     // clock as well when `paced`. False when an interrupt came meanwhile.
@@ -83,6 +91,7 @@ private:
     Output *logFile_;
     std::vector<std::string> closedFailures_;
     std::string cutShort_;
+    bool failedVerdict_ = false;
     station::Station station_;
     CliLog log_;
 };

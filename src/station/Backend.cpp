@@ -9,6 +9,12 @@
 
 namespace kestran::station {
 
+void SetSimulatedShape(sim::SimulatedBench &bench, bool on, uint32_t seed) {
+    bench.SetRadioShape(on ? std::optional(sim::RadioShape{}) : std::nullopt);
+    bench.SetSignalSource(on ? std::optional(sim::SignalSourceSettings{.seed = seed})
+                             : std::nullopt);
+}
+
 Backend Backend::Borrow(link::AdapterLibrary &adapter, platform::Clock &clock,
                         sim::SimulatedBench *simulated, std::string name) {
     Backend backend;
@@ -27,6 +33,7 @@ Backend Backend::Simulated(std::unique_ptr<platform::Clock> clock, uint32_t perS
         bench->SetCallCost(1);
     bench->SetPerLossRate(kSimulatedPerLoss);
     bench->SetPerSeed(perSeed);
+    SetSimulatedShape(*bench, true, perSeed);
     backend.simulated_ = bench.get();
     backend.adapter_ = bench.get();
     backend.clock_ = clock.get();

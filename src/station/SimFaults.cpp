@@ -37,9 +37,11 @@ constexpr FaultChoice kFlashBytes[] = {
 constexpr FaultChoice kLosses[] = {
     {"0 %", 0, 0.0}, {"2 %", 0, 0.02}, {"10 %", 0, 0.1}, {"50 %", 0, 0.5}, {"100 %", 0, 1.0}};
 
+constexpr FaultChoice kShapes[] = {{"varies with channel and power", 1}, {"flat", 0}};
+
 static_assert(sim::kDefaultRssiDbm == -60, "the RSSI menu checks its -60 dBm choice");
 
-const std::array<SimFaultSpec, 15> kFaults = {{
+const std::array<SimFaultSpec, 16> kFaults = {{
     {"no-adapter", "", "no EVK attached", FaultValue::None, 0, 0,
      [](SimulatedBench &b, const FaultSetting &s) { b.SetAdapterAttached(!s.on); },
      MenuForm::Switch},
@@ -78,9 +80,13 @@ const std::array<SimFaultSpec, 15> kFaults = {{
          b.Poke(sim::Target::SwireDut, block.Address(profiles::Slot::Command),
                 static_cast<uint8_t>(s.number));
      }},
-    {"rssi", "DBM", "the RSSI the DUT reports (default -60)", FaultValue::Integer, -128, 127,
+    {"rssi", "DBM", "the RSSI the DUT reports (default -60; the signal generator then off)",
+     FaultValue::Integer, -128, 127,
      [](SimulatedBench &b, const FaultSetting &s) {
          b.SetRssi(s.on ? static_cast<int8_t>(s.number) : sim::kDefaultRssiDbm);
+         // What the generator's signal would read through the radio shape hides the DUT's own.
+         if (s.on)
+             b.SetSignalSource(std::nullopt);
      },
      MenuForm::Choices, kRssi, 2},
     {"rx-count", "N", "the RX count the DUT reports", FaultValue::Integer, kInt32Min, kInt32Max,
@@ -99,6 +105,12 @@ const std::array<SimFaultSpec, 15> kFaults = {{
     {"loss", "P", "share of PER packets the RX board loses, 0 to 1", FaultValue::Share, 0, 0,
      [](SimulatedBench &b, const FaultSetting &s) { b.SetPerLossRate(s.on ? s.share : 0.0); },
      MenuForm::Choices, kLosses, 1},
+    {"shape", "on|off",
+     "the radio path: loss and RSSI vary with channel and power, a signal generator feeds the "
+     "RX test (default on)",
+     FaultValue::Switch, 0, 1,
+     [](SimulatedBench &b, const FaultSetting &s) { SetSimulatedShape(b, !s.on || s.number != 0); },
+     MenuForm::Choices, kShapes, 0},
     {"seed", "N", "seed of the PER losses", FaultValue::Integer, 0, kUint32Max,
      [](SimulatedBench &b, const FaultSetting &s) { b.SetPerSeed(Unsigned(s)); }},
 }};
@@ -133,6 +145,12 @@ double ParseShare(const SimFaultSpec &fault, const std::string &value) {
     return share;
 }
 
+int64_t ParseSwitch(const SimFaultSpec &fault, const std::string &value) {
+    if (value == "on" || value == "off")
+        return value == "on" ? 1 : 0;
+    throw SimFaultError("--sim " + std::string(fault.name) + ": '" + value + "' is not on or off");
+}
+
 } // namespace
 
 std::span<const SimFaultSpec> SimFaultTable() {
@@ -155,6 +173,8 @@ SimFault ParseSimFault(std::string_view text) {
             parsed.setting.number = ParseInteger(fault, value);
         else if (fault.value == FaultValue::Share)
             parsed.setting.share = ParseShare(fault, value);
+        else if (fault.value == FaultValue::Switch)
+            parsed.setting.number = ParseSwitch(fault, value);
         if (fault.menu == MenuForm::SwitchPerChoice &&
             std::none_of(fault.choices.begin(), fault.choices.end(),
                          [&](const FaultChoice &c) { return c.number == parsed.setting.number; }))

@@ -27,7 +27,8 @@ struct FaultSetting {
     int32_t dutVariant = 0; // the link variant the DUT speaks, which places its block
 };
 
-enum class FaultValue { None, Integer, Share };
+// Integer and Share values are numbers; a Switch value is "on" or "off" (number 1 or 0).
+enum class FaultValue { None, Integer, Share, Switch };
 
 // How the Bench menu offers a fault: not at all, one switch, a choice among values, or a
 // switch for each value.

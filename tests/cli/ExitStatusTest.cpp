@@ -39,7 +39,7 @@ TEST(ExitStatusTest, SampleProfilesTable) {
         {{"carrier"}, 0, "@ Send Start Carrier Command"},
         {{"sleep", "retention", "--io", "PD7"}, 0, "@ Set Wake Up Io:03"},
         {{"burn-id", "rx"}, 0, "@ Burning RX ID OK "},
-        {{"--sim", "loss=0", "per", "--cycles", "2"}, 0, "@ PER:0"},
+        {{"--sim", "loss=0", "--sim", "shape=off", "per", "--cycles", "2"}, 0, "@ PER:0"},
         {{"per-set-channel", "2480"}, 1, "@ No Tx USB Device  "},
         {{"--sim", "no-adapter", "carrier"}, 1, "VK58 EVK: Not Found"},
         {{"--sim", "dut-silent", "swb-sp"}, 1, "VK58 EVK: No Swire Slave Device"},

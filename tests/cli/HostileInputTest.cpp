@@ -121,10 +121,14 @@ TEST_F(HostileInputTest, WordsAfterTheEndOfOptionsAreTakenAsWritten) {
 
 // With the CSV on standard output, the log lines go to standard error for the whole run.
 TEST_F(HostileInputTest, CsvOnStandardOutputLeavesItToTheRows) {
-    const CliRun run =
-        RunCliLines({"--sim", "loss=0", "--script", Script("swb-sp\nper --cycles 3 --csv -\n")});
+    const CliRun run = RunCliLines({"--sim", "loss=0", "--sim", "shape=off", "--script",
+                                    Script("swb-sp\nper --cycles 3 --csv -\n")});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, (Lines{"cycle,received,per", "1,1000,0", "2,1000,0", "3,1000,0"}));
+    ASSERT_EQ(run.out.size(), 4u);
+    EXPECT_EQ(run.out[0], "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per");
+    for (const std::string cycle : {"1", "2", "3"})
+        EXPECT_TRUE(run.out[std::stoul(cycle)].ends_with(",kr2401.ini,,,," + cycle + ",1000,0"))
+            << run.out[std::stoul(cycle)];
     EXPECT_NE(std::find(run.err.begin(), run.err.end(), "VK58 EVK: Swire OK"), run.err.end());
     EXPECT_NE(std::find(run.err.begin(), run.err.end(), "@ Start PER Test "), run.err.end());
 }

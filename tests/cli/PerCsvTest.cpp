@@ -1,9 +1,8 @@
-// "per --cycles N --csv FILE": the rows follow from the seeded bench the run used, match the
-// settled counts in the log, and 1000 cycles run on simulated time.
+// "per --cycles N --csv FILE": the rows' figures follow from the seeded bench the run used,
+// match the settled counts in the log, and 1000 cycles run on simulated time.
 
 #include "CliRun.h"
 
-#include "cli/PerRunner.h"
 #include "log/LogBlocks.h"
 #include "platform/NumberFormat.h"
 #include "profiles/ProfileFolder.h"
@@ -18,7 +17,8 @@ namespace {
 
 using profiles::TempFolder;
 
-// The rows a bench prepared as the runner prepares it gives when its timers fire on time.
+// The figures (cycle,received,per) a bench prepared as the runner prepares it gives when its
+// timers fire on time.
 Lines ExpectedRows(const std::vector<std::string> &faults, int cycles) {
     station::Station bench(station::ChooseBackend({.useLibrary = false, .simulatedTime = true}));
     bench.StartUp(kSampleConfig);
@@ -32,7 +32,7 @@ Lines ExpectedRows(const std::vector<std::string> &faults, int cycles) {
 
     per::PerRun &run = bench.Per();
     run.Start(context);
-    Lines rows = {"cycle,received,per"};
+    Lines rows;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         clock.Advance(protocol::kCycleStartPeriodMs);
         run.CycleStart(context);
@@ -45,6 +45,18 @@ Lines ExpectedRows(const std::vector<std::string> &faults, int cycles) {
                        platform::GeneralFloatText(per::PacketErrorRate(n)));
     }
     return rows;
+}
+
+// Each row's figures, after its time, elapsed time, profile and setting.
+Lines Figures(const Lines &rows) {
+    Lines figures;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        size_t at = 0;
+        for (int field = 0; field < 6; ++field)
+            at = rows[i].find(',', at) + 1;
+        figures.push_back(rows[i].substr(at));
+    }
+    return figures;
 }
 
 // The counts of the four-line blocks that end each cycle.
@@ -64,13 +76,13 @@ TEST(PerCsvTest, SeededLossyRunGivesTheRowsOfItsBench) {
         {"--sim", faults[0], "--sim", faults[1], "per", "--cycles", "6", "--csv", csv.string()});
     EXPECT_EQ(run.status, 0);
 
-    const Lines rows = ReadLines(csv);
+    const Lines rows = Figures(ReadLines(csv));
     EXPECT_EQ(rows, ExpectedRows(faults, 6));
-    ASSERT_EQ(rows.size(), 7u);
+    ASSERT_EQ(rows.size(), 6u);
     const Lines counts = SettledCounts(run.out);
     ASSERT_EQ(counts.size(), 6u);
     for (size_t cycle = 0; cycle < counts.size(); ++cycle) {
-        const std::string &row = rows[cycle + 1];
+        const std::string &row = rows[cycle];
         const size_t first = row.find(',');
         const std::string received = row.substr(first + 1, row.find(',', first + 1) - first - 1);
         EXPECT_EQ(received, counts[cycle]);
@@ -80,7 +92,7 @@ TEST(PerCsvTest, SeededLossyRunGivesTheRowsOfItsBench) {
     const auto otherSeed = folder.path() / "other.csv";
     RunCliLines({"--sim", "loss=0.2", "--sim", "seed=12", "per", "--cycles", "6", "--csv",
                  otherSeed.string()});
-    EXPECT_NE(ReadLines(otherSeed), rows);
+    EXPECT_NE(Figures(ReadLines(otherSeed)), rows);
 }
 
 // Each run of a script measures its first figure: a count that stays the same (a TX board
@@ -102,12 +114,12 @@ TEST(PerCsvTest, EachRunStartsFromNoCount) {
 TEST(PerCsvTest, AThousandCyclesRunOnSimulatedTime) {
     TempFolder folder;
     const auto csv = folder.path() / "long.csv";
-    const CliRun run =
-        RunCliLines({"--sim", "loss=0", "per", "--cycles", "1000", "--csv", csv.string()});
+    const CliRun run = RunCliLines({"--sim", "loss=0", "--sim", "shape=off", "per", "--cycles",
+                                    "1000", "--csv", csv.string()});
     EXPECT_EQ(run.status, 0);
     const Lines rows = ReadLines(csv);
     ASSERT_EQ(rows.size(), 1001u);
-    EXPECT_EQ(rows.back(), "1000,1000,0");
+    EXPECT_TRUE(rows.back().ends_with(",1000,1000,0")) << rows.back();
 }
 
 TEST(PerCsvTest, UnwritableCsvIsAUsageErrorBeforeTheBoardsAreTouched) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace kestran::cli {
@@ -49,6 +50,15 @@ void RunPerCycles(TForm1 &form, platform::ManualClock &clock, int cycles) {
         } while (!form.Timer1->isActive());
     }
     form.Button10Click();
+}
+
+// The runner's lines without the summary block that ends its PER run: the window's own
+// summary after "Stop" is its page's to show.
+Lines WithoutSummary(const Lines &out) {
+    const auto summary = std::find(out.begin(), out.end(), "@ PER summary");
+    if (summary == out.end())
+        return out;
+    return Lines(out.begin(), summary - 1);
 }
 
 struct Pair {
@@ -192,7 +202,7 @@ TEST_P(WindowEquivalenceTest, RunnerPrintsWhatTheMemoHolds) {
     const CliRun run = RunCliLines(args, environment);
 
     EXPECT_FALSE(memo.empty());
-    EXPECT_EQ(run.out, memo);
+    EXPECT_EQ(WithoutSummary(run.out), memo);
     EXPECT_EQ(run.err, shown);
 }
 

@@ -25,6 +25,8 @@ TEST(SimFaultTable, ValuesAreCheckedWhenRead) {
              {"rssi=-128", "rssi", -128},
              {"no-usb=65535", "no-usb", 0xFFFF},
              {"flash-byte-fail=1", "flash-byte-fail", 1},
+             {"shape=on", "shape", 1},
+             {"shape=off", "shape", 0},
          }) {
         const SimFault fault = ParseSimFault(c.text);
         EXPECT_EQ(fault.spec->name, c.name) << c.text;
@@ -32,10 +34,10 @@ TEST(SimFaultTable, ValuesAreCheckedWhenRead) {
     }
     EXPECT_DOUBLE_EQ(ParseSimFault("loss=0.25").setting.share, 0.25);
 
-    for (const char *bad :
-         {"warp", "variant", "no-adapter=1", "rssi=-129", "rssi=abc", "loss=-0.1", "loss=nan",
-          "loss=", "busy-ms=-1", "busy-ms=-0x1", "busy-ms=-$1", "prev-command=256",
-          "flash-byte-fail=4096", "no-usb=2", "seed=x", "echo-mismatch="})
+    for (const char *bad : {"warp", "variant", "no-adapter=1", "rssi=-129", "rssi=abc", "loss=-0.1",
+                            "loss=nan", "loss=", "busy-ms=-1", "busy-ms=-0x1", "busy-ms=-$1",
+                            "prev-command=256", "flash-byte-fail=4096", "no-usb=2", "seed=x",
+                            "echo-mismatch=", "shape", "shape=OFF", "shape=0"})
         EXPECT_THROW(ParseSimFault(bad), SimFaultError) << bad;
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+// What the runner's campaign commands share: their result files (a CSV written a row at a time
+// through the runner's checked outputs, a JSON document written at the end) and the pacer that
+// lets the window's periods pass.
+
+#include "campaign/Pacer.h"
+#include "cli/ArgReader.h"
+#include "cli/Session.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestran::cli {
+
+// The CSV path that means standard output.
+inline constexpr std::string_view kStandardOutputPath = "-";
+
+struct ResultPaths {
+    std::optional<std::string> csv;  // "-" for standard output
+    std::optional<std::string> json; // a file
+};
+
+// "--csv FILE|-" and "--json FILE". Throws UsageError for a file that is the --log file (rows
+// written over log lines would spoil both) or for one file named for both.
+ResultPaths ReadResultPaths(const Session &session, ArgReader &args);
+
+class CsvOutput {
+public:
+    // No CSV without a path. Throws UsageError, naming `command`, when the file cannot be
+    // opened.
+    CsvOutput(Session &session, std::string_view command, const std::optional<std::string> &path);
+    // False when an interrupt came while a FIFO waited for its reader: nothing was opened.
+    bool Ready() const { return ready_; }
+    // One row or the header; its line end is added.
+    void WriteLine(std::string_view line);
+    bool Failed() const { return out_ != nullptr && out_->Failed(); }
+    // Closes a file it opened and keeps its failure with the session's.
+    void Close();
+
+private:
+    Session &session_;
+    std::unique_ptr<FileOutput> file_;
+    Output *out_ = nullptr;
+    bool ready_ = true;
+};
+
+// Writes `document` to `path` when given; a file that cannot be written whole is a failed
+// write of the run, and no cut-short document stays.
+void WriteJson(Session &session, const std::optional<std::string> &path,
+               const std::string &document);
+
+// The window's periods through the session: at once on simulated time, also on the wall clock
+// when `paced`. A wait ends the campaign when an interrupt came or a write failed, so that a
+// run does not go on producing rows nobody keeps.
+class SessionPacer final : public campaign::Pacer {
+public:
+    SessionPacer(Session &session, bool paced, const CsvOutput &csv)
+        : session_(session), paced_(paced), csv_(csv) {}
+    bool Wait(uint32_t milliseconds) override;
+
+private:
+    Session &session_;
+    bool paced_;
+    const CsvOutput &csv_;
+};
+
+} // namespace kestran::cli
