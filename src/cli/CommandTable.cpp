@@ -59,7 +59,7 @@ Action ReadCommand(const Session &session, const std::vector<std::string> &words
             args.Finish();
             return action;
         } catch (const station::ChoiceError &error) {
-            throw UsageError(error.what());
+            throw UsageError(name + ": " + error.what());
         }
     }
     throw UsageError("unknown command '" + name + "'");
