@@ -61,7 +61,8 @@ TEST_F(HostileInputTest, RefusedBeforeAnyCommandRuns) {
          "kestran-cli: script " + QuotedPath(huge) + " is larger than 16777216 bytes"},
         {{"--script", nulInValue},
          "kestran-cli: " + nulInValue +
-             ":2: set-power: '5d\\x00bm' is not in the power list (7dbm, 5dbm, 3dbm, 1dbm, 0dbm, -4.3dbm, "
+             ":2: set-power: '5d\\x00bm' is not in the power list (7dbm, 5dbm, 3dbm, 1dbm, 0dbm, "
+             "-4.3dbm, "
              "-9.5dbm, -18dbm)"},
         {{"--script", nulInName},
          "kestran-cli: " + nulInName + ":1: unknown command 'carr\\x00ier'"},

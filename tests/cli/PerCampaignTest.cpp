@@ -153,7 +153,8 @@ TEST(PerCampaignTest, ArgumentsThatDoNotReadAreUsageErrors) {
         std::string message;
     } cases[] = {
         {{"per", "--power", "9dbm"},
-         "kestran-cli: per: '9dbm' is not in the power list (7dbm, 5dbm, 3dbm, 1dbm, 0dbm, -4.3dbm, "
+         "kestran-cli: per: '9dbm' is not in the power list (7dbm, 5dbm, 3dbm, 1dbm, 0dbm, "
+         "-4.3dbm, "
          "-9.5dbm, -18dbm)"},
         {{"per", "--mode", "BLE_4M"},
          "kestran-cli: per: 'BLE_4M' is not in the RF mode list (BLE_2M, BLE_1M, Zigbee_250K, "
