@@ -19,17 +19,11 @@ configure_build() {
         { cat "$windows_builds/$name.configure.log"; return 1; }
 }
 
-# has_bridge NAME: whether this tree builds the adapter bridge.
-has_bridge() {
-    ninja -C "$windows_builds/$1" -t targets all 2>/dev/null | grep -q '^kestran-bridge:'
-}
-
-# build_targets NAME TARGET...: the bridge as well, where the tree has one.
+# build_targets NAME TARGET...: the adapter bridge as well.
 build_targets() {
     local name="$1"
     shift
-    local targets=("$@")
-    has_bridge "$name" && targets+=(kestran-bridge)
+    local targets=("$@" kestran-bridge)
     echo "$(basename "$0"): building ${targets[*]} in $name"
     cmake --build "$windows_builds/$name" --target "${targets[@]}" -j2 \
         >"$windows_builds/$name.build.log" 2>&1 ||
