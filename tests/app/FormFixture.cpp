@@ -85,7 +85,11 @@ TForm1 &FormFixture::Open(const QString &profileFolder) {
     station = std::make_unique<kestran::station::Station>(
         kestran::station::Backend::Borrow(bench, *commandClock, &bench));
     form = std::make_unique<TForm1>(FormOptions{
-        *station, base.path(), [this](const QString &text) { messages << text; }, profileFolder});
+        *station, base.path(), [this](const QString &text) { messages << text; }, profileFolder,
+        [this](const QString &, const QString &, const QString &) {
+            return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+        },
+        &wallClock});
     form->WaitForBench(); // start-up's chip goes onto the bench too
 
     // Connected after the window's own handlers, so these run once the work is queued.

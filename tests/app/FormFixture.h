@@ -4,6 +4,7 @@
 
 #include "app/LogView.h"
 #include "app/Unit1.h"
+#include "campaign/WallClock.h"
 #include "platform/Clock.h"
 #include "sim/SimulatedBench.h"
 #include "support/ExpectViolations.h"
@@ -68,6 +69,11 @@ protected:
     kestran::platform::ManualClock clock;
     kestran::sim::SimulatedBench bench{clock};
     QStringList messages;
+    // What the window's save dialogs answer, in turn; an empty list cancels.
+    QStringList saveAnswers;
+    // The calendar time that stamps the PER results; it moves only when a test moves it.
+    kestran::campaign::ManualWallClock wallClock{kestran::campaign::WallTime{} +
+                                                 std::chrono::hours(24 * 365 * 55)};
     bool waitForBench = true;
     // The clock the commands wait on; `clock` unless a test puts another in before Open.
     kestran::platform::Clock *commandClock = &clock;
