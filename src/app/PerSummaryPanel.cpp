@@ -10,8 +10,8 @@ namespace campaign = kestran::campaign;
 namespace {
 
 constexpr int kPixels = 11;
-// Two rows of four figures fit the chart's width.
-constexpr int kFiguresPerRow = 4;
+// Four rows of two figures: the longest labels and values fit half the chart's width.
+constexpr int kFiguresPerRow = 2;
 
 } // namespace
 
