@@ -3,6 +3,7 @@
 #include "app/ChartSaving.h"
 #include "app/LogView.h"
 #include "app/PerChart.h"
+#include "app/PerSweepWindow.h"
 #include "app/QtText.h"
 #include "app/RunStatus.h"
 #include "link/SwbSp.h"
@@ -69,6 +70,8 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     ConnectHandlers();
     AddSaveActions(*perChart, QStringLiteral("per-cycles"), {chooseSaveFile_, showMessage_},
                    [this] { return PerCycleTable(); });
+    perSweep = new PerSweepWindow([this] { StartPerSweep(); }, [this] { StopPerSweep(); },
+                                  {chooseSaveFile_, showMessage_}, this);
     statusBar()->setSizeGripEnabled(false);
     profileCount_ = new QLabel(QStringLiteral("No profile folder"));
     profileCount_->setObjectName(QStringLiteral("ProfileCount"));

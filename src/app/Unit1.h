@@ -25,6 +25,7 @@
 
 class PerChart;
 class PerSummaryPanel;
+class PerSweepWindow;
 struct CsvTable;
 class QAbstractButton;
 class QCheckBox;
@@ -155,6 +156,9 @@ public:
     PerChart *perChart;
     // Above the chart: the figures of the run's complete cycles so far.
     PerSummaryPanel *perSummary;
+    // Right of Stop: opens the PER sweep's window.
+    QPushButton *perSweepButton;
+    PerSweepWindow *perSweep;
 
     QTimer *Timer1;
     QTimer *Timer2;
@@ -201,6 +205,12 @@ public slots:
     void Button13Click();
     void Timer1Timer();
     void Timer2Timer();
+
+    // PER sweep (Unit1Sweep.cpp)
+    void OpenPerSweep();
+    void StartPerSweep();
+    // The sweep ends at its next wait, its point cut short; the page's Stop ends it too.
+    void StopPerSweep();
 
 private:
     // Design (Unit1Design.cpp)
@@ -275,6 +285,7 @@ private:
     // The window's copy, for saving: the run's beginning and its cycles.
     kestran::campaign::CampaignInfo perInfo_;
     std::vector<std::pair<kestran::campaign::PerSetting, kestran::campaign::CycleRow>> perCycles_;
+    std::atomic<bool> perSweepStop_{false};
     // Last: it goes first, finishing its job in progress while the rest still stands.
     BenchThread bench_;
 };

@@ -237,6 +237,7 @@ void TForm1::BuildPerPage(QWidget *page) {
     // Pressed in while a PER run is on.
     Button9->setCheckable(true);
     Button10 = MakeButton(page, "Button10", "Stop", {495, 30, 120, 32});
+    perSweepButton = MakeButton(page, "PerSweepButton", "PER sweep...", {630, 30, 140, 32});
 
     Label12 = MakeLabel(page, "Label12", "Setting:", {20, 76, 150, 20});
     std::tie(Edit4, Button11, ComboBox9, Button12, ComboBox10, Button13) = MakeSettingRows(
@@ -273,6 +274,7 @@ void TForm1::ConnectHandlers() {
     };
     for (const auto &[button, handler] : clicks)
         connect(button, &QPushButton::clicked, this, handler);
+    connect(perSweepButton, &QPushButton::clicked, this, &TForm1::OpenPerSweep);
     connect(&runStatus->StopButton(), &QPushButton::clicked, this, &TForm1::Button10Click);
 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);

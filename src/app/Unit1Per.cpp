@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 
@@ -35,11 +34,6 @@ void ApplyTimers(TForm1 &form, per::TimerStates states) {
     SetEnabled(*form.Timer2, states.timer2);
 }
 
-char LocaleDecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    return point.size() == 1 && point.at(0).unicode() < 0x80 ? point.at(0).toLatin1() : '.';
-}
-
 } // namespace
 
 void TForm1::Button7Click() {
@@ -59,6 +53,7 @@ void TForm1::Button9Click() {
 
 // The step under way on the bench ends as it would; no step queued before now begins.
 void TForm1::Button10Click() {
+    StopPerSweep();
     ++perRun_;
     perStepsPending_ = 0;
     meterTickPending_ = false;

@@ -3,6 +3,7 @@
 #include "support/QtTestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,27 @@ std::string IniText(const ChipIni &chip) {
 QStringList MemoLines(const LogView &memo) {
     const QString text = memo.toPlainText();
     return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
+}
+
+std::vector<int> SettledCounts(const QStringList &lines) {
+    const QString countLabel = QStringLiteral("@ the number of received packets:");
+    std::vector<int> counts;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].startsWith(countLabel) && lines[i + 1].startsWith("@ PER:"))
+            counts.push_back(lines[i].mid(countLabel.size()).toInt());
+    return counts;
+}
+
+QAction *FindAction(const QWidget &widget, const QString &text) {
+    for (QAction *action : widget.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QByteArray ReadFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList ListItems(const QComboBox &list) {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QComboBox;
 
 // The keys of one profile file; empty lists and false flags leave their keys out.
@@ -41,6 +42,15 @@ std::string IniText(const ChipIni &chip);
 
 // A memo's lines; none for an empty memo.
 QStringList MemoLines(const LogView &memo);
+
+// The count of each settled block of a PER log: the count line right above "@ PER:".
+std::vector<int> SettledCounts(const QStringList &lines);
+
+// The action of `widget` (its context menu's) with `text`; nullptr when it has none.
+QAction *FindAction(const QWidget &widget, const QString &text);
+
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadFile(const QString &path);
 
 // A list's item texts, in order.
 QStringList ListItems(const QComboBox &list);

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QChart>
 #include <QCoreApplication>
-#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -27,17 +26,6 @@
 namespace {
 
 namespace campaign = kestran::campaign;
-
-const QString kCountLabel = QStringLiteral("@ the number of received packets:");
-
-// The count of each settled block of a PER log: the count line right above "@ PER:".
-std::vector<int> SettledCounts(const QStringList &lines) {
-    std::vector<int> counts;
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].startsWith(kCountLabel) && lines[i + 1].startsWith("@ PER:"))
-            counts.push_back(lines[i].mid(kCountLabel.size()).toInt());
-    return counts;
-}
 
 class PerChartPage : public FormFixture {
 protected:
@@ -222,16 +210,11 @@ protected:
     }
     static char Separator() { return QLocale().decimalPoint().at(0).toLatin1(); }
     QStringList Shown() const { return window->perSummary->Shown(); }
-    QAction &Action(const QString &text) const {
-        for (QAction *action : window->perChart->actions())
-            if (action->text() == text)
-                return *action;
-        ADD_FAILURE() << "no action " << text.toStdString();
-        return *window->perChart->actions().at(0);
-    }
-    static QByteArray Read(const QString &path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    void Save(const QString &action, const QString &answer) {
+        QAction *save = FindAction(*window->perChart, action);
+        ASSERT_NE(save, nullptr) << action.toStdString();
+        saveAnswers = {answer};
+        save->trigger();
     }
 
     uint32_t startTick = 0;
@@ -275,9 +258,8 @@ TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
 
     const QString png = base.filePath("chart.png");
     const QString csv = base.filePath("cycles.csv");
-    saveAnswers = {png, csv};
-    Action(kSavePngText).trigger();
-    Action(kSaveCsvText).trigger();
+    Save(kSavePngText, png);
+    Save(kSaveCsvText, csv);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
     const QImage image(png);
@@ -291,7 +273,7 @@ TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
             setting.channelMhz = 2440;
         expected += campaign::PerCycleRow(info, setting, run.rows[i]) + "\n";
     }
-    EXPECT_EQ(Read(csv).toStdString(), expected);
+    EXPECT_EQ(ReadFile(csv).toStdString(), expected);
 }
 
 TEST_F(PerRunRecord, AFileThatCannotBeWrittenIsReportedAndACancelWritesNothing) {
@@ -313,8 +295,7 @@ TEST_F(PerRunRecord, AFileThatCannotBeWrittenIsReportedAndACancelWritesNothing) 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         messages.clear();
-        saveAnswers = {c.path};
-        Action(c.action).trigger();
+        Save(c.action, c.path);
         EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
     }
     EXPECT_FALSE(std::filesystem::exists(base.filePath("no-such-folder").toStdString()));
