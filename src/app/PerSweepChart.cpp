@@ -15,6 +15,8 @@ namespace {
 
 // Small PERs stay readable: the PER axis spans at least this much.
 constexpr double kMinPerSpan = 0.05;
+constexpr double kChannelTickAnchor = 2400;
+constexpr double kChannelTickMhz = 10;
 
 QString SeriesName(const campaign::PerSetting &setting) {
     QStringList parts;
@@ -40,6 +42,9 @@ PerSweepChart::PerSweepChart(QWidget *parent) : QChartView(parent) {
     chart->legend()->setAlignment(Qt::AlignBottom);
     channelAxis_ = MakeAxis(*chart, QStringLiteral("channel (MHz)"), Qt::AlignBottom);
     channelAxis_->setLabelFormat(QStringLiteral("%d"));
+    channelAxis_->setTickType(QValueAxis::TicksDynamic);
+    channelAxis_->setTickAnchor(kChannelTickAnchor);
+    channelAxis_->setTickInterval(kChannelTickMhz);
     perAxis_ = MakeAxis(*chart, QStringLiteral("PER"), Qt::AlignLeft);
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
@@ -51,7 +56,12 @@ void PerSweepChart::Clear() {
     series_.clear();
     perMax_ = kMinPerSpan;
     channelAxis_->setRange(campaign::kLowestChannelMhz, campaign::kHighestChannelMhz);
+    FitPerAxis();
+}
+
+void PerSweepChart::FitPerAxis() {
     perAxis_->setRange(0, perMax_);
+    perAxis_->applyNiceNumbers();
 }
 
 void PerSweepChart::AddPoint(const campaign::PerPointResult &point) {
@@ -61,8 +71,7 @@ void PerSweepChart::AddPoint(const campaign::PerPointResult &point) {
     SeriesFor(point.setting).append(*point.setting.channelMhz, per);
     if (per > perMax_) {
         perMax_ = per;
-        perAxis_->setRange(0, perMax_);
-        perAxis_->applyNiceNumbers();
+        FitPerAxis();
     }
 }
 

@@ -23,6 +23,7 @@ public:
 
 private:
     QLineSeries &SeriesFor(const kestran::campaign::PerSetting &setting);
+    void FitPerAxis();
 
     QValueAxis *channelAxis_;
     QValueAxis *perAxis_;
