@@ -89,6 +89,9 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
 }
 
 TForm1::~TForm1() {
+    // The bench finishes its job in progress before the window goes: a sweep ends at its
+    // next wait rather than running through its points.
+    StopPerSweep();
     station_.SetBenchExecutor({});
 }
 

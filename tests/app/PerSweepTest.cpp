@@ -8,6 +8,7 @@
 #include "campaign/CsvTables.h"
 #include "campaign/Pacer.h"
 #include "per/PerRun.h"
+#include "protocol/CommandBlock.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +20,8 @@
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -180,6 +183,20 @@ TEST_F(PerSweep, StopFromTheSweepOrThePageEndsItAtItsNextWait) {
         EXPECT_EQ(sweep->status->text(), "Ended after 1 of 9 points: interrupted");
         EXPECT_TRUE(sweep->startButton->isEnabled());
     }
+}
+
+TEST_F(PerSweep, ClosingTheWindowEndsTheSweepAtItsNextWait) {
+    constexpr int kCycles = 10000;
+    waitForBench = false;
+    gate.HoldNextSleepOf(campaign::TimerPacer::kSliceMs);
+    Sweep("2400:2483", kCycles);
+    gate.WaitUntilHeld();
+    const uint32_t heldAt = clock.Tick();
+    std::thread release([this] { gate.Release(); });
+    form.reset();
+    release.join();
+    // Far from the whole sweep: not even one point's cycles.
+    EXPECT_LT(clock.Tick() - heldAt, uint32_t{kCycles} * kestran::protocol::kCycleStartPeriodMs);
 }
 
 } // namespace
