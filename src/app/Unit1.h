@@ -253,6 +253,8 @@ private:
     PerStepReport RunPerStepOnBench(PerStep step, const kestran::link::CommandContext &context,
                                     char separator, const std::string &profile);
     void PerStepDone(uint64_t run, PerStep step, const PerStepReport &report);
+    // On the bench: what the boards were given, for the rows of the cycles after it.
+    void SettingApplied(const kestran::campaign::PerSetting &applied, bool resetBeforePower);
 
     kestran::station::Station &station_;
     QLabel *profileCount_; // status bar: how many profiles the folder gave

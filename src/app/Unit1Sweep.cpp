@@ -73,6 +73,9 @@ void TForm1::StartPerSweep() {
                 bench_.Hand([this, done] { perSweep->PointDone(done); });
             };
             const auto result = campaign::RunPerCampaign(rig, station_.Per(), plan, progress);
+            // The boards keep the last point's setting for the page's runs after it.
+            if (!result.points.empty())
+                SettingApplied(result.points.back().setting, context.profile.bug_reset);
             bench_.Hand([this, result] { perSweep->Ended(result); });
         },
         QStringLiteral("PER sweep"));

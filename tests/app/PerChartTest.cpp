@@ -3,6 +3,7 @@
 #include "app/ChartSaving.h"
 #include "app/PerChart.h"
 #include "app/PerSummaryPanel.h"
+#include "app/PerSweepWindow.h"
 #include "campaign/CsvTables.h"
 #include "per/PerRun.h"
 
@@ -14,6 +15,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QValueAxis>
 
@@ -274,6 +276,22 @@ TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
         expected += campaign::PerCycleRow(info, setting, run.rows[i]) + "\n";
     }
     EXPECT_EQ(ReadFile(csv).toStdString(), expected);
+}
+
+TEST_F(PerRunRecord, ARunAfterASweepNamesTheSweepsLastSetting) {
+    window->perSweep->channels->setText("2402,2426");
+    window->perSweep->cyclesPerPoint->setValue(1);
+    window->perSweep->startButton->click();
+    wallClock.Advance(std::chrono::minutes(1));
+    const campaign::CampaignInfo info{"per.ini", wallClock.Now()};
+    Press();
+    Cycle();
+    const QString csv = base.filePath("after-sweep.csv");
+    Save(kSaveCsvText, csv);
+    ASSERT_EQ(run.rows.size(), 1u);
+    EXPECT_EQ(ReadFile(csv).toStdString(),
+              std::string(campaign::kPerCycleHeader) + "\n" +
+                  campaign::PerCycleRow(info, {.channelMhz = 2426}, run.rows[0]) + "\n");
 }
 
 TEST_F(PerRunRecord, AFileThatCannotBeWrittenIsReportedAndACancelWritesNothing) {
