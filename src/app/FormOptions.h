@@ -2,6 +2,7 @@
 // What the main window is built on: the bench station, where its profile folder lies, and
 // how it shows a modal message.
 
+#include "campaign/WallClock.h"
 #include "station/Station.h"
 
 #include <QString>
@@ -17,4 +18,9 @@ struct FormOptions {
     std::function<void(const QString &)> showMessage{};
     // The profile folder; empty means config in the base folder.
     QString profileFolder{};
+    // Asks where to save a file (caption, suggested name, filter; empty answer: cancelled);
+    // empty means a file dialog.
+    std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile{};
+    // Stamps the PER results with calendar time; nullptr means the machine's clock.
+    kestran::campaign::WallClock *wallClock = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "app/QtText.h"
 
+#include <QLocale>
+
 #include <QByteArray>
 
 QString ToQString(std::string_view text) {
@@ -8,4 +10,9 @@ QString ToQString(std::string_view text) {
 
 std::string ToStdString(const QString &text) {
     return text.toLocal8Bit().toStdString();
+}
+
+char LocaleDecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 && point.at(0).unicode() < 0x80 ? point.at(0).toLatin1() : '.';
 }

@@ -1,6 +1,9 @@
 #include "app/Unit1.h"
 
+#include "app/ChartSaving.h"
 #include "app/LogView.h"
+#include "app/PerChart.h"
+#include "app/PerSweepWindow.h"
 #include "app/QtText.h"
 #include "app/RunStatus.h"
 #include "link/SwbSp.h"
@@ -9,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +48,10 @@ int ShownItemIndex(const QComboBox &list) {
 
 TForm1::TForm1(const FormOptions &options, QWidget *parent)
     : QMainWindow(parent), station_(options.station), showMessage_(options.showMessage),
-      bench_([this] {
+      chooseSaveFile_(options.chooseSaveFile),
+      ownWallClock_(options.wallClock ? nullptr
+                                      : std::make_unique<kestran::campaign::SystemWallClock>()),
+      wallClock_(options.wallClock ? options.wallClock : ownWallClock_.get()), bench_([this] {
           QMetaObject::invokeMethod(
               this, [this] { bench_.DeliverNotes(true); }, Qt::QueuedConnection);
       }) {
@@ -53,8 +60,18 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
             QMessageBox::information(this, QCoreApplication::applicationName(), text);
         };
     }
+    if (!chooseSaveFile_) {
+        chooseSaveFile_ = [this](const QString &caption, const QString &name,
+                                 const QString &filter) {
+            return QFileDialog::getSaveFileName(this, caption, name, filter);
+        };
+    }
     BuildDesign();
     ConnectHandlers();
+    AddSaveActions(*perChart, QStringLiteral("per-cycles"), {chooseSaveFile_, showMessage_},
+                   [this] { return PerCycleTable(); });
+    perSweep = new PerSweepWindow([this] { StartPerSweep(); }, [this] { StopPerSweep(); },
+                                  {chooseSaveFile_, showMessage_}, this);
     statusBar()->setSizeGripEnabled(false);
     profileCount_ = new QLabel(QStringLiteral("No profile folder"));
     profileCount_->setObjectName(QStringLiteral("ProfileCount"));
@@ -80,6 +97,9 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
 }
 
 TForm1::~TForm1() {
+    // The bench finishes its job in progress before the window goes: a sweep ends at its
+    // next wait rather than running through its points.
+    StopPerSweep();
     station_.SetBenchExecutor({});
 }
 

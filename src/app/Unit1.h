@@ -8,6 +8,8 @@
 #include "app/BenchThread.h"
 #include "app/FormOptions.h"
 #include "app/MemoSink.h"
+#include "campaign/CycleRecorder.h"
+#include "campaign/PerCampaign.h"
 #include "station/Station.h"
 
 #include <QMainWindow>
@@ -18,8 +20,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class PerChart;
+class PerSummaryPanel;
+class PerSweepWindow;
+struct CsvTable;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -51,6 +58,8 @@ public:
     kestran::log::LogSink &Memo1Log() { return *memo1Log_; }
     kestran::log::LogSink &Memo2Log() { return *memo2Log_; }
     kestran::log::LogSink &Memo3Log() { return *memo3Log_; }
+    // The PER chart's data: one kPerCycleHeader row for each complete cycle of the run.
+    CsvTable PerCycleTable() const;
 
     void ShowMessage(const QString &text) const { showMessage_(text); }
 
@@ -145,6 +154,11 @@ public:
     LogView *Memo3;
     // Beside Memo3: the PER and received count of each settled cycle of the run.
     PerChart *perChart;
+    // Above the chart: the figures of the run's complete cycles so far.
+    PerSummaryPanel *perSummary;
+    // Right of Stop: opens the PER sweep's window.
+    QPushButton *perSweepButton;
+    PerSweepWindow *perSweep;
 
     QTimer *Timer1;
     QTimer *Timer2;
@@ -192,6 +206,12 @@ public slots:
     void Timer1Timer();
     void Timer2Timer();
 
+    // PER sweep (Unit1Sweep.cpp)
+    void OpenPerSweep();
+    void StartPerSweep();
+    // The sweep ends at its next wait, its point cut short; the page's Stop ends it too.
+    void StopPerSweep();
+
 private:
     // Design (Unit1Design.cpp)
     void BuildDesign();
@@ -220,14 +240,28 @@ private:
 
     // PER run (Unit1Per.cpp)
     enum class PerStep { Start, CycleStart, MeterTick };
+    // What a PER step hands back to the window.
+    struct PerStepReport {
+        kestran::per::TimerStates timers;
+        // A PER start that opened and probed both boards: the new run's beginning.
+        std::optional<kestran::campaign::CampaignInfo> started;
+        // The cycle that settled, under the setting the boards had.
+        std::optional<std::pair<kestran::campaign::PerSetting, kestran::campaign::CycleRow>> cycle;
+        kestran::campaign::PerSummary summary;
+    };
     void RunPerStep(PerStep step);
-    // `started`: a PER start that opened and probed both boards.
-    void PerStepDone(uint64_t run, PerStep step, kestran::per::TimerStates timers,
-                     std::optional<int32_t> settledCount, bool started);
+    PerStepReport RunPerStepOnBench(PerStep step, const kestran::link::CommandContext &context,
+                                    char separator, const std::string &profile);
+    void PerStepDone(uint64_t run, PerStep step, const PerStepReport &report);
+    // On the bench: what the boards were given, for the rows of the cycles after it.
+    void SettingApplied(const kestran::campaign::PerSetting &applied, bool resetBeforePower);
 
     kestran::station::Station &station_;
     QLabel *profileCount_; // status bar: how many profiles the folder gave
     std::function<void(const QString &)> showMessage_;
+    std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile_;
+    std::unique_ptr<kestran::campaign::WallClock> ownWallClock_;
+    kestran::campaign::WallClock *wallClock_;
     std::unique_ptr<MemoSink> memo1Log_;
     std::unique_ptr<MemoSink> memo2Log_;
     std::unique_ptr<MemoSink> memo3Log_;
@@ -246,6 +280,14 @@ private:
     int perStepsPending_ = 0; // of the current run number
     int perCycle_ = 0;        // cycles started since the last press of "PER"
     bool meterTickPending_ = false;
+    // The bench thread's record of the run: its cycles as they settle, and the setting the
+    // boards were last given from the page.
+    std::unique_ptr<kestran::campaign::CycleRecorder> perRecorder_;
+    kestran::campaign::PerSetting perSetting_;
+    // The window's copy, for saving: the run's beginning and its cycles.
+    kestran::campaign::CampaignInfo perInfo_;
+    std::vector<std::pair<kestran::campaign::PerSetting, kestran::campaign::CycleRow>> perCycles_;
+    std::atomic<bool> perSweepStop_{false};
     // Outlives the bench thread: the adapter's name watcher hands notes to it only while
     // this stands.
     std::shared_ptr<const bool> benchOpen_ = std::make_shared<const bool>(true);

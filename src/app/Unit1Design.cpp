@@ -6,6 +6,7 @@
 
 #include "app/PageFit.h"
 #include "app/PerChart.h"
+#include "app/PerSummaryPanel.h"
 #include "app/RunStatus.h"
 #include "protocol/CommandBlock.h"
 
@@ -236,6 +237,7 @@ void TForm1::BuildPerPage(QWidget *page) {
     // Pressed in while a PER run is on.
     Button9->setCheckable(true);
     Button10 = MakeButton(page, "Button10", "Stop", {495, 30, 120, 32});
+    perSweepButton = MakeButton(page, "PerSweepButton", "PER sweep...", {630, 30, 140, 32});
 
     Label12 = MakeLabel(page, "Label12", "Setting:", {20, 76, 150, 20});
     std::tie(Edit4, Button11, ComboBox9, Button12, ComboBox10, Button13) = MakeSettingRows(
@@ -243,7 +245,9 @@ void TForm1::BuildPerPage(QWidget *page) {
 
     Label11 = MakeLabel(page, "Label11", "Log_Window:", {20, 228, 150, 20});
     Memo3 = MakeMemo(page, "Memo3", {20, 250, 440, 331}, false);
-    perChart = Make<PerChart>(page, "PerChart", {470, 76, 420, 505});
+    // The summary takes the top of the chart's column; the page's controls stay where they are.
+    perSummary = Make<PerSummaryPanel>(page, "PerSummary", {470, 76, 420, 64});
+    perChart = Make<PerChart>(page, "PerChart", {470, 144, 420, 437});
 }
 
 void TForm1::ConnectHandlers() {
@@ -270,6 +274,7 @@ void TForm1::ConnectHandlers() {
     };
     for (const auto &[button, handler] : clicks)
         connect(button, &QPushButton::clicked, this, handler);
+    connect(perSweepButton, &QPushButton::clicked, this, &TForm1::OpenPerSweep);
     connect(&runStatus->StopButton(), &QPushButton::clicked, this, &TForm1::Button10Click);
 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);

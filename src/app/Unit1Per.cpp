@@ -1,17 +1,21 @@
 // PER page handlers: ID burning, the PER run and its timers, the PER settings.
 
+#include "app/ChartSaving.h"
 #include "app/PerChart.h"
+#include "app/PerSummaryPanel.h"
 #include "app/QtText.h"
 #include "app/Unit1.h"
+#include "campaign/CsvTables.h"
 #include "per/IdBurning.h"
 #include "per/PerSettings.h"
+#include "platform/IntegerText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 
+namespace campaign = kestran::campaign;
 namespace per = kestran::per;
 using kestran::link::CommandContext;
 
@@ -28,11 +32,6 @@ void SetEnabled(QTimer &timer, bool enabled) {
 void ApplyTimers(TForm1 &form, per::TimerStates states) {
     SetEnabled(*form.Timer1, states.timer1);
     SetEnabled(*form.Timer2, states.timer2);
-}
-
-char LocaleDecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    return point.size() == 1 && point.at(0).unicode() < 0x80 ? point.at(0).toLatin1() : '.';
 }
 
 } // namespace
@@ -54,6 +53,7 @@ void TForm1::Button9Click() {
 
 // The step under way on the bench ends as it would; no step queued before now begins.
 void TForm1::Button10Click() {
+    StopPerSweep();
     ++perRun_;
     perStepsPending_ = 0;
     meterTickPending_ = false;
@@ -81,70 +81,118 @@ void TForm1::RunPerStep(PerStep step) {
     const uint64_t run = perRun_;
     const CommandContext context = station_.Context(*memo3Bench_);
     const char separator = LocaleDecimalSeparator();
+    const int chip = station_.SelectedIndex();
+    std::string profile = chip < 0 ? std::string() : station_.ChipNames().at(chip);
     ++perStepsPending_;
-    RunOnBench([this, step, run, context, separator] {
+    RunOnBench([this, step, run, context, separator, profile = std::move(profile)] {
         // A "PER" click is a command and runs whatever came after it; a timer's step does
         // not begin after a Stop.
         if (step != PerStep::Start && run != perRun_)
             return;
-        per::PerRun &perRun = station_.Per();
-        std::optional<int32_t> settled;
-        bool started = false;
-        switch (step) {
-        case PerStep::Start:
-            started = perRun.Start(context).outcome.Ok();
-            break;
-        case PerStep::CycleStart:
-            perRun.CycleStart(context);
-            break;
-        case PerStep::MeterTick:
-            perRun.MeterTick(context, separator);
-            if (perRun.LastTickSettled())
-                settled = perRun.LastRxCount();
-            break;
-        }
-        bench_.Hand([this, run, step, timers = perRun.Timers(), settled, started] {
-            PerStepDone(run, step, timers, settled, started);
-        });
+        bench_.Hand(
+            [this, run, step, report = RunPerStepOnBench(step, context, separator, profile)] {
+                PerStepDone(run, step, report);
+            });
     });
 }
 
-void TForm1::PerStepDone(uint64_t run, PerStep step, per::TimerStates timers,
-                         std::optional<int32_t> settledCount, bool started) {
+TForm1::PerStepReport TForm1::RunPerStepOnBench(PerStep step, const CommandContext &context,
+                                                char separator, const std::string &profile) {
+    per::PerRun &perRun = station_.Per();
+    PerStepReport report;
+    switch (step) {
+    case PerStep::Start: {
+        // The run's time counts from before its start, as a campaign's does.
+        auto recorder = std::make_unique<campaign::CycleRecorder>(*wallClock_, context.bench.clock);
+        const campaign::CampaignInfo info{profile, wallClock_->Now()};
+        if (perRun.Start(context).outcome.Ok()) {
+            perRecorder_ = std::move(recorder);
+            report.started = info;
+        }
+        break;
+    }
+    case PerStep::CycleStart:
+        perRun.CycleStart(context);
+        break;
+    case PerStep::MeterTick:
+        perRun.MeterTick(context, separator);
+        if (perRun.LastTickSettled() && perRecorder_)
+            report.cycle.emplace(perSetting_, perRecorder_->Settled(perRun.LastRxCount()));
+        break;
+    }
+    report.timers = perRun.Timers();
+    if (perRecorder_)
+        report.summary = perRecorder_->Summary();
+    return report;
+}
+
+void TForm1::PerStepDone(uint64_t run, PerStep step, const PerStepReport &report) {
     if (run != perRun_)
         return; // Stop came meanwhile
     --perStepsPending_;
-    if (started) {
+    if (report.started) {
         perChart->Clear();
         perCycle_ = 0;
+        perInfo_ = *report.started;
+        perCycles_.clear();
+        perSummary->Show(report.summary, LocaleDecimalSeparator());
     }
     if (step == PerStep::MeterTick)
         meterTickPending_ = false;
-    ApplyTimers(*this, timers);
-    if (settledCount)
-        perChart->AddCycle(*settledCount, per::PacketErrorRate(*settledCount));
+    ApplyTimers(*this, report.timers);
+    if (report.cycle) {
+        const campaign::CycleRow &row = report.cycle->second;
+        perCycles_.push_back(*report.cycle);
+        perChart->AddCycle(row.received, row.per);
+        perSummary->Show(report.summary, LocaleDecimalSeparator());
+    }
     ShowRunState();
+}
+
+CsvTable TForm1::PerCycleTable() const {
+    CsvTable table{std::string(campaign::kPerCycleHeader), {}};
+    for (const auto &[setting, row] : perCycles_)
+        table.rows.push_back(campaign::PerCycleRow(perInfo_, setting, row));
+    return table;
+}
+
+void TForm1::SettingApplied(const campaign::PerSetting &applied, bool resetBeforePower) {
+    // The DUT reset before the power clears the TX board's other settings.
+    if (applied.power && resetBeforePower)
+        perSetting_ = {};
+    if (applied.channelMhz)
+        perSetting_.channelMhz = applied.channelMhz;
+    if (applied.power)
+        perSetting_.power = applied.power;
+    if (applied.mode)
+        perSetting_.mode = applied.mode;
 }
 
 void TForm1::Button11Click() {
     RunCommand(*Button11, *memo3Bench_,
                [this, channel = ToStdString(Edit4->text())](const CommandContext &c) {
-                   per::SetPerChannel(c, station_.Per().Boards(), channel);
+                   if (per::SetPerChannel(c, station_.Per().Boards(), channel).Ok())
+                       SettingApplied({.channelMhz = kestran::platform::StrToInt(channel)},
+                                      c.profile.bug_reset);
                });
 }
 
 void TForm1::Button12Click() {
-    RunCommand(*Button12, *memo3Bench_,
-               [this, index = ComboBox9->currentIndex(),
-                name = ToStdString(ComboBox9->currentText())](const CommandContext &c) {
-                   per::SetPerPower(c, station_.Per().Boards(), index, name);
-               });
+    RunCommand(
+        *Button12, *memo3Bench_,
+        [this, index = ComboBox9->currentIndex(),
+         name = ToStdString(ComboBox9->currentText())](const CommandContext &c) {
+            if (per::SetPerPower(c, station_.Per().Boards(), index, name).Ok())
+                SettingApplied({.power = campaign::ListItem{index, name}}, c.profile.bug_reset);
+        });
 }
 
 void TForm1::Button13Click() {
-    RunCommand(*Button13, *memo3Bench_,
-               [this, index = ComboBox10->currentIndex(),
-                name = ToStdString(ComboBox10->currentText())](const CommandContext &c) {
-                   per::SetPerRfMode(c, station_.Per().Boards(), index, name);
-               });
+    RunCommand(
+        *Button13, *memo3Bench_,
+        [this, index = ComboBox10->currentIndex(),
+         name = ToStdString(ComboBox10->currentText())](const CommandContext &c) {
+            if (per::SetPerRfMode(c, station_.Per().Boards(), index, name).Ok())
+                SettingApplied({.mode = campaign::ListItem{index, name}}, c.profile.bug_reset);
+        });
 }

@@ -3,6 +3,7 @@
 #include "support/QtTestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,27 @@ QStringList MemoLines(const LogView &memo) {
     return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
 }
 
+std::vector<int> SettledCounts(const QStringList &lines) {
+    const QString countLabel = QStringLiteral("@ the number of received packets:");
+    std::vector<int> counts;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].startsWith(countLabel) && lines[i + 1].startsWith("@ PER:"))
+            counts.push_back(lines[i].mid(countLabel.size()).toInt());
+    return counts;
+}
+
+QAction *FindAction(const QWidget &widget, const QString &text) {
+    for (QAction *action : widget.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QByteArray ReadFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList ListItems(const QComboBox &list) {
     QStringList items;
     for (int i = 0; i < list.count(); ++i)
@@ -86,7 +108,11 @@ TForm1 &FormFixture::Open(const QString &profileFolder) {
         makeBackend ? makeBackend()
                     : kestran::station::Backend::Borrow(bench, *commandClock, &bench));
     form = std::make_unique<TForm1>(FormOptions{
-        *station, base.path(), [this](const QString &text) { messages << text; }, profileFolder});
+        *station, base.path(), [this](const QString &text) { messages << text; }, profileFolder,
+        [this](const QString &, const QString &, const QString &) {
+            return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+        },
+        &wallClock});
     form->WaitForBench(); // start-up's chip goes onto the bench too
 
     // Connected after the window's own handlers, so these run once the work is queued.

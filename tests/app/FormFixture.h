@@ -4,6 +4,7 @@
 
 #include "app/LogView.h"
 #include "app/Unit1.h"
+#include "campaign/WallClock.h"
 #include "platform/Clock.h"
 #include "sim/SimulatedBench.h"
 #include "support/ExpectViolations.h"
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QComboBox;
 
 // The keys of one profile file; empty lists and false flags leave their keys out.
@@ -40,6 +42,15 @@ std::string IniText(const ChipIni &chip);
 
 // A memo's lines; none for an empty memo.
 QStringList MemoLines(const LogView &memo);
+
+// The count of each settled block of a PER log: the count line right above "@ PER:".
+std::vector<int> SettledCounts(const QStringList &lines);
+
+// The action of `widget` (its context menu's) with `text`; nullptr when it has none.
+QAction *FindAction(const QWidget &widget, const QString &text);
+
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadFile(const QString &path);
 
 // A list's item texts, in order.
 QStringList ListItems(const QComboBox &list);
@@ -68,6 +79,11 @@ protected:
     kestran::platform::ManualClock clock;
     kestran::sim::SimulatedBench bench{clock};
     QStringList messages;
+    // What the window's save dialogs answer, in turn; an empty list cancels.
+    QStringList saveAnswers;
+    // The calendar time that stamps the PER results; it moves only when a test moves it.
+    kestran::campaign::ManualWallClock wallClock{kestran::campaign::WallTime{} +
+                                                 std::chrono::hours(24 * 365 * 55)};
     bool waitForBench = true;
     // The clock the commands wait on; `clock` unless a test puts another in before Open.
     kestran::platform::Clock *commandClock = &clock;

@@ -1,33 +1,33 @@
 #include "FormFixture.h"
 
+#include "app/ChartSaving.h"
 #include "app/PerChart.h"
+#include "app/PerSummaryPanel.h"
+#include "app/PerSweepWindow.h"
+#include "campaign/CsvTables.h"
 #include "per/PerRun.h"
 
+#include <QAction>
 #include <QChart>
 #include <QCoreApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <optional>
 
 namespace {
 
-const QString kCountLabel = QStringLiteral("@ the number of received packets:");
-
-// The count of each settled block of a PER log: the count line right above "@ PER:".
-std::vector<int> SettledCounts(const QStringList &lines) {
-    std::vector<int> counts;
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].startsWith(kCountLabel) && lines[i + 1].startsWith("@ PER:"))
-            counts.push_back(lines[i].mid(kCountLabel.size()).toInt());
-    return counts;
-}
+namespace campaign = kestran::campaign;
 
 class PerChartPage : public FormFixture {
 protected:
@@ -176,6 +176,157 @@ TEST(PerChart, TheCycleAxisGrowsInSteps) {
         EXPECT_EQ(cycleAxis->min(), 0);
         EXPECT_EQ(cycleAxis->max(), c.span);
         EXPECT_EQ(cycleAxis->tickInterval(), c.span / 5);
+    }
+}
+
+// The core's figures of the cycles the log shows settled, each stamped at its tick.
+struct LoggedRun {
+    std::vector<campaign::CycleRow> rows;
+    campaign::PerSummary summary;
+};
+
+class PerRunRecord : public PerChartPage {
+protected:
+    void Press() {
+        startTick = clock.Tick();
+        logged = MemoLines(*window->Memo3).size();
+        window->Button9->click();
+        run = {};
+    }
+    // One cycle, recorded as the core would record it.
+    void Cycle() {
+        RunCycle();
+        const std::vector<int> counts = SettledCounts(MemoLines(*window->Memo3).mid(logged));
+        ASSERT_EQ(counts.size(), run.rows.size() + 1);
+        const int32_t received = counts.back();
+        run.rows.push_back({static_cast<uint32_t>(counts.size()), wallClock.Now(),
+                            clock.Tick() - startTick, received,
+                            kestran::per::PacketErrorRate(received)});
+        run.summary = campaign::Summarize(run.rows, clock.Tick() - startTick);
+    }
+    QStringList Expected(const campaign::PerSummary &summary) const {
+        QStringList shown;
+        for (const auto &field : campaign::SummaryFields(summary, std::nullopt, Separator()))
+            shown << QString::fromStdString(field.label + ": " + field.value);
+        return shown;
+    }
+    static char Separator() { return QLocale().decimalPoint().at(0).toLatin1(); }
+    QStringList Shown() const { return window->perSummary->Shown(); }
+    void Save(const QString &action, const QString &answer) {
+        QAction *save = FindAction(*window->perChart, action);
+        ASSERT_NE(save, nullptr) << action.toStdString();
+        saveAnswers = {answer};
+        save->trigger();
+    }
+
+    uint32_t startTick = 0;
+    qsizetype logged = 0;
+    LoggedRun run;
+};
+
+TEST_F(PerRunRecord, TheSummaryFollowsEachCycleAndAFreshRunClearsIt) {
+    bench.SetPerLossRate(0.05);
+    bench.SetPerSeed(3);
+    EXPECT_EQ(Shown(), Expected({}));
+    Press();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        Cycle();
+        EXPECT_EQ(Shown(), Expected(run.summary)) << "cycle " << cycle;
+    }
+    ASSERT_TRUE(run.summary.per.has_value());
+    window->Button10->click();
+    EXPECT_EQ(Shown(), Expected(run.summary)) << "Stop keeps the figures";
+
+    Press();
+    EXPECT_EQ(Shown(), Expected({}));
+    Cycle();
+    EXPECT_EQ(Shown(), Expected(run.summary));
+}
+
+TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
+    bench.SetPerLossRate(0.05);
+    wallClock.Advance(std::chrono::milliseconds(1234));
+    const campaign::CampaignInfo info{"per.ini", wallClock.Now()};
+    Press();
+    Cycle();
+    // A setting given during the run names the cycles after it.
+    window->Edit4->setText("2440");
+    window->Button11->click();
+    wallClock.Advance(std::chrono::seconds(3));
+    Cycle();
+    Cycle();
+    window->Button10->click();
+    QCoreApplication::sendPostedEvents();
+
+    const QString png = base.filePath("chart.png");
+    const QString csv = base.filePath("cycles.csv");
+    Save(kSavePngText, png);
+    Save(kSaveCsvText, csv);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), window->perChart->size());
+
+    std::string expected = std::string(campaign::kPerCycleHeader) + "\n";
+    for (size_t i = 0; i < run.rows.size(); ++i) {
+        campaign::PerSetting setting;
+        if (i > 0)
+            setting.channelMhz = 2440;
+        expected += campaign::PerCycleRow(info, setting, run.rows[i]) + "\n";
+    }
+    EXPECT_EQ(ReadFile(csv).toStdString(), expected);
+}
+
+TEST_F(PerRunRecord, ARunAfterASweepNamesTheSweepsLastSetting) {
+    window->perSweep->channels->setText("2402,2426");
+    window->perSweep->cyclesPerPoint->setValue(1);
+    window->perSweep->startButton->click();
+    wallClock.Advance(std::chrono::minutes(1));
+    const campaign::CampaignInfo info{"per.ini", wallClock.Now()};
+    Press();
+    Cycle();
+    const QString csv = base.filePath("after-sweep.csv");
+    Save(kSaveCsvText, csv);
+    ASSERT_EQ(run.rows.size(), 1u);
+    EXPECT_EQ(ReadFile(csv).toStdString(),
+              std::string(campaign::kPerCycleHeader) + "\n" +
+                  campaign::PerCycleRow(info, {.channelMhz = 2426}, run.rows[0]) + "\n");
+}
+
+TEST_F(PerRunRecord, AFileThatCannotBeWrittenIsReportedAndACancelWritesNothing) {
+    Press();
+    Cycle();
+    const QString missing = base.filePath("no-such-folder/out");
+    const struct Case {
+        QString action;
+        QString path;
+        QString message; // empty: none
+    } cases[] = {
+        {kSavePngText, missing + ".png",
+         "The chart was not saved: cannot write '" + missing + ".png': No such file or directory"},
+        {kSaveCsvText, missing + ".csv",
+         "The data was not saved: cannot write '" + missing + ".csv': No such file or directory"},
+        {kSavePngText, QString(), QString()},
+        {kSaveCsvText, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        messages.clear();
+        Save(c.action, c.path);
+        EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+    EXPECT_FALSE(std::filesystem::exists(base.filePath("no-such-folder").toStdString()));
+}
+
+TEST_F(PerRunRecord, TheSummaryCoversNoControlOfThePage) {
+    const QWidget *page = window->perSummary->parentWidget();
+    ASSERT_EQ(page, window->Button9->parentWidget());
+    const QRect summary = window->perSummary->geometry();
+    for (const QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child == window->perSummary || !child->isVisibleTo(page))
+            continue;
+        EXPECT_FALSE(summary.intersects(child->geometry())) << child->objectName().toStdString();
     }
 }
 

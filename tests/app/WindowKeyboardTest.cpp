@@ -109,8 +109,8 @@ TEST_F(WindowKeyboard, TabGoesThroughEachPageInReadingOrderAndBackToTheChipSelec
         {window->PM,
          {"CheckBox3", "ComboBox8", "CheckBox4", "Button4", "Button5", "Button6", "Memo2"}},
         {window->PER,
-         {"Button7", "Button8", "Button9", "Button10", "Edit4", "Button11", "ComboBox9", "Button12",
-          "ComboBox10", "Button13", "Memo3"}},
+         {"Button7", "Button8", "Button9", "Button10", "PerSweepButton", "Edit4", "Button11",
+          "ComboBox9", "Button12", "ComboBox10", "Button13", "Memo3"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.page->objectName().toStdString());

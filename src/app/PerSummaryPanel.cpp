@@ -1,0 +1,55 @@
+#include "app/PerSummaryPanel.h"
+
+#include "app/QtText.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace campaign = kestran::campaign;
+
+namespace {
+
+constexpr int kPixels = 11;
+// Four rows of two figures: the longest labels and values fit half the chart's width.
+constexpr int kFiguresPerRow = 2;
+
+} // namespace
+
+PerSummaryPanel::PerSummaryPanel(QWidget *parent) : QFrame(parent) {
+    setFrameShape(QFrame::StyledPanel);
+    QFont small = font();
+    small.setPixelSize(kPixels);
+    setFont(small);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 3, 6, 3);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
+    const auto fields = campaign::SummaryFields({}, std::nullopt, '.');
+    for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+        auto *label = new QLabel(this);
+        auto *value = new QLabel(this);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const int row = i / kFiguresPerRow;
+        const int column = 2 * (i % kFiguresPerRow);
+        grid->addWidget(label, row, column, Qt::AlignRight);
+        grid->addWidget(value, row, column + 1, Qt::AlignLeft);
+        labels_ << label;
+        values_ << value;
+    }
+    Show({}, '.');
+}
+
+void PerSummaryPanel::Show(const campaign::PerSummary &summary, char decimalSeparator) {
+    const auto fields = campaign::SummaryFields(summary, std::nullopt, decimalSeparator);
+    for (int i = 0; i < values_.size() && i < static_cast<int>(fields.size()); ++i) {
+        labels_[i]->setText(ToQString(fields[i].label) + QLatin1Char(':'));
+        values_[i]->setText(ToQString(fields[i].value));
+    }
+}
+
+QStringList PerSummaryPanel::Shown() const {
+    QStringList shown;
+    for (int i = 0; i < values_.size(); ++i)
+        shown << labels_[i]->text() + QLatin1Char(' ') + values_[i]->text();
+    return shown;
+}

@@ -1,0 +1,111 @@
+#include "app/PerSweepWindow.h"
+
+#include "app/PerSweepChart.h"
+#include "app/QtText.h"
+#include "campaign/CsvTables.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace campaign = kestran::campaign;
+
+namespace {
+
+constexpr int kMostCyclesPerPoint = 10000;
+
+QLineEdit *MakeEdit(QWidget *parent, const char *name, const QString &text,
+                    const QString &placeholder = {}) {
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+} // namespace
+
+PerSweepWindow::PerSweepWindow(std::function<void()> start, std::function<void()> stop,
+                               const SaveHooks &saving, QWidget *parent)
+    : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("PerSweep"));
+    setWindowTitle(QStringLiteral("PER sweep"));
+    channels = MakeEdit(this, "SweepChannels", QStringLiteral("2402:2480:26"));
+    cyclesPerPoint = new QSpinBox(this);
+    cyclesPerPoint->setObjectName(QStringLiteral("SweepCycles"));
+    cyclesPerPoint->setRange(1, kMostCyclesPerPoint);
+    cyclesPerPoint->setValue(3);
+    const QString asTheBoards = QStringLiteral("as the boards have it");
+    powers = MakeEdit(this, "SweepPowers", {}, asTheBoards);
+    modes = MakeEdit(this, "SweepModes", {}, asTheBoards);
+    startButton = new QPushButton(QStringLiteral("Start"), this);
+    stopButton = new QPushButton(QStringLiteral("Stop"), this);
+    status = new QLabel(this);
+    chart = new PerSweepChart(this);
+    chart->setMinimumSize(560, 360);
+    AddSaveActions(*chart, QStringLiteral("per-sweep"), saving, [this] { return PointTable(); });
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Channels (MHz):"), channels);
+    form->addRow(QStringLiteral("Cycles per point:"), cyclesPerPoint);
+    form->addRow(QStringLiteral("Powers:"), powers);
+    form->addRow(QStringLiteral("Modes:"), modes);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(startButton);
+    buttons->addWidget(stopButton);
+    buttons->addWidget(status, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addWidget(chart, 1);
+
+    connect(startButton, &QPushButton::clicked, this, std::move(start));
+    connect(stopButton, &QPushButton::clicked, this, std::move(stop));
+    ShowRunning(false);
+}
+
+void PerSweepWindow::Began(const campaign::CampaignInfo &info, size_t points) {
+    result_ = {};
+    result_.info = info;
+    plannedPoints_ = points;
+    chart->Clear();
+    status->setText(QStringLiteral("Point 1 of %1").arg(points));
+    ShowRunning(true);
+}
+
+void PerSweepWindow::PointDone(const campaign::PerPointResult &point) {
+    result_.points.push_back(point);
+    chart->AddPoint(point);
+    if (result_.points.size() < plannedPoints_)
+        status->setText(
+            QStringLiteral("Point %1 of %2").arg(result_.points.size() + 1).arg(plannedPoints_));
+}
+
+void PerSweepWindow::Ended(const campaign::PerCampaignResult &result) {
+    result_ = result;
+    const auto &outcome = result.outcome;
+    status->setText(outcome.Ok() ? QStringLiteral("Done: %1 points").arg(result.points.size())
+                                 : QStringLiteral("Ended after %1 of %2 points: %3")
+                                       .arg(result.points.size())
+                                       .arg(plannedPoints_)
+                                       .arg(ToQString(kestran::link::FailureText(outcome.Why()))));
+    ShowRunning(false);
+}
+
+CsvTable PerSweepWindow::PointTable() const {
+    CsvTable table{std::string(campaign::kPerPointHeader), {}};
+    for (const campaign::PerPointResult &point : result_.points)
+        table.rows.push_back(campaign::PerPointRow(result_.info, point));
+    return table;
+}
+
+void PerSweepWindow::ShowRunning(bool running) {
+    running_ = running;
+    startButton->setEnabled(!running);
+    stopButton->setEnabled(running);
+    for (QWidget *field : std::initializer_list<QWidget *>{channels, cyclesPerPoint, powers, modes})
+        field->setEnabled(!running);
+}

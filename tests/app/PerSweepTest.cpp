@@ -1,0 +1,202 @@
+#include "FormFixture.h"
+#include "GateClock.h"
+
+#include "app/ChartSaving.h"
+#include "app/PerSweepChart.h"
+#include "app/PerSweepWindow.h"
+#include "campaign/Arguments.h"
+#include "campaign/CsvTables.h"
+#include "campaign/Pacer.h"
+#include "per/PerRun.h"
+#include "protocol/CommandBlock.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+namespace campaign = kestran::campaign;
+
+class PerSweep : public FormFixture {
+protected:
+    void SetUp() override {
+        ChipIni chip;
+        chip.perPage = true;
+        chip.powers = {"7dbm", "0dbm"};
+        chip.modes = {"BLE_1M", "BLE_2M"};
+        WriteProfile("per.ini", chip);
+        commandClock = &gate;
+        window = &Open();
+        sweep = window->perSweep;
+    }
+    void Sweep(const QString &channels, int cycles, const QString &powers = {},
+               const QString &modes = {}) {
+        window->perSweepButton->click();
+        sweep->channels->setText(channels);
+        sweep->cyclesPerPoint->setValue(cycles);
+        sweep->powers->setText(powers);
+        sweep->modes->setText(modes);
+        logged = MemoLines(*window->Memo3).size();
+        sweep->startButton->click();
+    }
+    std::vector<int> Counts() const { return SettledCounts(MemoLines(*window->Memo3).mid(logged)); }
+    QString Save(const QString &action, const QString &fileName) {
+        const QString path = base.filePath(fileName);
+        saveAnswers = {path};
+        QAction *save = FindAction(*sweep->chart, action);
+        if (save == nullptr) {
+            ADD_FAILURE() << "no " << action.toStdString();
+            return {};
+        }
+        save->trigger();
+        return path;
+    }
+
+    GateClock gate{clock};
+    TForm1 *window = nullptr;
+    PerSweepWindow *sweep = nullptr;
+    qsizetype logged = 0;
+};
+
+const QLineSeries *SeriesNamed(const PerSweepChart &chart, const QString &name) {
+    for (const QLineSeries *series : chart.Series())
+        if (series->name() == name)
+            return series;
+    return nullptr;
+}
+
+TEST_F(PerSweep, EachPointsFiguresComeFromItsLoggedCyclesAndAreChartedAndSaved) {
+    bench.SetPerLossRate(0.05);
+    Sweep("2402,2440", 2, "7dbm,0dbm");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_FALSE(sweep->Running());
+    EXPECT_EQ(sweep->status->text(), "Done: 4 points");
+
+    const auto settings = campaign::SweepPoints({2402, 2440}, {{0, "7dbm"}, {1, "0dbm"}}, {});
+    const std::vector<int> counts = Counts();
+    ASSERT_EQ(counts.size(), 2 * settings.size());
+
+    const QString csv = Save(kSaveCsvText, "sweep.csv");
+    const QList<QByteArray> lines = ReadFile(csv).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1 + static_cast<qsizetype>(settings.size()));
+    EXPECT_EQ(lines[0].toStdString(), campaign::kPerPointHeader);
+    for (size_t i = 0; i < settings.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QList<QByteArray> row = lines[static_cast<qsizetype>(i) + 1].split(',');
+        ASSERT_EQ(row.size(), 14);
+        const int received = counts[2 * i] + counts[2 * i + 1];
+        EXPECT_EQ(row[2], "per.ini");
+        EXPECT_EQ(row[3].toInt(), *settings[i].channelMhz);
+        EXPECT_EQ(row[4].toStdString(), settings[i].power->name);
+        EXPECT_EQ(row[5], "");
+        EXPECT_EQ(row[6], "2");
+        EXPECT_EQ(row[7], "2000");
+        EXPECT_EQ(row[8].toInt(), received);
+        const double per = (2000.0 - received) / 2000.0;
+        EXPECT_DOUBLE_EQ(row[9].toDouble(), per);
+
+        const QLineSeries *line =
+            SeriesNamed(*sweep->chart, QString::fromStdString(settings[i].power->name));
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->points().contains(QPointF(*settings[i].channelMhz, per)));
+    }
+    EXPECT_EQ(sweep->chart->Series().size(), 2);
+
+    const QImage image(Save(kSavePngText, "sweep.png"));
+    EXPECT_EQ(image.size(), sweep->chart->size());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(PerSweep, ALineForEachPowerAndModeNamedAsTheListsShowThem) {
+    bench.SetPerLossRate(0);
+    Sweep("2440", 1, "0dbm", "BLE_2M,BLE_1M");
+    EXPECT_EQ(sweep->status->text(), "Done: 2 points");
+    QStringList names;
+    for (const QLineSeries *series : sweep->chart->Series())
+        names << series->name();
+    EXPECT_EQ(names, QStringList({"0dbm BLE_1M", "0dbm BLE_2M"}));
+}
+
+TEST_F(PerSweep, WhatDoesNotReadIsToldAndNothingRuns) {
+    const struct Case {
+        QString channels;
+        QString powers;
+        QString modes;
+        std::function<void()> read; // throws what the operator is told
+    } cases[] = {
+        {"2399", {}, {}, [] { campaign::ParseChannels("2399"); }},
+        {"2402:2400", {}, {}, [] { campaign::ParseChannels("2402:2400"); }},
+        {"2402",
+         "9dbm",
+         {},
+         [] {
+             kestran::station::RequireItem({"7dbm", "0dbm"}, "9dbm", "power");
+         }},
+        {"2402", {}, "BLE_1M,,BLE_2M", [] { campaign::SplitNames("BLE_1M,,BLE_2M"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.channels.toStdString() + " " + c.powers.toStdString() + " " +
+                     c.modes.toStdString());
+        QString expected;
+        try {
+            c.read();
+            ADD_FAILURE() << "reads";
+        } catch (const std::runtime_error &error) {
+            expected = QString::fromStdString(error.what());
+        }
+        messages.clear();
+        Sweep(c.channels, 1, c.powers, c.modes);
+        EXPECT_EQ(messages, QStringList{expected});
+        EXPECT_TRUE(Counts().empty());
+        EXPECT_FALSE(sweep->Running());
+        EXPECT_TRUE(sweep->startButton->isEnabled());
+    }
+}
+
+TEST_F(PerSweep, StopFromTheSweepOrThePageEndsItAtItsNextWait) {
+    bench.SetPerLossRate(0);
+    for (QPushButton *stop : {sweep->stopButton, window->Button10}) {
+        SCOPED_TRACE(stop->text().toStdString());
+        waitForBench = false;
+        gate.HoldNextSleepOf(campaign::TimerPacer::kSliceMs);
+        Sweep("2402:2410", 2);
+        gate.WaitUntilHeld();
+        // The window goes on answering while the bench waits.
+        EXPECT_TRUE(sweep->Running());
+        EXPECT_TRUE(sweep->stopButton->isEnabled());
+        EXPECT_FALSE(sweep->startButton->isEnabled());
+        stop->click();
+        gate.Release();
+        window->WaitForBench();
+        waitForBench = true;
+        EXPECT_FALSE(sweep->Running());
+        EXPECT_EQ(sweep->status->text(), "Ended after 1 of 9 points: interrupted");
+        EXPECT_TRUE(sweep->startButton->isEnabled());
+    }
+}
+
+TEST_F(PerSweep, ClosingTheWindowEndsTheSweepAtItsNextWait) {
+    constexpr int kCycles = 10000;
+    waitForBench = false;
+    gate.HoldNextSleepOf(campaign::TimerPacer::kSliceMs);
+    Sweep("2400:2483", kCycles);
+    gate.WaitUntilHeld();
+    const uint32_t heldAt = clock.Tick();
+    std::thread release([this] { gate.Release(); });
+    form.reset();
+    release.join();
+    // Far from the whole sweep: not even one point's cycles.
+    EXPECT_LT(clock.Tick() - heldAt, uint32_t{kCycles} * kestran::protocol::kCycleStartPeriodMs);
+}
+
+} // namespace
