@@ -253,8 +253,6 @@ private:
     PerStepReport RunPerStepOnBench(PerStep step, const kestran::link::CommandContext &context,
                                     char separator, const std::string &profile);
     void PerStepDone(uint64_t run, PerStep step, const PerStepReport &report);
-    // On the bench: what the boards were given, for the rows of the cycles after it.
-    void SettingApplied(const kestran::campaign::PerSetting &applied, bool resetBeforePower);
 
     kestran::station::Station &station_;
     QLabel *profileCount_; // status bar: how many profiles the folder gave
@@ -280,10 +278,8 @@ private:
     int perStepsPending_ = 0; // of the current run number
     int perCycle_ = 0;        // cycles started since the last press of "PER"
     bool meterTickPending_ = false;
-    // The bench thread's record of the run: its cycles as they settle, and the setting the
-    // boards were last given from the page.
+    // The bench thread's record of the run: its cycles as they settle.
     std::unique_ptr<kestran::campaign::CycleRecorder> perRecorder_;
-    kestran::campaign::PerSetting perSetting_;
     // The window's copy, for saving: the run's beginning and its cycles.
     kestran::campaign::CampaignInfo perInfo_;
     std::vector<std::pair<kestran::campaign::PerSetting, kestran::campaign::CycleRow>> perCycles_;

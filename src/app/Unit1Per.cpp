@@ -117,7 +117,8 @@ TForm1::PerStepReport TForm1::RunPerStepOnBench(PerStep step, const CommandConte
     case PerStep::MeterTick:
         perRun.MeterTick(context, separator);
         if (perRun.LastTickSettled() && perRecorder_)
-            report.cycle.emplace(perSetting_, perRecorder_->Settled(perRun.LastRxCount()));
+            report.cycle.emplace(station_.PerBoardsSetting(),
+                                 perRecorder_->Settled(perRun.LastRxCount()));
         break;
     }
     report.timers = perRun.Timers();
@@ -156,43 +157,29 @@ CsvTable TForm1::PerCycleTable() const {
     return table;
 }
 
-void TForm1::SettingApplied(const campaign::PerSetting &applied, bool resetBeforePower) {
-    // The DUT reset before the power clears the TX board's other settings.
-    if (applied.power && resetBeforePower)
-        perSetting_ = {};
-    if (applied.channelMhz)
-        perSetting_.channelMhz = applied.channelMhz;
-    if (applied.power)
-        perSetting_.power = applied.power;
-    if (applied.mode)
-        perSetting_.mode = applied.mode;
-}
-
 void TForm1::Button11Click() {
     RunCommand(*Button11, *memo3Bench_,
                [this, channel = ToStdString(Edit4->text())](const CommandContext &c) {
                    if (per::SetPerChannel(c, station_.Per().Boards(), channel).Ok())
-                       SettingApplied({.channelMhz = kestran::platform::StrToInt(channel)},
-                                      c.profile.bug_reset);
+                       station_.PerSettingApplied(
+                           {.channelMhz = kestran::platform::StrToInt(channel)});
                });
 }
 
 void TForm1::Button12Click() {
-    RunCommand(
-        *Button12, *memo3Bench_,
-        [this, index = ComboBox9->currentIndex(),
-         name = ToStdString(ComboBox9->currentText())](const CommandContext &c) {
-            if (per::SetPerPower(c, station_.Per().Boards(), index, name).Ok())
-                SettingApplied({.power = campaign::ListItem{index, name}}, c.profile.bug_reset);
-        });
+    RunCommand(*Button12, *memo3Bench_,
+               [this, index = ComboBox9->currentIndex(),
+                name = ToStdString(ComboBox9->currentText())](const CommandContext &c) {
+                   if (per::SetPerPower(c, station_.Per().Boards(), index, name).Ok())
+                       station_.PerSettingApplied({.power = campaign::ListItem{index, name}});
+               });
 }
 
 void TForm1::Button13Click() {
-    RunCommand(
-        *Button13, *memo3Bench_,
-        [this, index = ComboBox10->currentIndex(),
-         name = ToStdString(ComboBox10->currentText())](const CommandContext &c) {
-            if (per::SetPerRfMode(c, station_.Per().Boards(), index, name).Ok())
-                SettingApplied({.mode = campaign::ListItem{index, name}}, c.profile.bug_reset);
-        });
+    RunCommand(*Button13, *memo3Bench_,
+               [this, index = ComboBox10->currentIndex(),
+                name = ToStdString(ComboBox10->currentText())](const CommandContext &c) {
+                   if (per::SetPerRfMode(c, station_.Per().Boards(), index, name).Ok())
+                       station_.PerSettingApplied({.mode = campaign::ListItem{index, name}});
+               });
 }

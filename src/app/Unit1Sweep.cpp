@@ -72,10 +72,12 @@ void TForm1::StartPerSweep() {
             progress.pointDone = [this](const campaign::PerPointResult &done) {
                 bench_.Hand([this, done] { perSweep->PointDone(done); });
             };
-            const auto result = campaign::RunPerCampaign(rig, station_.Per(), plan, progress);
+            campaign::PerPlan planned = plan;
+            planned.boardsHad = station_.PerBoardsSetting();
+            const auto result = campaign::RunPerCampaign(rig, station_.Per(), planned, progress);
             // The boards keep the last point's setting for the page's runs after it.
             if (!result.points.empty())
-                SettingApplied(result.points.back().setting, context.profile.bug_reset);
+                station_.PerBoardsSetting() = result.points.back().setting;
             bench_.Hand([this, result] { perSweep->Ended(result); });
         },
         QStringLiteral("PER sweep"));

@@ -40,6 +40,18 @@ template <typename T> std::vector<std::optional<T>> OrUnset(const std::vector<T>
 
 } // namespace
 
+PerSetting AfterApplying(const PerSetting &known, const PerSetting &applied,
+                         bool resetBeforePower) {
+    PerSetting boards = applied.power && resetBeforePower ? PerSetting{} : known;
+    if (applied.channelMhz)
+        boards.channelMhz = applied.channelMhz;
+    if (applied.power)
+        boards.power = applied.power;
+    if (applied.mode)
+        boards.mode = applied.mode;
+    return boards;
+}
+
 std::vector<PerSetting> SweepPoints(const std::vector<int32_t> &channels,
                                     const std::vector<ListItem> &powers,
                                     const std::vector<ListItem> &modes) {
@@ -92,10 +104,12 @@ PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan
     result.outcome = run.Start(rig.context).outcome;
     if (!result.outcome.Ok())
         return result;
+    PerSetting boards = plan.boardsHad;
     for (const PerSetting &setting : plan.points) {
         if (!recorder)
             recorder.emplace(rig.wallClock, bench, origin);
         result.outcome = ApplySetting(rig, run.Boards(), setting);
+        boards = AfterApplying(boards, setting, rig.context.profile.bug_reset);
         // Without a cycle count, until interrupted.
         for (uint32_t cycle = 0; result.outcome.Ok() && cycle != plan.cyclesPerPoint; ++cycle) {
             if (!RunPerCycle(run, rig)) {
@@ -104,9 +118,9 @@ PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan
             }
             const CycleRow &row = recorder->Settled(run.LastRxCount());
             if (progress.cycleDone)
-                progress.cycleDone(setting, row);
+                progress.cycleDone(boards, row);
         }
-        result.points.push_back({.setting = setting,
+        result.points.push_back({.setting = boards,
                                  .cycles = recorder->Rows(),
                                  .summary = recorder->Summary(),
                                  .time = rig.wallClock.Now(),

@@ -34,6 +34,11 @@ struct PerSetting {
     bool operator==(const PerSetting &) const = default;
 };
 
+// The boards' setting once `applied` went out after `known`: what was applied replaces what
+// was known, and where the profile resets the DUT before the power, that reset clears the
+// rest first.
+PerSetting AfterApplying(const PerSetting &known, const PerSetting &applied, bool resetBeforePower);
+
 // Every combination of the lists, modes outermost and channels innermost, so that a chart of
 // PER against channel has one line per power and mode. An empty power or mode list leaves that
 // setting as the boards have it.
@@ -46,10 +51,13 @@ struct PerPlan {
     std::vector<PerSetting> points;
     // Complete cycles per point; none: the first point runs until interrupted.
     std::optional<uint32_t> cyclesPerPoint;
+    // What the boards were last given before the campaign, as far as known: the results name
+    // it where a point leaves a setting as the boards have it.
+    PerSetting boardsHad = {};
 };
 
 struct PerPointResult {
-    PerSetting setting;
+    PerSetting setting;           // the boards' during its cycles, as far as known (AfterApplying)
     std::vector<CycleRow> cycles; // its complete cycles
     PerSummary summary;           // of those cycles (PerSummary.h says from when)
     WallTime time{};              // when the point ended

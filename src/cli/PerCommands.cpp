@@ -114,14 +114,22 @@ Action ReadPerStop(const Session &, ArgReader &) {
 
 Action ReadPerSetChannel(const Session &, ArgReader &args) {
     const std::string text = args.Positional("MHZ");
-    return [text](Session &s) { return per::SetPerChannel(s.Context(), s.Per().Boards(), text); };
+    return [text](Session &s) {
+        const link::Outcome set = per::SetPerChannel(s.Context(), s.Per().Boards(), text);
+        if (set.Ok())
+            s.Station().PerSettingApplied({.channelMhz = platform::StrToInt(text)});
+        return set;
+    };
 }
 
 Action ReadPerSetPower(const Session &session, ArgReader &args) {
     const std::string name = args.Positional("NAME");
     const int index = station::RequireItem(session.Station().Pages().powerNames, name, "power");
     return [index, name](Session &s) {
-        return per::SetPerPower(s.Context(), s.Per().Boards(), index, name);
+        const link::Outcome set = per::SetPerPower(s.Context(), s.Per().Boards(), index, name);
+        if (set.Ok())
+            s.Station().PerSettingApplied({.power = campaign::ListItem{index, name}});
+        return set;
     };
 }
 
@@ -129,7 +137,10 @@ Action ReadPerSetRfMode(const Session &session, ArgReader &args) {
     const std::string name = args.Positional("NAME");
     const int index = station::RequireItem(session.Station().Pages().rfModeNames, name, "RF mode");
     return [index, name](Session &s) {
-        return per::SetPerRfMode(s.Context(), s.Per().Boards(), index, name);
+        const link::Outcome set = per::SetPerRfMode(s.Context(), s.Per().Boards(), index, name);
+        if (set.Ok())
+            s.Station().PerSettingApplied({.mode = campaign::ListItem{index, name}});
+        return set;
     };
 }
 

@@ -76,8 +76,12 @@ link::Outcome RunPer(Session &session, const PerRequest &request) {
         if (!run)
             csv.WriteLine(campaign::PerPointRow(rows, point));
     };
+    campaign::PerPlan plan = request.plan;
+    plan.boardsHad = session.Station().PerBoardsSetting();
     const campaign::PerCampaignResult result =
-        campaign::RunPerCampaign(rig, session.Per(), request.plan, progress);
+        campaign::RunPerCampaign(rig, session.Per(), plan, progress);
+    if (!result.points.empty())
+        session.Station().PerBoardsSetting() = result.points.back().setting;
     csv.Close();
 
     AddResultToLog(session, request, result);
