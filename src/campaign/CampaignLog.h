@@ -1,7 +1,7 @@
 #pragma once
 // A sweep's results as a table in its page log, printed when it ends: a banner, a title line,
 // a header and one row per point, each line led by "@ ", columns aligned, a banner. Figures as
-// the PER summary shows them (PerSummary.h); "-" for a setting left as the boards had it or a
+// the PER summary shows them (PerSummary.h); "-" for a setting not known or a
 // figure there is none of.
 //
 // PER sweep, e.g.:

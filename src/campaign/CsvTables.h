@@ -7,8 +7,8 @@
 //   elapsed_s    bench clock seconds from the campaign's beginning to then, three decimals
 //                (simulated time on the simulated bench)
 //   profile      the chip profile's file name
-// The PER tables go on with the setting the run applied, each empty where it was left as the
-// boards had it:
+// The PER tables go on with the setting the boards had (PerPointResult::setting), each empty
+// where it is not known:
 //   channel_mhz, power, mode (the power and mode names as the profile lists them)
 // and then:
 //   PER cycles, one row per complete cycle (a PER run; the window's PER chart):

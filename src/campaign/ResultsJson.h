@@ -13,7 +13,7 @@
 //   "verdict": "pass", "fail" or "no figure"          (only with max_per; the worst point's)
 //   "points": [                                        (one for a run)
 //     {
-//       "channel_mhz": 2402, "power": "7dbm", "mode": "BLE_1M",   (null: left as it was)
+//       "channel_mhz": 2402, "power": "7dbm", "mode": "BLE_1M",   (null: not known)
 //       "time": "...", "elapsed_s": 190.312,                       (when the point ended)
 //       "summary": {"cycles": 100, "packets_sent": 100000, "packets_received": 99012,
 //                   "per": 0.00988, "per_mean": 0.00988, "per_min": 0, "per_max": 0.021,

@@ -217,6 +217,36 @@ TEST(PerCampaignTest, CsvAndJsonCarryTheRunsContext) {
     EXPECT_TRUE(std::regex_search(document, std::regex("\"started\": \"\\d{4}-")));
 }
 
+TEST(PerCampaignTest, RowsNameTheSettingTheBoardsWereGivenBeforeTheRun) {
+    struct Case {
+        std::string chip;
+        Lines setting; // channel_mhz, power, mode in the rows
+    } cases[] = {
+        {"kr2401.ini", {"2480", "0dbm", "BLE_1M"}},
+        // This chip's DUT is reset before a power change, which clears the rest.
+        {"kr2402_pa.ini", {"", "0dbm", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chip);
+        TempFolder folder;
+        const auto csv = folder.path() / "run.csv";
+        const auto script = folder.Write("soak.kcli", "per --cycles 1\n"
+                                                      "per-set-channel 2480\n"
+                                                      "per-set-rf-mode BLE_1M\n"
+                                                      "per --cycles 2 --power 0dbm --csv " +
+                                                          csv.string() + "\n");
+        const CliRun run = RunCliLines({"--chip", c.chip, "--script", script.string()});
+        EXPECT_EQ(run.status, 0);
+        const Lines rows = ReadLines(csv);
+        ASSERT_EQ(rows.size(), 3u);
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const std::vector<std::string> fields = Fields(rows[i]);
+            ASSERT_EQ(fields.size(), 9u) << rows[i];
+            EXPECT_EQ(Lines(fields.begin() + 3, fields.begin() + 6), c.setting) << rows[i];
+        }
+    }
+}
+
 TEST(PerCampaignTest, UnwritableJsonIsAFailedWriteAndLeavesNoDocument) {
     const CliRun run = RunCliLines({"per", "--cycles", "1", "--json", "/nonexistent/dir/r.json"});
     EXPECT_EQ(run.status, 4);
