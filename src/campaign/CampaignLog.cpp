@@ -12,26 +12,12 @@ namespace {
 
 using Cells = std::vector<std::string>;
 
-// The title, then the rows with each column as wide as its widest cell, two blanks apart.
+// The title, then the aligned rows.
 void AddTable(log::LogSink &log, const std::string &title, const std::vector<Cells> &rows) {
-    std::vector<size_t> widths;
-    for (const Cells &row : rows) {
-        widths.resize(std::max(widths.size(), row.size()));
-        for (size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], row[i].size());
-    }
     log::AddBanner(log);
     log.Append("@ " + title);
-    for (const Cells &row : rows) {
-        std::string line = "@";
-        for (size_t i = 0; i < row.size(); ++i) {
-            line += i == 0 ? " " : "  ";
-            line += row[i];
-            if (i + 1 < row.size())
-                line.append(widths[i] - row[i].size(), ' ');
-        }
-        log.Append(line);
-    }
+    for (const std::string &line : AlignColumns(rows))
+        log.Append("@ " + line);
     log::AddBanner(log);
 }
 
@@ -40,6 +26,27 @@ std::string Count(uint64_t count, std::string_view one, std::string_view many) {
 }
 
 } // namespace
+
+std::vector<std::string> AlignColumns(const std::vector<std::vector<std::string>> &rows) {
+    std::vector<size_t> widths;
+    for (const Cells &row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], row[i].size());
+    }
+    std::vector<std::string> lines;
+    for (const Cells &row : rows) {
+        std::string line;
+        for (size_t i = 0; i < row.size(); ++i) {
+            line += i == 0 ? "" : "  ";
+            line += row[i];
+            if (i + 1 < row.size())
+                line.append(widths[i] - row[i].size(), ' ');
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 void AddPerSweepTable(log::LogSink &log, const PerCampaignResult &result,
                       std::optional<double> maxPer, char decimalSeparator) {

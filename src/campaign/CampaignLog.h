@@ -18,8 +18,14 @@
 #include "log/LogSink.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kestran::campaign {
+
+// Each row's cells two blanks apart, each column as wide as its widest cell (the last one
+// unpadded).
+std::vector<std::string> AlignColumns(const std::vector<std::vector<std::string>> &rows);
 
 void AddPerSweepTable(log::LogSink &log, const PerCampaignResult &result,
                       std::optional<double> maxPer, char decimalSeparator);

@@ -21,7 +21,7 @@ std::string Field(std::string_view text) {
 // Builds a row field by field.
 class Row {
 public:
-    Row(WallTime time, uint32_t elapsedMs, const CampaignInfo &info) {
+    Row(WallTime time, uint32_t elapsedMs, const CampaignInfo &info) : info_(info) {
         Add(IsoTime(time)).Add(SecondsText(elapsedMs)).Add(Field(info.profile));
     }
     Row &Add(const std::string &field) {
@@ -37,9 +37,11 @@ public:
         Add(setting.power ? Field(setting.power->name) : "");
         return Add(setting.mode ? Field(setting.mode->name) : "");
     }
-    const std::string &Text() const { return text_; }
+    // The row with its closing columns.
+    std::string Text() { return Add(Field(info_.adapter)).Add(Field(info_.version)).text_; }
 
 private:
+    const CampaignInfo &info_;
     std::string text_;
     bool first_ = true;
 };

@@ -19,6 +19,10 @@
 // The RX table goes on with:
 //   RX points, one row per channel of an RX sweep:
 //     channel_mhz, rx_count, rssi_dbm, outcome ("ok", or the failure of the point's step)
+// Every table ends with these columns, so that a reader of the earlier columns reads on:
+//   adapter      where the figures came from ("simulated bench", with its faults; the
+//                adapter library; CampaignInfo::adapter)
+//   version      the Kestran that wrote them
 // Numbers are written the same whatever the operator's locale: '.' before decimals, PER
 // figures exactly (the shortest text that reads back as the value). Texts holding a comma, a
 // quote or a line break are quoted, quotes doubled.
@@ -33,12 +37,12 @@
 namespace kestran::campaign {
 
 inline constexpr std::string_view kPerCycleHeader =
-    "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per";
+    "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per,adapter,version";
 inline constexpr std::string_view kPerPointHeader =
     "time,elapsed_s,profile,channel_mhz,power,mode,cycles,packets_sent,packets_received,per,"
-    "per_mean,per_min,per_max,duration_s";
+    "per_mean,per_min,per_max,duration_s,adapter,version";
 inline constexpr std::string_view kRxPointHeader =
-    "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome";
+    "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome,adapter,version";
 
 std::string PerCycleRow(const CampaignInfo &info, const PerSetting &setting, const CycleRow &row);
 std::string PerPointRow(const CampaignInfo &info, const PerPointResult &point);

@@ -11,12 +11,16 @@ std::optional<std::string> NameOf(const std::optional<ListItem> &item) {
 }
 
 void Opening(JsonWriter &json, std::string_view kind, const CampaignInfo &info,
-             const link::Outcome &outcome) {
+             const link::Outcome &outcome, const ExtraMembers &extra) {
     json.BeginObject();
     json.Key("kind").String(kind);
     json.Key("profile").String(info.profile);
+    json.Key("adapter").String(info.adapter);
+    json.Key("version").String(info.version);
     json.Key("started").String(IsoTime(info.started));
     json.Key("outcome").String(link::FailureText(outcome.Why()));
+    if (extra)
+        extra(json);
 }
 
 void Stamp(JsonWriter &json, WallTime time, uint32_t elapsedMs) {
@@ -65,9 +69,11 @@ void Point(JsonWriter &json, const PerPointResult &point, std::optional<double> 
 
 } // namespace
 
-std::string PerJson(const PerCampaignResult &result, PerKind kind, std::optional<double> maxPer) {
+std::string PerJson(const PerCampaignResult &result, PerKind kind, std::optional<double> maxPer,
+                    const ExtraMembers &extra) {
     JsonWriter json;
-    Opening(json, kind == PerKind::Run ? "per-run" : "per-sweep", result.info, result.outcome);
+    Opening(json, kind == PerKind::Run ? "per-run" : "per-sweep", result.info, result.outcome,
+            extra);
     json.Key("settings").BeginObject();
     json.Key("cycles_per_point").IntegerOrNull(result.cyclesPerPoint);
     json.Key("max_per").NumberOrNull(maxPer);
@@ -82,9 +88,9 @@ std::string PerJson(const PerCampaignResult &result, PerKind kind, std::optional
     return json.Text();
 }
 
-std::string RxSweepJson(const RxSweepResult &result) {
+std::string RxSweepJson(const RxSweepResult &result, const ExtraMembers &extra) {
     JsonWriter json;
-    Opening(json, "rx-sweep", result.info, result.outcome);
+    Opening(json, "rx-sweep", result.info, result.outcome, extra);
     json.Key("settings").BeginObject();
     json.Key("listen_ms").Integer(result.listenMs);
     json.EndObject();

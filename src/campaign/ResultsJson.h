@@ -6,6 +6,7 @@
 // {
 //   "kind": "per-run" or "per-sweep",
 //   "profile": "kr2401.ini",
+//   "adapter": "simulated bench", "version": "2.1.0",   (CsvTables.h)
 //   "started": "2025-03-01T09:05:07.042Z",
 //   "outcome": "ok", "interrupted", or the failure that ended it ("no PER TX board", ...),
 //   "settings": {"cycles_per_point": 100 or null (until interrupted),
@@ -28,7 +29,7 @@
 //
 // RX sweep:
 // {
-//   "kind": "rx-sweep", "profile": ..., "started": ..., "outcome": ...,
+//   "kind": "rx-sweep", "profile": ..., "adapter": ..., "version": ..., "started": ..., "outcome": ...,
 //   "settings": {"listen_ms": 1000},
 //   "points": [
 //     {"channel_mhz": 2402, "time": "...", "elapsed_s": 1.012, "rx_count": 912,
@@ -36,9 +37,11 @@
 //   ]
 // }
 
+#include "campaign/Json.h"
 #include "campaign/PerCampaign.h"
 #include "campaign/RxSweep.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -46,7 +49,12 @@ namespace kestran::campaign {
 
 enum class PerKind { Run, Sweep };
 
-std::string PerJson(const PerCampaignResult &result, PerKind kind, std::optional<double> maxPer);
-std::string RxSweepJson(const RxSweepResult &result);
+// Writes members of its own into the document's object, after "outcome" (a stored run's
+// record adds its context).
+using ExtraMembers = std::function<void(JsonWriter &json)>;
+
+std::string PerJson(const PerCampaignResult &result, PerKind kind, std::optional<double> maxPer,
+                    const ExtraMembers &extra = {});
+std::string RxSweepJson(const RxSweepResult &result, const ExtraMembers &extra = {});
 
 } // namespace kestran::campaign

@@ -6,6 +6,7 @@
 #include "campaign/Pacer.h"
 #include "campaign/WallClock.h"
 #include "link/Bench.h"
+#include "platform/Version.h"
 
 #include <string>
 
@@ -18,10 +19,14 @@ struct Rig {
     char decimalSeparator = '.'; // the operator's locale's
 };
 
-// Where and when a campaign ran, for its results.
+// Where and when a campaign ran, and with what, for its results.
 struct CampaignInfo {
     std::string profile; // the chip profile's file name; empty with none selected
     WallTime started;
+    // The adapter the figures came from, as results::AdapterText names it ("simulated
+    // bench", ...); empty where the front end did not say.
+    std::string adapter = {};
+    std::string version = std::string(platform::Version()); // Kestran's
 };
 
 } // namespace kestran::campaign

@@ -8,6 +8,8 @@ void CliLog::Append(std::string_view line) {
     out_->Write(text_);
     if (file_ != nullptr)
         file_->Write(text_);
+    if (copy_ != nullptr)
+        copy_->Append(line);
 }
 
 } // namespace kestran::cli

@@ -14,10 +14,13 @@ public:
     void Append(std::string_view line) override;
     // Where the lines go instead of standard output (standard error, when the CSV takes it).
     void SendTo(Output &out) { out_ = &out; }
+    // Where each line goes besides (the run's record); null: nowhere.
+    void CopyTo(log::LogSink *copy) { copy_ = copy; }
 
 private:
     Output *out_;
     Output *file_;
+    log::LogSink *copy_ = nullptr;
     std::string text_; // the line and its LF, in one buffer kept from line to line
 };
 

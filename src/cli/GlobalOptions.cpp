@@ -60,6 +60,12 @@ GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args) {
             options.logPath = *logPath;
         else if (auto script = ValueOf("--script", args, i))
             options.scriptPath = *script;
+        else if (auto results = ValueOf("--results", args, i))
+            options.results = *results;
+        else if (auto server = ValueOf("--results-server", args, i))
+            options.resultsServer = *server;
+        else if (auto name = ValueOf("--operator", args, i))
+            options.operatorName = *name;
         else
             options.command.push_back(word);
     }

@@ -18,6 +18,11 @@ struct GlobalOptions {
     std::vector<station::SimFault> faults;
     std::optional<std::string> logPath;
     std::optional<std::string> scriptPath;
+    // The results database, or "none"; the lab's server (a libpq connection string or a
+    // service name); the operator's name in the records.
+    std::optional<std::string> results;
+    std::optional<std::string> resultsServer;
+    std::optional<std::string> operatorName;
     bool trace = false;
     bool realtime = false;
     bool force = false; // run what the profile hides from the window

@@ -65,21 +65,28 @@ link::Outcome RunPer(Session &session, const PerRequest &request) {
     // Without a cycle count the run is watched as it goes, so it keeps the window's pace.
     SessionPacer pacer(session, session.Realtime() || !request.plan.cyclesPerPoint, csv);
     const campaign::Rig rig{session.Context(), pacer, wallClock, session.DecimalSeparator()};
-    const campaign::CampaignInfo rows{session.Station().Profile().file_name, {}};
+    const campaign::CampaignInfo rows{session.Station().Profile().file_name, {},
+                                      session.AdapterText()};
+    results::RunRecorder &record = session.Recorder();
+    record.Context().cyclesPerPoint = request.plan.cyclesPerPoint;
+    record.Context().maxPer = request.maxPer;
     campaign::PerProgress progress;
     progress.cycleDone = [&](const campaign::PerSetting &setting, const campaign::CycleRow &row) {
         if (run)
             csv.WriteLine(campaign::PerCycleRow(rows, setting, row));
+        record.Cycle(row);
         session.ForgetCalls();
     };
     progress.pointDone = [&](const campaign::PerPointResult &point) {
         if (!run)
             csv.WriteLine(campaign::PerPointRow(rows, point));
+        record.PerPoint(point);
     };
     campaign::PerPlan plan = request.plan;
     plan.boardsHad = session.Station().PerBoardsSetting();
-    const campaign::PerCampaignResult result =
+    campaign::PerCampaignResult result =
         campaign::RunPerCampaign(rig, session.Per(), plan, progress);
+    result.info.adapter = session.AdapterText();
     if (!result.points.empty())
         session.Station().PerBoardsSetting() = result.points.back().setting;
     csv.Close();
@@ -90,8 +97,12 @@ link::Outcome RunPer(Session &session, const PerRequest &request) {
     const bool interrupted = result.outcome.Why() == link::Failure::Interrupted;
     if (interrupted && request.plan.cyclesPerPoint && session.Interrupted())
         session.NoteCutShort(Undone(request, result));
-    if (request.maxPer && campaign::Judge(result, *request.maxPer) != campaign::Verdict::Pass)
-        session.NoteFailedVerdict();
+    if (request.maxPer) {
+        const campaign::Verdict verdict = campaign::Judge(result, *request.maxPer);
+        record.SetVerdict(verdict);
+        if (verdict != campaign::Verdict::Pass)
+            session.NoteFailedVerdict();
+    }
     return interrupted ? link::Outcome{} : result.outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "campaign/Arguments.h"
 #include "cli/RxSweepRunner.h"
 #include "cli/UsageError.h"
+#include "link/LinkCheck.h"
 #include "link/SwbSp.h"
 #include "platform/IntegerText.h"
 #include "rf/Carrier.h"
@@ -27,7 +28,15 @@ rf::PaSelection ReadPa(const Session &session, ArgReader &args, bool ticked) {
 }
 
 Action ReadSwbSp(const Session &, ArgReader &) {
-    return [](Session &s) { return link::SwbSp(s.Context()); };
+    return [](Session &s) {
+        const link::Outcome outcome = link::SwbSp(s.Context());
+        const link::LinkStatus status =
+            outcome.Why() == link::Failure::AdapterNotFound  ? link::LinkStatus::AdapterNotFound
+            : outcome.Why() == link::Failure::NoSwireSlave ? link::LinkStatus::NoSwireSlave
+                                                           : link::LinkStatus::Up;
+        s.Recorder().LinkCheck(link::StatusLine(status));
+        return outcome;
+    };
 }
 
 Action ReadCarrier(const Session &session, ArgReader &args) {

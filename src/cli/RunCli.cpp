@@ -4,11 +4,14 @@
 #include "cli/ExitStatus.h"
 #include "cli/GlobalOptions.h"
 #include "cli/HelpText.h"
+#include "cli/ResultsCommands.h"
+#include "cli/RunRecording.h"
 #include "cli/ScriptReader.h"
 #include "cli/UsageError.h"
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
+#include "results/Settings.h"
 
 #include <memory>
 #include <span>
@@ -25,6 +28,7 @@ struct Step {
     std::string where; // "FILE:LINE: " for a script line, empty otherwise
     std::string text;  // the command as written, for messages
     Action action;
+    std::vector<std::string> words; // its name and arguments
 };
 
 // Every message on standard error: the program's name first, control bytes escaped.
@@ -59,7 +63,7 @@ std::vector<Step> ReadSteps(Session &session, const GlobalOptions &options,
     bool csvToStandardOutput = false;
     for (const auto &[where, words] : lines) {
         try {
-            steps.push_back({where, JoinWords(words), ReadCommand(session, words)});
+            steps.push_back({where, JoinWords(words), ReadCommand(session, words), words});
             csvToStandardOutput = csvToStandardOutput || WritesCsvToStandardOutput(words);
         } catch (const UsageError &error) {
             throw UsageError(where + error.Message());
@@ -74,19 +78,28 @@ std::vector<Step> ReadSteps(Session &session, const GlobalOptions &options,
 // Runs one step into `end`: a usage error (a value that does not convert, a CSV file that
 // cannot be opened) or the command's own outcome.
 void RunStep(Session &session, const Step &step, RunEnd &end) {
+    BeginRecord(session, step.words, step.text);
+    StepEnding ending;
     try {
-        const bool failed = !step.action(session).Ok();
-        end.commandFailed = session.TakeFailedVerdict() || failed;
+        ending.outcome = step.action(session);
+        end.commandFailed = session.TakeFailedVerdict() || !ending.outcome.Ok();
     } catch (const platform::ConversionError &error) {
         // The window's message, with the text in full.
-        Say(session.StandardError(),
-            step.where + platform::ConversionError(platform::PrintableText(error.text())).what());
+        ending.usageError =
+            platform::ConversionError(platform::PrintableText(error.text())).what();
+        Say(session.StandardError(), step.where + ending.usageError);
         end.usageError = true;
     } catch (const UsageError &error) {
+        ending.usageError = error.Message();
         ReportUsage(session.StandardError(), step.where + error.Message());
         end.usageError = true;
     }
     session.ForgetCalls();
+    ending.end = end;
+    ending.end.writeFailed = session.WriteFailed();
+    if (session.Interrupted() && !session.CutShort().empty())
+        ending.end.interruptSignal = session.InterruptSignal();
+    EndRecord(session, ending);
 }
 
 // "per stopped after 3 of 10 cycles; not run: s.kcli:2: burn-id tx, ..."
@@ -124,8 +137,21 @@ RunEnd RunSteps(Session &session, const std::vector<Step> &steps) {
     return end;
 }
 
-SessionOptions SessionOptionsOf(const GlobalOptions &options, const CliEnvironment &environment) {
+std::optional<std::filesystem::path> ResultsFileOf(const GlobalOptions &options,
+                                                  const CliEnvironment &environment,
+                                                  const results::StationSettings &settings) {
+    if (options.results)
+        return results::ResultsFileSetting(*options.results);
+    return environment.recordByDefault ? settings.resultsFile : std::nullopt;
+}
+
+SessionOptions SessionOptionsOf(const GlobalOptions &options, const CliEnvironment &environment,
+                                const results::StationSettings &settings) {
     SessionOptions session;
+    session.resultsFile = ResultsFileOf(options, environment, settings);
+    session.station = settings.station;
+    session.operatorName = options.operatorName.value_or(settings.operatorName);
+    session.executableFolder = environment.executableFolder;
     session.configFolder = options.configFolder.value_or(environment.executableFolder / "config");
     session.chip = options.chip;
     session.faults = options.faults;
@@ -156,7 +182,9 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
                      " while the --log FIFO had no reader; no command was run");
         return ExitStatus({.interruptSignal = signal});
     }
-    Session session(SessionOptionsOf(options, environment), out, err, logFile.get());
+    const results::StationSettings settings = results::ReadStationSettings();
+    const std::optional<std::string> server = ServerOf(options, environment, settings);
+    Session session(SessionOptionsOf(options, environment, settings), out, err, logFile.get());
     const std::vector<Step> steps = ReadSteps(session, options, script);
     session.AnnounceAdapter();
     if (environment.commandsStarting)
@@ -166,7 +194,12 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
         logFile->Close();
     for (const std::string &failure : session.WriteFailures())
         Say(err, failure);
-    end.writeFailed = session.WriteFailed();
+    end.writeFailed = session.WriteFailed() || !session.Recorder().Failure().empty();
+    // A record that failed on the way is said now; one that never began was said at once.
+    if (session.Recorder().Opened() && !session.Recorder().Failure().empty())
+        Say(err, session.Recorder().Failure());
+    if (server && session.Options().resultsFile)
+        SendToServer(*session.Options().resultsFile, *server, err);
     return ExitStatus(end);
 }
 
@@ -190,6 +223,8 @@ int RunCli(const std::vector<std::string> &args, Output &out, Output &err,
         return ReportUsage(err, "give either --script or a command, not both");
     if (!options.scriptPath && options.command.empty())
         return ReportUsage(err, "no command given");
+    if (!options.command.empty() && options.command.front() == kResultsCommand)
+        return RunResultsCommand(options, out, err);
     try {
         return RunCommands(options, out, err, environment);
     } catch (const profiles::ProfileError &error) {

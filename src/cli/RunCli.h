@@ -22,6 +22,9 @@ struct CliEnvironment {
     char decimalSeparator = '.';
     // Use the adapter library when it is installed instead of the simulated bench.
     bool useRealLibrary = false;
+    // Record every command in the station's results database (results::StationSettings)
+    // unless --results says otherwise; off: only with --results FILE.
+    bool recordByDefault = false;
 };
 
 // `args` without the program's name. Log lines go to `out`, everything else to `err`; the

@@ -4,6 +4,8 @@
 #include "cli/UsageError.h"
 #include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
+#include "results/AdapterText.h"
+#include "results/StoreError.h"
 
 #include <algorithm>
 
@@ -40,11 +42,29 @@ profiles::ProfileError NoProfileFolder(const std::filesystem::path &folder) {
                                   " (" + platform::PrintableText(folder.string()) + ")");
 }
 
+// A database that cannot be opened is said at once: the commands run, unrecorded.
+results::RunRecorder OpenRecorder(const SessionOptions &options, Output &err) {
+    if (!options.resultsFile)
+        return {};
+    try {
+        return results::RunRecorder(results::OpenRunStore(*options.resultsFile));
+    } catch (const results::StoreError &error) {
+        results::RunRecorder failed;
+        failed.Fail(std::string("cannot record in ") + error.what());
+        err.Write("kestran-cli: " + platform::PrintableText(failed.Failure()) +
+                  "; the commands run unrecorded\n");
+        return failed;
+    }
+}
+
 } // namespace
 
 Session::Session(const SessionOptions &options, Output &out, Output &err, Output *logFile)
     : options_(options), out_(out), err_(err), logFile_(logFile), station_(ChooseBackend(options)),
-      log_(out, logFile) {
+      adapterText_(results::AdapterText(station_.Adapter(), options.faults,
+                                        options.executableFolder)),
+      recorder_(OpenRecorder(options, err)), log_(out, logFile) {
+    log_.CopyTo(&recorder_);
     if (!station_.StartUp(options.configFolder))
         throw NoProfileFolder(options.configFolder);
     for (const std::string &note : station_.ScanNotes())

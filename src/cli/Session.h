@@ -8,6 +8,7 @@
 #include "cli/CliLog.h"
 #include "cli/Interrupts.h"
 #include "cli/Output.h"
+#include "results/RunRecorder.h"
 #include "station/SimFaults.h"
 #include "station/Station.h"
 
@@ -30,6 +31,11 @@ struct SessionOptions {
     bool useRealLibrary = false;
     char decimalSeparator = '.';
     Interrupts interrupts;
+    // Where each command is recorded; none: nowhere.
+    std::optional<std::filesystem::path> resultsFile;
+    std::string station;
+    std::string operatorName;
+    std::filesystem::path executableFolder; // where the adapter library would lie
 };
 
 class Session {
@@ -52,6 +58,12 @@ public:
 
     // Says on standard error that the figures are simulated, when they are.
     void AnnounceAdapter();
+    // The adapter as records and result files name it (results::AdapterText).
+    const std::string &AdapterText() const { return adapterText_; }
+    const SessionOptions &Options() const { return options_; }
+
+    // Each command's record (RunRecording.h); records nothing when recording is off.
+    results::RunRecorder &Recorder() { return recorder_; }
 
     Output &StandardOutput() { return out_; }
     Output &StandardError() { return err_; }
@@ -93,6 +105,8 @@ private:
     std::string cutShort_;
     bool failedVerdict_ = false;
     station::Station station_;
+    std::string adapterText_;
+    results::RunRecorder recorder_;
     CliLog log_;
 };
 

@@ -51,6 +51,7 @@ int main(int argc, char *argv[]) {
         environment.executableFolder = ExecutableFolder(argc > 0 ? argv[0] : nullptr);
         environment.decimalSeparator = LocaleDecimalSeparator();
         environment.useRealLibrary = true;
+        environment.recordByDefault = true;
         return RunCli({argv + (argc > 0 ? 1 : 0), argv + argc}, out, err, environment);
     } catch (const std::exception &error) {
         err.Write("kestran-cli: " + kestran::platform::PrintableText(error.what()) + "\n");

@@ -49,7 +49,8 @@ bool ReportReadBack(log::LogSink &log, const IdBytes &written, const IdBytes &re
 
 } // namespace
 
-link::Outcome IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id) {
+link::Outcome IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id,
+                        IdBytes *readBack) {
     link::AdapterLibrary &adapter = bench.adapter;
     const link::Handle handle = adapter.OpenUsbTarget(link::kAdapterIndex);
     if (handle == 0) {
@@ -76,6 +77,8 @@ link::Outcome IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id)
     const IdBytes read =
         ReadId(adapter, handle,
                IdBytes{static_cast<uint8_t>(~written[0]), static_cast<uint8_t>(~written[1])});
+    if (readBack != nullptr)
+        *readBack = read;
     const bool ok = ReportReadBack(log, written, read);
     log::AddStepBlock(log, Title(id, ok ? "OK " : "ERROR "));
     return ok ? link::Outcome{} : link::Outcome::Failed(link::Failure::IdMismatch);

@@ -5,13 +5,16 @@
 #include "link/Bench.h"
 #include "link/Outcome.h"
 #include "log/LogSink.h"
+#include "protocol/CommandBlock.h"
 
 namespace kestran::per {
 
 enum class BoardId { Tx, Rx }; // "Tx Download" (00 00), "Rx Download" (01 00)
 
 // Button7Click (Tx) and Button8Click (Rx): the board at USB target 0xFFFF is erased,
-// checked, written and read back. NoUsbDevice, EraseError or IdMismatch.
-link::Outcome IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id);
+// checked, written and read back. NoUsbDevice, EraseError or IdMismatch. The bytes read back go
+// to `readBack` when given and read.
+link::Outcome IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id,
+                        protocol::BoardIdBytes *readBack = nullptr);
 
 } // namespace kestran::per

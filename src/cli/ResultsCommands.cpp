@@ -1,0 +1,242 @@
+#include "cli/ResultsCommands.h"
+
+#include "cli/ArgReader.h"
+#include "cli/ExitStatus.h"
+#include "cli/UsageError.h"
+#include "platform/IntegerText.h"
+#include "platform/PrintableText.h"
+#include "results/RunExport.h"
+#include "results/RunQueries.h"
+#include "results/RunStore.h"
+#include "results/RunText.h"
+#include "results/ServerSync.h"
+#include "results/StoredTime.h"
+
+#include <functional>
+#include <map>
+
+namespace kestran::cli {
+
+namespace {
+
+void Say(Output &err, const std::string &message) {
+    err.Write("kestran-cli: " + platform::PrintableText(message) + "\n");
+}
+
+// A failure of the command itself (no such run, a database that cannot be read).
+class ResultsFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+int64_t RunNumber(ArgReader &args) {
+    const std::string text = args.Positional("RUN");
+    const std::optional<int32_t> number = platform::TryStrToInt(text);
+    if (!number || *number < 1)
+        throw UsageError(args.Command() + ": RUN is a run's number, not '" + text + "'");
+    return *number;
+}
+
+results::StoredRun Load(results::RunStore &store, int64_t id) {
+    std::optional<results::StoredRun> run = results::LoadRun(store.Database(), id);
+    if (!run)
+        throw ResultsFailure("results: no run " + std::to_string(id) + " in " + store.Name());
+    return *run;
+}
+
+campaign::WallTime ReadSince(const ArgReader &args, const std::string &text) {
+    const std::optional<campaign::WallTime> since =
+        results::ParseIsoTime(text.size() == 10 ? text + "T00:00:00Z" : text);
+    if (!since)
+        throw UsageError(args.Command() + ": --since takes a UTC date or time, "
+                                          "2025-03-01 or 2025-03-01T09:00:00Z, not '" +
+                         text + "'");
+    return *since;
+}
+
+results::RunFilter ReadFilter(ArgReader &args) {
+    results::RunFilter filter;
+    if (const std::optional<std::string> since = args.Option("--since"))
+        filter.since = ReadSince(args, *since);
+    filter.profile = args.Option("--profile");
+    filter.station = args.Option("--station");
+    filter.kind = args.Option("--kind");
+    if (const std::optional<std::string> outcome = args.Option("--outcome")) {
+        filter.outcome = results::OutcomeNamed(*outcome);
+        if (!filter.outcome)
+            throw UsageError(args.Command() + ": --outcome is passed, failed, interrupted or "
+                                              "'write failed', not '" +
+                             *outcome + "'");
+    }
+    if (const std::optional<std::string> board = args.Option("--board")) {
+        const std::vector<std::string_view> boards = {"dut", "tx", "rx"};
+        filter.board = std::string(boards[ChooseWord(*board, boards, "board")]);
+    }
+    if (const std::optional<std::string> last = args.Option("--last")) {
+        const std::optional<int32_t> count = platform::TryStrToInt(*last);
+        if (!count || *count < 1)
+            throw UsageError(args.Command() + ": --last needs a count from 1 up, not '" + *last +
+                             "'");
+        filter.limit = static_cast<size_t>(*count);
+    }
+    return filter;
+}
+
+using Lines = std::vector<std::string>;
+using ResultsAction = std::function<Lines(results::RunStore &store)>;
+
+std::function<std::string(const results::StoredRun &)> ReadFormat(ArgReader &args) {
+    const std::optional<std::string> format = args.Option("--format");
+    if (!format)
+        throw UsageError(args.Command() + ": --format is missing (csv, json or junit)");
+    switch (ChooseWord(*format, {"csv", "json", "junit"}, "format")) {
+    case 0:
+        return results::ExportCsv;
+    case 1:
+        return results::ExportJson;
+    default:
+        return results::ExportJUnit;
+    }
+}
+
+Lines TextLines(const std::string &text) {
+    Lines lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+ResultsAction ReadAction(const std::string &verb, ArgReader &args, const std::string &server) {
+    if (verb == "list") {
+        const results::RunFilter filter = ReadFilter(args);
+        return [filter](results::RunStore &store) {
+            return results::RunListLines(results::ListRuns(store.Database(), filter));
+        };
+    }
+    if (verb == "show") {
+        const int64_t id = RunNumber(args);
+        return [id](results::RunStore &store) { return results::RunShowLines(Load(store, id)); };
+    }
+    if (verb == "export") {
+        const int64_t id = RunNumber(args);
+        const auto format = ReadFormat(args);
+        return [id, format](results::RunStore &store) {
+            try {
+                return TextLines(format(Load(store, id)));
+            } catch (const results::ExportError &error) {
+                throw ResultsFailure(std::string("results export: ") + error.what());
+            }
+        };
+    }
+    if (verb == "compare") {
+        const int64_t first = RunNumber(args);
+        const int64_t second = RunNumber(args);
+        return [first, second](results::RunStore &store) {
+            try {
+                return results::CompareLines(Load(store, first), Load(store, second));
+            } catch (const results::ExportError &error) {
+                throw ResultsFailure(std::string("results compare: ") + error.what());
+            }
+        };
+    }
+    if (verb == "sync") {
+        if (server.empty())
+            throw UsageError("results sync: no server: give --results-server or results_server "
+                             "in the station's settings");
+        const results::ServerTarget target = results::ReadServerTarget(server);
+        return [target](results::RunStore &store) {
+            const results::SyncReport report = results::SendRuns(store.Database(), target);
+            if (!report.failure.empty())
+                throw ResultsFailure(report.failure + "; " + std::to_string(report.waiting) +
+                                     " runs wait to be sent");
+            return Lines{"sent " + std::to_string(report.sent) + " runs to the " + target.name +
+                         (report.known > 0 ? ", " + std::to_string(report.known) +
+                                                 " it had already"
+                                           : std::string())};
+        };
+    }
+    throw UsageError("results: no command '" + verb + "' (list, show, export, compare, sync)");
+}
+
+} // namespace
+
+std::optional<std::string> ServerOf(const GlobalOptions &options,
+                                    const CliEnvironment &environment,
+                                    const results::StationSettings &settings) {
+    std::optional<std::string> server = options.resultsServer;
+    if (!server && environment.recordByDefault)
+        server = settings.resultsServer;
+    if (server) {
+        try {
+            results::ReadServerTarget(*server);
+        } catch (const results::ServerTargetError &error) {
+            throw UsageError(error.what());
+        }
+    }
+    return server;
+}
+
+void SendToServer(const std::filesystem::path &file, const std::string &server, Output &err) {
+    try {
+        results::RunStore store(file);
+        const results::SyncReport report =
+            results::SendRuns(store.Database(), results::ReadServerTarget(server));
+        if (!report.failure.empty())
+            Say(err, report.failure + "; " + std::to_string(report.waiting) +
+                         " runs wait in " + store.Name() + " for the next send");
+    } catch (const results::StoreError &error) {
+        Say(err, std::string("cannot send runs: ") + error.what());
+    }
+}
+
+int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
+    const results::StationSettings settings = results::ReadStationSettings();
+    ResultsAction action;
+    std::optional<std::filesystem::path> file;
+    try {
+        const std::vector<std::string> &words = options.command;
+        if (words.size() < 2)
+            throw UsageError("results: which? list, show, export, compare or sync");
+        ArgReader args("results " + words[1], {words.begin() + 2, words.end()});
+        action = ReadAction(words[1], args,
+                            options.resultsServer.value_or(settings.resultsServer.value_or("")));
+        args.Finish();
+        file = options.results ? results::ResultsFileSetting(*options.results)
+                               : settings.resultsFile;
+        if (!file)
+            throw UsageError("results: recording is off (--results none): there are no runs");
+    } catch (const UsageError &error) {
+        Say(err, error.Message());
+        err.Write("Try 'kestran-cli --help'.\n");
+        return kExitUsage;
+    } catch (const results::ServerTargetError &error) {
+        Say(err, error.what());
+        return kExitUsage;
+    }
+    try {
+        std::error_code missing;
+        if (!std::filesystem::exists(*file, missing))
+            throw ResultsFailure("results: no results database at '" +
+                                 platform::PrintableText(file->string()) + "'");
+        results::RunStore store(*file);
+        for (const std::string &line : action(store))
+            out.Write(line + "\n");
+    } catch (const results::StoreError &error) {
+        Say(err, std::string("results: ") + error.what());
+        return kExitFailure;
+    } catch (const ResultsFailure &error) {
+        Say(err, error.what());
+        return kExitFailure;
+    }
+    if (out.Failed()) {
+        Say(err, out.Failure());
+        return kExitWrite;
+    }
+    return kExitOk;
+}
+
+} // namespace kestran::cli

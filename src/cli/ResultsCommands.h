@@ -1,0 +1,32 @@
+#pragma once
+// "kestran-cli results ...": the station's recorded runs (list, show, export, compare) and
+// sending them to the lab's server (sync); and the server's setting for every run.
+
+#include "cli/GlobalOptions.h"
+#include "cli/Output.h"
+#include "cli/RunCli.h"
+#include "results/Settings.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestran::cli {
+
+inline constexpr std::string_view kResultsCommand = "results";
+
+// `options.command` begins with "results". Returns the exit status.
+int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err);
+
+// The lab's server, from --results-server or (recording by default) the settings. Throws
+// UsageError for a setting libpq cannot read or one holding a password.
+std::optional<std::string> ServerOf(const GlobalOptions &options,
+                                    const CliEnvironment &environment,
+                                    const results::StationSettings &settings);
+
+// Sends what `file` has not sent; a server that cannot take them is said on `err`, the runs
+// wait for the next send.
+void SendToServer(const std::filesystem::path &file, const std::string &server, Output &err);
+
+} // namespace kestran::cli

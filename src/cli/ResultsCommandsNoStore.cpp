@@ -1,0 +1,29 @@
+// A build without the database libraries: no results commands, no server.
+
+#include "cli/ResultsCommands.h"
+
+#include "cli/UsageError.h"
+
+namespace kestran::cli {
+
+namespace {
+
+constexpr const char *kNoStore = "this build of Kestran keeps no results database";
+
+} // namespace
+
+int RunResultsCommand(const GlobalOptions &, Output &, Output &err) {
+    err.Write(std::string("kestran-cli: results: ") + kNoStore + "\n");
+    return kExitFailure;
+}
+
+std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &,
+                                    const results::StationSettings &) {
+    if (options.resultsServer)
+        throw UsageError(std::string("--results-server: ") + kNoStore);
+    return std::nullopt;
+}
+
+void SendToServer(const std::filesystem::path &, const std::string &, Output &) {}
+
+} // namespace kestran::cli

@@ -1,0 +1,94 @@
+#include "cli/RunRecording.h"
+
+#include "cli/Commands.h"
+#include "platform/Version.h"
+#include "results/Sha256.h"
+
+namespace kestran::cli {
+
+namespace {
+
+// The boards a command reaches: the DUT on the single-wire bus, the PER boards, the board on
+// the ID port (`argument` says which ID it gets), or none (the simulated bench's state).
+std::string BoardsOf(const std::string &name, const std::string &argument) {
+    if (name == "burn-id")
+        return argument == "rx" || argument == "RX" ? "rx" : "tx";
+    for (const CommandSpec &spec : CommandTable())
+        if (spec.name == name)
+            return spec.page == Page::Per ? "tx,rx" : spec.page == Page::Bench ? "" : "dut";
+    return "dut";
+}
+
+// Why a run that did not pass ended so: its verdict, the failed write, the command's failure.
+std::string Why(Session &session, const StepEnding &ending) {
+    if (ending.end.usageError)
+        return ending.usageError;
+    if (ending.end.writeFailed) {
+        const std::vector<std::string> failures = session.WriteFailures();
+        return failures.empty() ? "a write failed" : failures.front();
+    }
+    if (ending.end.interruptSignal != 0)
+        return session.CutShort();
+    if (!ending.outcome.Ok())
+        return std::string(link::FailureText(ending.outcome.Why()));
+    const results::RunRecorder &recorder = session.Recorder();
+    const std::optional<double> &maxPer = recorder.Context().maxPer;
+    if (maxPer && recorder.Verdict() == campaign::Verdict::Fail)
+        return "PER above " + campaign::PerText(*maxPer, '.');
+    return "no PER figure: no complete cycle";
+}
+
+results::RunOutcome OutcomeOf(const RunEnd &end) {
+    if (end.writeFailed)
+        return results::RunOutcome::WriteFailed;
+    if (end.usageError || end.commandFailed)
+        return results::RunOutcome::Failed;
+    if (end.interruptSignal != 0)
+        return results::RunOutcome::Interrupted;
+    return results::RunOutcome::Passed;
+}
+
+} // namespace
+
+void BeginRecord(Session &session, const std::vector<std::string> &words, const std::string &text) {
+    results::RunRecorder &recorder = session.Recorder();
+    if (!recorder.Recording())
+        return;
+    const station::Station &station = session.Station();
+    const std::string &profile = station.Profile().file_name;
+    std::optional<std::string> hash;
+    if (!profile.empty())
+        hash = results::FileSha256(session.Options().configFolder / profile);
+    const size_t at = !words.empty() && words.front() == kEndOfOptions ? 1 : 0;
+    const std::string name = words.size() > at ? words[at] : "";
+    const std::string argument = words.size() > at + 1 ? words[at + 1] : "";
+    recorder.Begin({.uuid = results::NewRunUuid(),
+                    .command = text,
+                    .kind = name,
+                    .started = std::chrono::system_clock::now(),
+                    .version = std::string(platform::Version()),
+                    .station = session.Options().station,
+                    .operatorName = session.Options().operatorName,
+                    .adapter = session.AdapterText(),
+                    .simulated = station.Adapter().Simulated() != nullptr,
+                    .profile = profile,
+                    .profileSha256 = hash,
+                    .boards = BoardsOf(name, argument),
+                    .perBoards = session.Station().PerBoardsSetting()});
+}
+
+void EndRecord(Session &session, const StepEnding &ending) {
+    results::RunRecorder &recorder = session.Recorder();
+    if (!recorder.RunOpen())
+        return;
+    const results::RunOutcome outcome = OutcomeOf(ending.end);
+    recorder.End({.ended = std::chrono::system_clock::now(),
+                  .outcome = outcome,
+                  .why = outcome == results::RunOutcome::Passed
+                             ? std::string()
+                             : Why(session, ending),
+                  .failure = ending.outcome.Why(),
+                  .exitStatus = ExitStatus(ending.end)});
+}
+
+} // namespace kestran::cli

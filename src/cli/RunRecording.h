@@ -1,0 +1,25 @@
+#pragma once
+// Each command of a run, or each line of a script, as a run in the results database: what
+// it was, where and with what it ran when it begins; how it ended when it is done.
+
+#include "cli/ExitStatus.h"
+#include "cli/Session.h"
+#include "link/Outcome.h"
+
+#include <string>
+#include <vector>
+
+namespace kestran::cli {
+
+// `words` is the command's name and its arguments; `text` the command as written.
+void BeginRecord(Session &session, const std::vector<std::string> &words, const std::string &text);
+
+struct StepEnding {
+    link::Outcome outcome;      // the command's own
+    RunEnd end;                 // what it alone would exit with
+    std::string usageError;     // the message of a value that did not convert
+};
+
+void EndRecord(Session &session, const StepEnding &ending);
+
+} // namespace kestran::cli

@@ -1,0 +1,49 @@
+#include "results/AdapterText.h"
+
+#include "campaign/Json.h"
+#include "link/dll/AdapterChoice.h"
+#include "results/Sha256.h"
+
+namespace kestran::results {
+
+namespace {
+
+std::string FaultText(const station::SimFault &fault) {
+    std::string text(fault.spec->name);
+    const station::FaultSetting &setting = fault.setting;
+    switch (fault.spec->value) {
+    case station::FaultValue::None:
+        return text;
+    case station::FaultValue::Integer:
+        return text + "=" + std::to_string(setting.number);
+    case station::FaultValue::Share:
+        return text + "=" + campaign::ExactNumber(setting.share);
+    case station::FaultValue::Switch:
+        return text + (setting.on ? "=on" : "=off");
+    }
+    return text;
+}
+
+} // namespace
+
+std::string AdapterText(const station::Backend &backend,
+                        const std::vector<station::SimFault> &faults,
+                        const std::filesystem::path &libraryFolder) {
+    if (backend.Simulated() != nullptr) {
+        std::string text = "simulated bench";
+        for (size_t i = 0; i < faults.size(); ++i)
+            text += (i == 0 ? " with faults: " : ", ") + FaultText(faults[i]);
+        return text;
+    }
+    std::string text(station::WithoutAdapterLabel(backend.Name()));
+    const std::filesystem::path library = libraryFolder / link::dll::kLibraryFileName;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(library, error);
+    if (error)
+        return text;
+    const std::optional<std::string> hash = FileSha256(library);
+    return text + " (" + link::dll::kLibraryFileName + ": " + std::to_string(size) +
+           " bytes, sha256 " + hash.value_or("unreadable") + ")";
+}
+
+} // namespace kestran::results

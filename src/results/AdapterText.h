@@ -1,0 +1,20 @@
+#pragma once
+// The adapter a run's figures came from, as its record, its exports and its documents name
+// it, so that simulated figures never pass for measured ones: "simulated bench", "simulated
+// bench with faults: per-loss=0.5, no-usb=1", or the adapter library with its size and hash.
+
+#include "station/Backend.h"
+#include "station/SimFaults.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kestran::results {
+
+// `faults` as armed on the simulated bench; `libraryFolder` where the adapter library lies.
+std::string AdapterText(const station::Backend &backend,
+                        const std::vector<station::SimFault> &faults,
+                        const std::filesystem::path &libraryFolder);
+
+} // namespace kestran::results

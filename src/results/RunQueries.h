@@ -1,0 +1,49 @@
+#pragma once
+// Reading the station's results database: the runs that match a filter, newest first, and
+// one run whole.
+
+#include "results/RunRecord.h"
+#include "results/Sqlite.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestran::results {
+
+struct RunFilter {
+    std::optional<campaign::WallTime> since; // began then or later
+    std::optional<std::string> profile;
+    std::optional<std::string> station;
+    std::optional<RunOutcome> outcome;
+    std::optional<std::string> board; // "dut", "tx" or "rx": runs that reached it
+    std::optional<std::string> kind;  // the command's name
+    size_t limit = 50;
+};
+
+struct RunListing {
+    int64_t id = 0;
+    campaign::WallTime started{};
+    std::string command;
+    std::string kind;
+    std::string station;
+    std::string profile;
+    std::string adapter;
+    // "running" while its process runs; else its outcome's name.
+    std::string outcome;
+    std::optional<std::string> verdict;
+    std::optional<double> per; // over every complete cycle of a PER run or sweep
+};
+
+std::vector<RunListing> ListRuns(SqliteDatabase &database, const RunFilter &filter);
+
+// None when there is no run `id`.
+std::optional<StoredRun> LoadRun(SqliteDatabase &database, int64_t id);
+
+// The run as the campaign core had it, for its tables and documents: its PER points with
+// their cycles (a point cut off before its end summed up from the cycles it has).
+campaign::PerCampaignResult PerResultOf(const StoredRun &run);
+campaign::RxSweepResult RxResultOf(const StoredRun &run);
+
+} // namespace kestran::results

@@ -1,0 +1,22 @@
+#pragma once
+// Stored runs as the runner prints them: a list, one run in full, two runs' PER side by side.
+
+#include "results/RunQueries.h"
+
+#include <string>
+#include <vector>
+
+namespace kestran::results {
+
+// A header, then a line a run: number, start, outcome, verdict, PER, adapter, profile,
+// command.
+std::vector<std::string> RunListLines(const std::vector<RunListing> &runs);
+
+// The record, its measurements as tables, then its log lines.
+std::vector<std::string> RunShowLines(const StoredRun &run);
+
+// The PER of each point of two PER runs or sweeps, side by side, points matched by their
+// setting. Throws ExportError when either run has no PER point.
+std::vector<std::string> CompareLines(const StoredRun &first, const StoredRun &second);
+
+} // namespace kestran::results

@@ -1,0 +1,17 @@
+#pragma once
+// A results database that cannot be opened, read or written. what() names the database (the
+// file, or the server) and says why, e.g. "'/home/ann/.local/share/kestran/results.sqlite':
+// database is locked".
+
+#include <stdexcept>
+#include <string>
+
+namespace kestran::results {
+
+class StoreError : public std::runtime_error {
+public:
+    StoreError(const std::string &where, const std::string &why)
+        : std::runtime_error(where + ": " + why) {}
+};
+
+} // namespace kestran::results
