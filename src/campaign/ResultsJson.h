@@ -29,9 +29,8 @@
 //
 // RX sweep:
 // {
-//   "kind": "rx-sweep", "profile": ..., "adapter": ..., "version": ..., "started": ..., "outcome": ...,
-//   "settings": {"listen_ms": 1000},
-//   "points": [
+//   "kind": "rx-sweep", "profile": ..., "adapter": ..., "version": ..., "started": ..., "outcome":
+//   ..., "settings": {"listen_ms": 1000}, "points": [
 //     {"channel_mhz": 2402, "time": "...", "elapsed_s": 1.012, "rx_count": 912,
 //      "rssi_dbm": -59, "outcome": "ok"}, ...
 //   ]

@@ -25,8 +25,8 @@ Action ReadBurnId(const Session &, ArgReader &args) {
     return [id](Session &s) {
         const bool tx = id == per::BoardId::Tx;
         results::IdBurnBytes bytes{.board = tx ? "tx" : "rx",
-                                   .written = BytesText(tx ? protocol::kTxBoardId
-                                                           : protocol::kRxBoardId)};
+                                   .written =
+                                       BytesText(tx ? protocol::kTxBoardId : protocol::kRxBoardId)};
         protocol::BoardIdBytes read{};
         const link::Outcome outcome = per::IdBurning(s.Station().Bench(), s.Log(), id, &read);
         // The ID was read back unless the board was missing or did not erase.

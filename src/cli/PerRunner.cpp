@@ -65,8 +65,8 @@ link::Outcome RunPer(Session &session, const PerRequest &request) {
     // Without a cycle count the run is watched as it goes, so it keeps the window's pace.
     SessionPacer pacer(session, session.Realtime() || !request.plan.cyclesPerPoint, csv);
     const campaign::Rig rig{session.Context(), pacer, wallClock, session.DecimalSeparator()};
-    const campaign::CampaignInfo rows{session.Station().Profile().file_name, {},
-                                      session.AdapterText()};
+    const campaign::CampaignInfo rows{
+        session.Station().Profile().file_name, {}, session.AdapterText()};
     results::RunRecorder &record = session.Recorder();
     record.Context().cyclesPerPoint = request.plan.cyclesPerPoint;
     record.Context().maxPer = request.maxPer;

@@ -48,8 +48,9 @@ campaign::WallTime ReadSince(const ArgReader &args, const std::string &text) {
     const std::optional<campaign::WallTime> since =
         results::ParseIsoTime(text.size() == 10 ? text + "T00:00:00Z" : text);
     if (!since)
-        throw UsageError(args.Command() + ": --since takes a UTC date or time, "
-                                          "2025-03-01 or 2025-03-01T09:00:00Z, not '" +
+        throw UsageError(args.Command() +
+                         ": --since takes a UTC date or time, "
+                         "2025-03-01 or 2025-03-01T09:00:00Z, not '" +
                          text + "'");
     return *since;
 }
@@ -64,8 +65,9 @@ results::RunFilter ReadFilter(ArgReader &args) {
     if (const std::optional<std::string> outcome = args.Option("--outcome")) {
         filter.outcome = results::OutcomeNamed(*outcome);
         if (!filter.outcome)
-            throw UsageError(args.Command() + ": --outcome is passed, failed, interrupted or "
-                                              "'write failed', not '" +
+            throw UsageError(args.Command() +
+                             ": --outcome is passed, failed, interrupted or "
+                             "'write failed', not '" +
                              *outcome + "'");
     }
     if (const std::optional<std::string> board = args.Option("--board")) {
@@ -154,8 +156,7 @@ ResultsAction ReadAction(const std::string &verb, ArgReader &args, const std::st
                 throw ResultsFailure(report.failure + "; " + std::to_string(report.waiting) +
                                      " runs wait to be sent");
             return Lines{"sent " + std::to_string(report.sent) + " runs to the " + target.name +
-                         (report.known > 0 ? ", " + std::to_string(report.known) +
-                                                 " it had already"
+                         (report.known > 0 ? ", " + std::to_string(report.known) + " it had already"
                                            : std::string())};
         };
     }
@@ -164,8 +165,7 @@ ResultsAction ReadAction(const std::string &verb, ArgReader &args, const std::st
 
 } // namespace
 
-std::optional<std::string> ServerOf(const GlobalOptions &options,
-                                    const CliEnvironment &environment,
+std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &environment,
                                     const results::StationSettings &settings) {
     std::optional<std::string> server = options.resultsServer;
     if (!server && environment.recordByDefault)
@@ -186,8 +186,8 @@ void SendToServer(const std::filesystem::path &file, const std::string &server, 
         const results::SyncReport report =
             results::SendRuns(store.Database(), results::ReadServerTarget(server));
         if (!report.failure.empty())
-            Say(err, report.failure + "; " + std::to_string(report.waiting) +
-                         " runs wait in " + store.Name() + " for the next send");
+            Say(err, report.failure + "; " + std::to_string(report.waiting) + " runs wait in " +
+                         store.Name() + " for the next send");
     } catch (const results::StoreError &error) {
         Say(err, std::string("cannot send runs: ") + error.what());
     }
@@ -205,8 +205,8 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
         action = ReadAction(words[1], args,
                             options.resultsServer.value_or(settings.resultsServer.value_or("")));
         args.Finish();
-        file = options.results ? results::ResultsFileSetting(*options.results)
-                               : settings.resultsFile;
+        file =
+            options.results ? results::ResultsFileSetting(*options.results) : settings.resultsFile;
         if (!file)
             throw UsageError("results: recording is off (--results none): there are no runs");
     } catch (const UsageError &error) {

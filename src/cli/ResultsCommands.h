@@ -21,8 +21,7 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err);
 
 // The lab's server, from --results-server or (recording by default) the settings. Throws
 // UsageError for a setting libpq cannot read or one holding a password.
-std::optional<std::string> ServerOf(const GlobalOptions &options,
-                                    const CliEnvironment &environment,
+std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &environment,
                                     const results::StationSettings &settings);
 
 // Sends what `file` has not sent; a server that cannot take them is said on `err`, the runs

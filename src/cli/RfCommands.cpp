@@ -31,9 +31,9 @@ Action ReadSwbSp(const Session &, ArgReader &) {
     return [](Session &s) {
         const link::Outcome outcome = link::SwbSp(s.Context());
         const link::LinkStatus status =
-            outcome.Why() == link::Failure::AdapterNotFound  ? link::LinkStatus::AdapterNotFound
-            : outcome.Why() == link::Failure::NoSwireSlave ? link::LinkStatus::NoSwireSlave
-                                                           : link::LinkStatus::Up;
+            outcome.Why() == link::Failure::AdapterNotFound ? link::LinkStatus::AdapterNotFound
+            : outcome.Why() == link::Failure::NoSwireSlave  ? link::LinkStatus::NoSwireSlave
+                                                            : link::LinkStatus::Up;
         s.Recorder().LinkCheck(link::StatusLine(status));
         return outcome;
     };

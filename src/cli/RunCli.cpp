@@ -85,8 +85,7 @@ void RunStep(Session &session, const Step &step, RunEnd &end) {
         end.commandFailed = session.TakeFailedVerdict() || !ending.outcome.Ok();
     } catch (const platform::ConversionError &error) {
         // The window's message, with the text in full.
-        ending.usageError =
-            platform::ConversionError(platform::PrintableText(error.text())).what();
+        ending.usageError = platform::ConversionError(platform::PrintableText(error.text())).what();
         Say(session.StandardError(), step.where + ending.usageError);
         end.usageError = true;
     } catch (const UsageError &error) {
@@ -138,8 +137,8 @@ RunEnd RunSteps(Session &session, const std::vector<Step> &steps) {
 }
 
 std::optional<std::filesystem::path> ResultsFileOf(const GlobalOptions &options,
-                                                  const CliEnvironment &environment,
-                                                  const results::StationSettings &settings) {
+                                                   const CliEnvironment &environment,
+                                                   const results::StationSettings &settings) {
     if (options.results)
         return results::ResultsFileSetting(*options.results);
     return environment.recordByDefault ? settings.resultsFile : std::nullopt;

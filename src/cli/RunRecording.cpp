@@ -82,13 +82,12 @@ void EndRecord(Session &session, const StepEnding &ending) {
     if (!recorder.RunOpen())
         return;
     const results::RunOutcome outcome = OutcomeOf(ending.end);
-    recorder.End({.ended = std::chrono::system_clock::now(),
-                  .outcome = outcome,
-                  .why = outcome == results::RunOutcome::Passed
-                             ? std::string()
-                             : Why(session, ending),
-                  .failure = ending.outcome.Why(),
-                  .exitStatus = ExitStatus(ending.end)});
+    recorder.End(
+        {.ended = std::chrono::system_clock::now(),
+         .outcome = outcome,
+         .why = outcome == results::RunOutcome::Passed ? std::string() : Why(session, ending),
+         .failure = ending.outcome.Why(),
+         .exitStatus = ExitStatus(ending.end)});
 }
 
 } // namespace kestran::cli

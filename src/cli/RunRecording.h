@@ -15,9 +15,9 @@ namespace kestran::cli {
 void BeginRecord(Session &session, const std::vector<std::string> &words, const std::string &text);
 
 struct StepEnding {
-    link::Outcome outcome;      // the command's own
-    RunEnd end;                 // what it alone would exit with
-    std::string usageError;     // the message of a value that did not convert
+    link::Outcome outcome;  // the command's own
+    RunEnd end;             // what it alone would exit with
+    std::string usageError; // the message of a value that did not convert
 };
 
 void EndRecord(Session &session, const StepEnding &ending);

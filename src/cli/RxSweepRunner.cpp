@@ -23,8 +23,8 @@ link::Outcome RunRxSweep(Session &session, const RxSweepRequest &request) {
     campaign::SystemWallClock wallClock;
     SessionPacer pacer(session, session.Realtime(), csv);
     const campaign::Rig rig{session.Context(), pacer, wallClock, session.DecimalSeparator()};
-    const campaign::CampaignInfo rows{session.Station().Profile().file_name, {},
-                                      session.AdapterText()};
+    const campaign::CampaignInfo rows{
+        session.Station().Profile().file_name, {}, session.AdapterText()};
     session.Recorder().Context().listenMs = request.plan.listenMs;
     campaign::RxSweepResult result =
         campaign::RunRxSweep(rig, request.plan, [&](const campaign::RxPoint &point) {

@@ -61,8 +61,8 @@ results::RunRecorder OpenRecorder(const SessionOptions &options, Output &err) {
 
 Session::Session(const SessionOptions &options, Output &out, Output &err, Output *logFile)
     : options_(options), out_(out), err_(err), logFile_(logFile), station_(ChooseBackend(options)),
-      adapterText_(results::AdapterText(station_.Adapter(), options.faults,
-                                        options.executableFolder)),
+      adapterText_(
+          results::AdapterText(station_.Adapter(), options.faults, options.executableFolder)),
       recorder_(OpenRecorder(options, err)), log_(out, logFile) {
     log_.CopyTo(&recorder_);
     if (!station_.StartUp(options.configFolder))

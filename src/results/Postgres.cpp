@@ -73,6 +73,9 @@ PgConnection::PgConnection(const std::vector<std::string> &keywords,
         connection_ = nullptr;
         throw StoreError(name_, why);
     }
+    // The server's notices ("already exists, skipping") are no news for the operator.
+    PQsetNoticeProcessor(
+        connection_, [](void *, const char *) {}, nullptr);
 }
 
 PgConnection::~PgConnection() {
@@ -89,8 +92,12 @@ PgResult PgConnection::Execute(const std::string &sql, const Parameters &paramet
     std::vector<const char *> values;
     for (const std::optional<std::string> &parameter : parameters)
         values.push_back(parameter ? parameter->c_str() : nullptr);
-    if (PQsendQueryParams(connection_, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                          values.data(), nullptr, nullptr, 0) == 0)
+    // Without parameters the simple protocol, which takes several statements at once.
+    const int sent = values.empty() ? PQsendQuery(connection_, sql.c_str())
+                                    : PQsendQueryParams(connection_, sql.c_str(),
+                                                        static_cast<int>(values.size()), nullptr,
+                                                        values.data(), nullptr, nullptr, 0);
+    if (sent == 0)
         Fail(Message(PQerrorMessage(connection_)));
     const auto deadline = std::chrono::steady_clock::now() + answerTimeout_;
     while (PQisBusy(connection_) != 0) {

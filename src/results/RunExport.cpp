@@ -35,8 +35,8 @@ void RecordMembers(campaign::JsonWriter &json, const StoredRun &run) {
     json.Key("result").String(ending ? OutcomeName(ending->outcome) : "running");
     json.Key("why").StringOrNull(ending && !ending->why.empty() ? std::optional(ending->why)
                                                                 : std::nullopt);
-    json.Key("exit_status").IntegerOrNull(ending ? std::optional(ending->exitStatus)
-                                                 : std::nullopt);
+    json.Key("exit_status")
+        .IntegerOrNull(ending ? std::optional(ending->exitStatus) : std::nullopt);
     if (run.idBurn) {
         json.Key("id_burn").BeginObject(true);
         json.Key("board").String(run.idBurn->board);
@@ -102,9 +102,9 @@ std::vector<TestCase> PerCases(const StoredRun &run) {
         if (limit) {
             test.name += ", limit " + campaign::PerText(*limit, '.');
             if (campaign::Judge(summary, *limit) != campaign::Verdict::Pass)
-                test.failure = summary.per ? "PER " + per + " above " +
-                                                 campaign::PerText(*limit, '.')
-                                           : "no complete cycle: no PER figure";
+                test.failure = summary.per
+                                   ? "PER " + per + " above " + campaign::PerText(*limit, '.')
+                                   : "no complete cycle: no PER figure";
         }
         cases.push_back(test);
     }
@@ -126,15 +126,15 @@ std::vector<TestCase> RxCases(const StoredRun &run) {
 }
 
 std::vector<TestCase> CasesOf(const StoredRun &run) {
-    std::vector<TestCase> cases =
-        IsPer(run) ? PerCases(run) : run.context.kind == "rx-sweep" ? RxCases(run)
-                                                                     : std::vector<TestCase>{};
+    std::vector<TestCase> cases = IsPer(run)                       ? PerCases(run)
+                                  : run.context.kind == "rx-sweep" ? RxCases(run)
+                                                                   : std::vector<TestCase>{};
     const bool passed = run.ending && run.ending->outcome == RunOutcome::Passed;
     if (cases.empty()) {
         TestCase test{.name = run.context.command};
         if (run.ending)
-            test.seconds = std::chrono::duration<double>(run.ending->ended - run.context.started)
-                               .count();
+            test.seconds =
+                std::chrono::duration<double>(run.ending->ended - run.context.started).count();
         cases.push_back(test);
     }
     // What ended the run early, or failed it besides its points, is the last case's.
@@ -162,10 +162,10 @@ std::string ExportCsv(const StoredRun &run) {
 std::string ExportJson(const StoredRun &run) {
     const auto extra = [&run](campaign::JsonWriter &json) { RecordMembers(json, run); };
     if (IsPer(run))
-        return campaign::PerJson(
-            PerResultOf(run),
-            run.context.kind == "per" ? campaign::PerKind::Run : campaign::PerKind::Sweep,
-            run.context.maxPer, extra);
+        return campaign::PerJson(PerResultOf(run),
+                                 run.context.kind == "per" ? campaign::PerKind::Run
+                                                           : campaign::PerKind::Sweep,
+                                 run.context.maxPer, extra);
     if (run.context.kind == "rx-sweep")
         return campaign::RxSweepJson(RxResultOf(run), extra);
     campaign::JsonWriter json;
@@ -207,8 +207,8 @@ std::string ExportJUnit(const StoredRun &run) {
         {"profile_sha256", context.profileSha256.value_or("")},
         {"result", run.ending ? std::string(OutcomeName(run.ending->outcome)) : "running"}};
     for (const auto &[name, value] : properties)
-        xml += "      <property name=\"" + std::string(name) + "\" value=\"" + Xml(value) +
-               "\"/>\n";
+        xml +=
+            "      <property name=\"" + std::string(name) + "\" value=\"" + Xml(value) + "\"/>\n";
     xml += "    </properties>\n";
     for (const TestCase &test : cases) {
         xml += "    <testcase classname=\"kestran." + Xml(context.kind) + "\" name=\"" +

@@ -81,13 +81,13 @@ StoredRun RunAt(const SqliteStatement &row) {
     if (const auto listen = row.OptionalInt(21))
         context.listenMs = static_cast<uint32_t>(*listen);
     if (!row.IsNull(5)) {
-        run.ending = RunEnding{
-            .ended = TimeAt(row, 5),
-            .outcome = OutcomeNamed(row.Text(22)).value_or(RunOutcome::Interrupted),
-            .why = row.Text(23),
-            .failure = FailureNamed(row.Text(24)),
-            .exitStatus = static_cast<int>(row.OptionalInt(25).value_or(0)),
-            .verdict = VerdictNamed(row.OptionalText(26))};
+        run.ending =
+            RunEnding{.ended = TimeAt(row, 5),
+                      .outcome = OutcomeNamed(row.Text(22)).value_or(RunOutcome::Interrupted),
+                      .why = row.Text(23),
+                      .failure = FailureNamed(row.Text(24)),
+                      .exitStatus = static_cast<int>(row.OptionalInt(25).value_or(0)),
+                      .verdict = VerdictNamed(row.OptionalText(26))};
     }
     if (!row.IsNull(29))
         run.sent = TimeAt(row, 29);
@@ -151,14 +151,14 @@ void LoadRxPoints(SqliteDatabase &database, StoredRun &run) {
     points.Bind(1, run.id);
     while (points.Step()) {
         const link::Failure failure = FailureNamed(points.Text(5));
-        run.rxPoints.push_back(
-            {.channelMhz = static_cast<int32_t>(points.Int(0)),
-             .time = TimeAt(points, 1),
-             .elapsedMs = static_cast<uint32_t>(points.Int(2)),
-             .outcome = failure == link::Failure::None ? link::Outcome{}
-                                                       : link::Outcome::Failed(failure),
-             .rxCount = static_cast<int32_t>(points.Int(3)),
-             .rssiDbm = static_cast<int32_t>(points.Int(4))});
+        run.rxPoints.push_back({.channelMhz = static_cast<int32_t>(points.Int(0)),
+                                .time = TimeAt(points, 1),
+                                .elapsedMs = static_cast<uint32_t>(points.Int(2)),
+                                .outcome = failure == link::Failure::None
+                                               ? link::Outcome{}
+                                               : link::Outcome::Failed(failure),
+                                .rxCount = static_cast<int32_t>(points.Int(3)),
+                                .rssiDbm = static_cast<int32_t>(points.Int(4))});
     }
 }
 

@@ -13,12 +13,12 @@
 namespace kestran::results {
 
 struct RunFilter {
-    std::optional<campaign::WallTime> since; // began then or later
-    std::optional<std::string> profile;
-    std::optional<std::string> station;
-    std::optional<RunOutcome> outcome;
-    std::optional<std::string> board; // "dut", "tx" or "rx": runs that reached it
-    std::optional<std::string> kind;  // the command's name
+    std::optional<campaign::WallTime> since = std::nullopt; // began then or later
+    std::optional<std::string> profile = std::nullopt;
+    std::optional<std::string> station = std::nullopt;
+    std::optional<RunOutcome> outcome = std::nullopt;
+    std::optional<std::string> board = std::nullopt; // "dut", "tx" or "rx": runs that reached it
+    std::optional<std::string> kind = std::nullopt;  // the command's name
     size_t limit = 50;
 };
 

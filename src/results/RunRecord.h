@@ -19,15 +19,15 @@ struct RunContext {
     std::string command; // as written: "per --cycles 100 --max-per 0.05"
     std::string kind;    // the command's name: "per", "per-sweep", "burn-id", "carrier"...
     campaign::WallTime started{};
-    std::string version;  // Kestran's
-    std::string station;  // the settings' station name, else the host name
+    std::string version; // Kestran's
+    std::string station; // the settings' station name, else the host name
     std::string operatorName;
-    std::string adapter;  // AdapterText.h: "simulated bench", "QV_USB2.15.DLL (...)"...
+    std::string adapter; // AdapterText.h: "simulated bench", "QV_USB2.15.DLL (...)"...
     bool simulated = true;
-    std::string profile;                      // the chip profile's file name
-    std::optional<std::string> profileSha256; // of its content; none without a profile file
-    std::string boards; // what the run reaches: "dut", "tx", "rx" or "tx,rx"
-    campaign::PerSetting perBoards; // the PER boards' known setting when it began
+    std::string profile = {};                      // the chip profile's file name
+    std::optional<std::string> profileSha256 = {}; // of its content; none without a profile
+    std::string boards = {};             // what the run reaches: "dut", "tx", "rx" or "tx,rx"
+    campaign::PerSetting perBoards = {}; // the PER boards' known setting when it began
     // The plan's figures, where the command has them.
     std::optional<uint32_t> cyclesPerPoint = std::nullopt;
     std::optional<double> maxPer = std::nullopt;
@@ -51,15 +51,15 @@ struct RunEnding {
     RunOutcome outcome = RunOutcome::Passed;
     // Why it failed or stopped: the command's failure ("no PER TX board"), "PER above 0.05",
     // a write's message; empty when it passed.
-    std::string why;
-    link::Failure failure = link::Failure::None; // the command's own, for its documents
-    int exitStatus = 0;                          // what the run alone would exit with
+    std::string why = {};
+    link::Failure failure = link::Failure::None;             // the command's own, for its documents
+    int exitStatus = 0;                                      // what the run alone would exit with
     std::optional<campaign::Verdict> verdict = std::nullopt; // with a limit
 };
 
 struct IdBurnBytes {
-    std::string board;   // "tx" or "rx"
-    std::string written; // hex bytes, "00 00"
+    std::string board;         // "tx" or "rx"
+    std::string written;       // hex bytes, "00 00"
     std::string readBack = {}; // hex bytes as read; empty when the burn ended before reading
 };
 

@@ -32,14 +32,13 @@ void OpenFolder(const std::filesystem::path &path) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error)
-        throw StoreError("'" + path.string() + "'",
-                         "cannot create its folder: " + error.message());
+        throw StoreError("'" + path.string() + "'", "cannot create its folder: " + error.message());
 }
 
 } // namespace
 
-RunStore::RunStore(const std::filesystem::path &path)
-    : database_((OpenFolder(path), path), SqliteDatabase::Mode::ReadWrite, kBusyTimeoutMs) {
+RunStore::RunStore(const std::filesystem::path &path, int busyTimeoutMs)
+    : database_((OpenFolder(path), path), SqliteDatabase::Mode::ReadWrite, busyTimeoutMs) {
     // WAL lets readers and one writer work at once; NORMAL syncs at checkpoints, so a killed
     // process loses nothing committed (only a power cut could lose the last commits).
     database_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
@@ -164,8 +163,9 @@ void RunStore::Write(int64_t run, const Batch &batch) {
         update.Bind(1, run).Bind(2, campaign::IsoTime(ending.ended));
         update.Bind(3, OutcomeName(ending.outcome)).Bind(4, ending.why);
         update.Bind(5, link::FailureText(ending.failure)).Bind(6, int64_t{ending.exitStatus});
-        update.Bind(7, ending.verdict ? std::optional(std::string(campaign::VerdictName(*ending.verdict)))
-                                      : std::nullopt);
+        update.Bind(7, ending.verdict
+                           ? std::optional(std::string(campaign::VerdictName(*ending.verdict)))
+                           : std::nullopt);
         update.Run();
     }
 }

@@ -26,8 +26,8 @@ class RunStore final : public RunSink {
 public:
     // Opens `path`, creating it and its folder when missing, and brings it to this version's
     // schema. Runs of this host whose process is gone get their end (Interrupted). Throws
-    // StoreError.
-    explicit RunStore(const std::filesystem::path &path);
+    // StoreError. `busyTimeoutMs` is how long a lock another process holds is waited for.
+    explicit RunStore(const std::filesystem::path &path, int busyTimeoutMs = kBusyTimeoutMs);
 
     int64_t Commit(int64_t run, const Batch &batch) override;
     std::string Name() const override { return database_.Name(); }
@@ -41,7 +41,7 @@ private:
     SqliteDatabase database_;
     std::optional<SqliteStatement> insertLine_;
     std::optional<SqliteStatement> insertCycle_;
-    int64_t lineRun_ = 0;   // the run whose lines were numbered last
+    int64_t lineRun_ = 0;    // the run whose lines were numbered last
     int64_t linesSoFar_ = 0; // its lines
 };
 

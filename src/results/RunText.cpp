@@ -73,11 +73,9 @@ std::vector<std::string> RunShowLines(const StoredRun &run) {
         {"PER boards had:", SettingText(context.perBoards)},
         {"cycles per point:",
          context.cyclesPerPoint ? std::to_string(*context.cyclesPerPoint) : "-"},
-        {"limit:", context.maxPer ? "PER at most " + campaign::PerText(*context.maxPer, '.')
-                                  : "-"},
-        {"verdict:", ending && ending->verdict
-                         ? std::string(campaign::VerdictName(*ending->verdict))
-                         : "-"},
+        {"limit:", context.maxPer ? "PER at most " + campaign::PerText(*context.maxPer, '.') : "-"},
+        {"verdict:",
+         ending && ending->verdict ? std::string(campaign::VerdictName(*ending->verdict)) : "-"},
         {"sent to server:", run.sent ? campaign::IsoTime(*run.sent) : "-"}};
     if (run.idBurn)
         fields.push_back({"ID burn:", run.idBurn->board + " board, wrote " + run.idBurn->written +
@@ -86,8 +84,8 @@ std::vector<std::string> RunShowLines(const StoredRun &run) {
         fields.push_back({"link check:", *run.linkCheck});
     std::vector<std::string> lines = campaign::AlignColumns(fields);
     if (!run.perPoints.empty()) {
-        std::vector<Cells> rows = {{"MHz", "power", "mode", "cycles", "received", "PER",
-                                    "PER min", "PER max", "duration s"}};
+        std::vector<Cells> rows = {{"MHz", "power", "mode", "cycles", "received", "PER", "PER min",
+                                    "PER max", "duration s"}};
         for (const campaign::PerPointResult &point : run.perPoints) {
             Cells row = SettingCells(point.setting);
             const campaign::PerSummary &summary = point.summary;

@@ -133,11 +133,9 @@ void Migrate(SqliteDatabase &database) {
     if (version > kSchemaVersion)
         throw StoreError(database.Name(),
                          "results database of a newer version (" + std::to_string(version) +
-                             "; this Kestran reads up to " + std::to_string(kSchemaVersion) +
-                             ")");
+                             "; this Kestran reads up to " + std::to_string(kSchemaVersion) + ")");
     if (version == 0 && HasTables(database))
-        throw StoreError(database.Name(),
-                         "not a Kestran results database (it holds other tables)");
+        throw StoreError(database.Name(), "not a Kestran results database (it holds other tables)");
     for (int step = version; step < kSchemaVersion; ++step)
         database.Execute(kSteps[static_cast<size_t>(step)]);
     database.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));

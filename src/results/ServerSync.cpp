@@ -165,15 +165,31 @@ std::optional<std::string> InsertRun(PgConnection &server, const StoredRun &run,
         "exit_status, verdict) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, "
         "$14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25) "
         "ON CONFLICT (uuid) DO NOTHING RETURNING id",
-        {c.uuid, station, std::to_string(run.id), c.command, c.kind,
-         campaign::IsoTime(c.started), campaign::IsoTime(e.ended), c.version, c.operatorName,
-         c.adapter, c.simulated ? "true" : "false", c.profile, c.profileSha256, c.boards,
-         TextOf(c.perBoards.channelMhz), NameOf(c.perBoards.power), NameOf(c.perBoards.mode),
-         TextOf(c.cyclesPerPoint), c.maxPer ? Number(*c.maxPer) : std::nullopt,
-         TextOf(c.listenMs), std::string(OutcomeName(e.outcome)), e.why,
-         std::string(link::FailureText(e.failure)), std::to_string(e.exitStatus),
-         e.verdict ? std::optional(std::string(campaign::VerdictName(*e.verdict)))
-                   : std::nullopt});
+        {c.uuid,
+         station,
+         std::to_string(run.id),
+         c.command,
+         c.kind,
+         campaign::IsoTime(c.started),
+         campaign::IsoTime(e.ended),
+         c.version,
+         c.operatorName,
+         c.adapter,
+         c.simulated ? "true" : "false",
+         c.profile,
+         c.profileSha256,
+         c.boards,
+         TextOf(c.perBoards.channelMhz),
+         NameOf(c.perBoards.power),
+         NameOf(c.perBoards.mode),
+         TextOf(c.cyclesPerPoint),
+         c.maxPer ? Number(*c.maxPer) : std::nullopt,
+         TextOf(c.listenMs),
+         std::string(OutcomeName(e.outcome)),
+         e.why,
+         std::string(link::FailureText(e.failure)),
+         std::to_string(e.exitStatus),
+         e.verdict ? std::optional(std::string(campaign::VerdictName(*e.verdict))) : std::nullopt});
     if (inserted.Rows() == 0)
         return std::nullopt;
     return inserted.Text(0, 0);
@@ -237,8 +253,8 @@ void InsertMeasurements(PgConnection &server, const StoredRun &run, const std::s
 }
 
 std::vector<int64_t> RunsToSend(SqliteDatabase &local) {
-    SqliteStatement query = local.Prepare(
-        "SELECT id FROM runs WHERE sent IS NULL AND ended IS NOT NULL ORDER BY id");
+    SqliteStatement query =
+        local.Prepare("SELECT id FROM runs WHERE sent IS NULL AND ended IS NOT NULL ORDER BY id");
     std::vector<int64_t> runs;
     while (query.Step())
         runs.push_back(query.Int(0));

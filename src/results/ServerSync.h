@@ -19,9 +19,9 @@
 namespace kestran::results {
 
 struct SyncReport {
-    size_t sent = 0;    // runs the server took now
-    size_t known = 0;   // runs the server had already (a send cut off before its mark)
-    size_t waiting = 0; // ended runs still not sent
+    size_t sent = 0;     // runs the server took now
+    size_t known = 0;    // runs the server had already (a send cut off before its mark)
+    size_t waiting = 0;  // ended runs still not sent
     std::string failure; // why the sending stopped; empty when every ended run went
 };
 
@@ -35,8 +35,7 @@ struct SyncHooks {
 
 // Creates the server's tables when they are missing; sends what `local` has not sent yet,
 // oldest first. Never throws for the server or the local file: the report says what failed.
-SyncReport SendRuns(SqliteDatabase &local, const ServerTarget &server,
-                    const SyncHooks &hooks = {});
+SyncReport SendRuns(SqliteDatabase &local, const ServerTarget &server, const SyncHooks &hooks = {});
 
 // The server's tables (schema "kestran"), for tests and the lab's own queries.
 void PrepareServer(PgConnection &server);

@@ -23,8 +23,8 @@ std::string NameOf(const std::map<std::string, std::string> &given) {
     };
     if (given.contains("service") && !given.contains("host"))
         return "results server (service " + value("service", "") + ")";
-    return "results server '" + value("host", "local socket") + ":" + value("port", "5432") +
-           "/" + value("dbname", "") + "'";
+    return "results server '" + value("host", "local socket") + ":" + value("port", "5432") + "/" +
+           value("dbname", "") + "'";
 }
 
 } // namespace

@@ -1,0 +1,179 @@
+// Runs sent to a real PostgreSQL server, each exactly once: after the server was down, after a
+// sender died between the server's commit and its own mark, with two senders at once; a
+// wrong password or a server that does not answer leaves them waiting, and nothing twice.
+
+#include "PgCluster.h"
+
+#include "results/RunRecorder.h"
+#include "results/RunStore.h"
+#include "results/ServerSync.h"
+
+#include "profiles/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <thread>
+
+namespace kestran::results {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One server for the suite: a cluster takes seconds to make.
+class ServerSync : public testing::Test {
+protected:
+    static void SetUpTestSuite() { cluster_ = new PgCluster(); }
+    static void TearDownTestSuite() {
+        delete cluster_;
+        cluster_ = nullptr;
+    }
+    void SetUp() override { cluster_->Query("DROP SCHEMA IF EXISTS kestran CASCADE"); }
+
+    // A station's database with `runs` ended PER runs of three cycles each.
+    std::filesystem::path Station(const std::string &name, int runs) {
+        const auto path = folder_.path() / (name + ".sqlite");
+        RunRecorder recorder(OpenRunStore(path));
+        for (int i = 0; i < runs; ++i) {
+            recorder.Begin({.uuid = NewRunUuid(),
+                            .command = "per --cycles 3",
+                            .kind = "per",
+                            .started = std::chrono::system_clock::now(),
+                            .version = "2.1.0",
+                            .station = name,
+                            .operatorName = "ann",
+                            .adapter = "simulated bench",
+                            .boards = "tx,rx"});
+            recorder.Append("@ Start PER Test ");
+            for (uint32_t n = 1; n <= 3; ++n)
+                recorder.Cycle({.cycle = n, .received = 990, .per = 0.01});
+            recorder.End({.ended = std::chrono::system_clock::now()});
+        }
+        EXPECT_EQ(recorder.Failure(), "");
+        return path;
+    }
+    static std::string Count(const std::string &table) {
+        return cluster_->Query("SELECT count(*) FROM kestran." + table);
+    }
+    static SyncReport Send(const std::filesystem::path &station, const std::string &conninfo,
+                           const SyncHooks &hooks = {}) {
+        RunStore store(station);
+        return SendRuns(store.Database(), ReadServerTarget(conninfo), hooks);
+    }
+
+    static PgCluster *cluster_;
+    profiles::TempFolder folder_;
+};
+
+PgCluster *ServerSync::cluster_ = nullptr;
+
+TEST_F(ServerSync, EveryRunArrivesOnceWithItsRows) {
+    const auto station = Station("bench-1", 3);
+    const SyncReport first = Send(station, cluster_->ConnInfo());
+    EXPECT_EQ(first.failure, "");
+    EXPECT_EQ(first.sent, 3u);
+    EXPECT_EQ(first.waiting, 0u);
+    EXPECT_EQ(Count("runs"), "3");
+    EXPECT_EQ(Count("per_cycles"), "9");
+    EXPECT_EQ(Count("log_lines"), "3");
+    EXPECT_EQ(cluster_->Query("SELECT DISTINCT adapter || ' ' || station FROM kestran.runs"),
+              "simulated bench bench-1");
+    // Sent runs are not sent again.
+    const SyncReport again = Send(station, cluster_->ConnInfo());
+    EXPECT_EQ(again.sent + again.known, 0u);
+    EXPECT_EQ(Count("runs"), "3");
+}
+
+TEST_F(ServerSync, AServerThatWasDownGetsTheRunsLater) {
+    const auto station = Station("bench-1", 2);
+    cluster_->Stop();
+    const SyncReport down = Send(station, cluster_->ConnInfo(true, 2));
+    cluster_->Start();
+    EXPECT_NE(down.failure.find("results server '127.0.0.1:"), std::string::npos) << down.failure;
+    EXPECT_EQ(down.sent, 0u);
+    EXPECT_EQ(down.waiting, 2u);
+    const SyncReport up = Send(station, cluster_->ConnInfo());
+    EXPECT_EQ(up.sent, 2u);
+    EXPECT_EQ(Count("runs"), "2");
+}
+
+// The sender dies after the server committed a run and before the station marked it sent.
+TEST_F(ServerSync, ASenderCutOffAfterTheServersCommitSendsNothingTwice) {
+    const auto station = Station("bench-1", 3);
+    SyncHooks dies;
+    dies.afterServerCommit = [](int64_t run) {
+        if (run == 2)
+            throw StoreError("sender", "killed");
+    };
+    const SyncReport cut = Send(station, cluster_->ConnInfo(), dies);
+    EXPECT_EQ(cut.sent, 1u);
+    EXPECT_EQ(Count("runs"), "2"); // run 2 is there, unmarked at the station
+    const SyncReport resumed = Send(station, cluster_->ConnInfo());
+    EXPECT_EQ(resumed.known, 1u);
+    EXPECT_EQ(resumed.sent, 1u);
+    EXPECT_EQ(Count("runs"), "3");
+    EXPECT_EQ(Count("per_cycles"), "9");
+}
+
+TEST_F(ServerSync, TwoSendersAtOnceSendEachRunOnce) {
+    const auto one = Station("bench-1", 20);
+    const auto two = Station("bench-2", 20);
+    std::vector<std::thread> senders;
+    // Two stations, and two senders of the first station's database (the window and a runner).
+    for (const auto &station : {one, two, one})
+        senders.emplace_back([&, station] { Send(station, cluster_->ConnInfo()); });
+    for (std::thread &sender : senders)
+        sender.join();
+    EXPECT_EQ(Count("runs"), "40");
+    EXPECT_EQ(Count("per_cycles"), "120");
+    EXPECT_EQ(cluster_->Query("SELECT count(DISTINCT uuid) FROM kestran.runs"), "40");
+}
+
+TEST_F(ServerSync, AWrongPasswordLeavesTheRunsWaiting) {
+    const auto station = Station("bench-1", 1);
+    const SyncReport refused = Send(station, cluster_->ConnInfo(false));
+    EXPECT_NE(refused.failure.find("password authentication failed"), std::string::npos)
+        << refused.failure;
+    EXPECT_EQ(refused.failure.find(PgCluster::kWrongPassword), std::string::npos);
+    EXPECT_EQ(refused.waiting, 1u);
+    EXPECT_EQ(Send(station, cluster_->ConnInfo()).sent, 1u);
+}
+
+TEST_F(ServerSync, AServerThatHangsIsGivenUp) {
+    const auto station = Station("bench-1", 1);
+    const int server = cluster_->ServerPid();
+    kill(server, SIGSTOP);
+    const auto began = std::chrono::steady_clock::now();
+    const SyncReport hung = Send(station, cluster_->ConnInfo(true, 2));
+    const auto waited = std::chrono::steady_clock::now() - began;
+    kill(server, SIGCONT);
+    EXPECT_NE(hung.failure, "");
+    EXPECT_EQ(hung.waiting, 1u);
+    EXPECT_LT(waited, 60s); // given up, not waited for forever
+    EXPECT_EQ(Send(station, cluster_->ConnInfo()).sent, 1u);
+    EXPECT_EQ(Count("runs"), "1");
+}
+
+TEST(ServerTarget, APasswordIsRefusedAndAServiceNameTaken) {
+    for (const char *setting : {"host=lab password=secret", "postgresql://bench:secret@lab/db"}) {
+        try {
+            ReadServerTarget(setting);
+            ADD_FAILURE() << setting;
+        } catch (const ServerTargetError &error) {
+            EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos);
+            EXPECT_NE(std::string(error.what()).find("password file"), std::string::npos);
+        }
+    }
+    const ServerTarget service = ReadServerTarget("lab");
+    EXPECT_EQ(service.name, "results server (service lab)");
+    const ServerTarget tls = ReadServerTarget("host=db.lab dbname=k sslmode=verify-full");
+    EXPECT_EQ(tls.name, "results server 'db.lab:5432/k'");
+    const auto at = std::find(tls.keywords.begin(), tls.keywords.end(), "sslmode");
+    ASSERT_NE(at, tls.keywords.end());
+    EXPECT_EQ(tls.values[static_cast<size_t>(at - tls.keywords.begin())], "verify-full");
+    EXPECT_THROW(ReadServerTarget("host='unclosed"), ServerTargetError);
+}
+
+} // namespace
+} // namespace kestran::results
