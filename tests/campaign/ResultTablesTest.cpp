@@ -23,7 +23,7 @@ WallTime At(int second, int millisecond = 0) {
 // its first cycle.
 PerCampaignResult TwoPoints() {
     PerCampaignResult result;
-    result.info = {"kr2401.ini", At(0)};
+    result.info = {"kr2401.ini", At(0), "simulated bench", "2.1.0"};
     result.cyclesPerPoint = 2;
     result.outcome = link::Outcome::Failed(link::Failure::Interrupted);
     PerPointResult first;
@@ -43,48 +43,56 @@ PerCampaignResult TwoPoints() {
 
 TEST(CsvTablesTest, PerCyclesOneRowPerCompleteCycleWithItsSetting) {
     EXPECT_EQ(std::string(kPerCycleHeader),
-              "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per");
+              "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per,adapter,version");
     EXPECT_EQ(PerCycleRows(TwoPoints()),
-              (Rows{"2025-03-01T09:00:03.305Z,3.305,kr2401.ini,2426,5dbm,BLE_1M,1,998,0.002",
-                    "2025-03-01T09:00:06.610Z,6.610,kr2401.ini,2426,5dbm,BLE_1M,2,1000,0"}));
+              (Rows{"2025-03-01T09:00:03.305Z,3.305,kr2401.ini,2426,5dbm,BLE_1M,1,998,0.002,"
+                    "simulated bench,2.1.0",
+                    "2025-03-01T09:00:06.610Z,6.610,kr2401.ini,2426,5dbm,BLE_1M,2,1000,0,"
+                    "simulated bench,2.1.0"}));
 }
 
 TEST(CsvTablesTest, PerPointsOneRowPerSettingAndEmptyCellsForWhatIsNotThere) {
     EXPECT_EQ(std::string(kPerPointHeader),
               "time,elapsed_s,profile,channel_mhz,power,mode,cycles,packets_sent,"
-              "packets_received,per,per_mean,per_min,per_max,duration_s");
+              "packets_received,per,per_mean,per_min,per_max,duration_s,adapter,version");
     EXPECT_EQ(PerPointRows(TwoPoints()),
               (Rows{"2025-03-01T09:00:06.611Z,6.610,kr2401.ini,2426,5dbm,BLE_1M,2,2000,1998,"
-                    "0.001,0.001,0,0.002,6.610",
-                    "2025-03-01T09:00:07.000Z,7.100,kr2401.ini,2480,,,0,0,0,,,,,0.000"}));
+                    "0.001,0.001,0,0.002,6.610,simulated bench,2.1.0",
+                    "2025-03-01T09:00:07.000Z,7.100,kr2401.ini,2480,,,0,0,0,,,,,0.000,"
+                    "simulated bench,2.1.0"}));
 }
 
 TEST(CsvTablesTest, RxPointsCarryTheirOutcome) {
     RxSweepResult result;
-    result.info = {"kr3001.ini", At(0)};
+    result.info = {"kr3001.ini", At(0), "QV_USB2.15.DLL", "2.1.0"};
     result.points = {
         {2402, At(1, 12), 1012, {}, 912, -59},
         {2426, At(2, 30), 2030, link::Outcome::Failed(link::Failure::NoSwireSlave), 0, 0}};
     EXPECT_EQ(std::string(kRxPointHeader),
-              "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome");
+              "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome,adapter,version");
     EXPECT_EQ(RxPointRows(result),
-              (Rows{"2025-03-01T09:00:01.012Z,1.012,kr3001.ini,2402,912,-59,ok",
+              (Rows{"2025-03-01T09:00:01.012Z,1.012,kr3001.ini,2402,912,-59,ok,QV_USB2.15.DLL,"
+                    "2.1.0",
                     "2025-03-01T09:00:02.030Z,2.030,kr3001.ini,2426,0,0,"
-                    "no DUT on the single-wire bus"}));
+                    "no DUT on the single-wire bus,QV_USB2.15.DLL,2.1.0"}));
 }
 
 TEST(CsvTablesTest, TextsWithCommasQuotesOrLineBreaksAreQuoted) {
-    const CampaignInfo info{"bench \"A\", rev 2.ini", At(0)};
+    const CampaignInfo info{"bench \"A\", rev 2.ini", At(0),
+                            "simulated bench with faults: no-usb=1, dut-silent", "2.1.0"};
     const PerSetting setting{std::nullopt, ListItem{0, "7,5dbm"}, ListItem{0, "two\nlines"}};
     EXPECT_EQ(PerCycleRow(info, setting, {1, At(1), 1000, 1000, 0.0}),
               "2025-03-01T09:00:01.000Z,1.000,\"bench \"\"A\"\", rev 2.ini\",,\"7,5dbm\","
-              "\"two\nlines\",1,1000,0");
+              "\"two\nlines\",1,1000,0,\"simulated bench with faults: no-usb=1, dut-silent\","
+              "2.1.0");
 }
 
 TEST(ResultsJsonTest, APerRunOrSweepDocument) {
     EXPECT_EQ(PerJson(TwoPoints(), PerKind::Sweep, 0.0015), R"({
   "kind": "per-sweep",
   "profile": "kr2401.ini",
+  "adapter": "simulated bench",
+  "version": "2.1.0",
   "started": "2025-03-01T09:00:00.000Z",
   "outcome": "interrupted",
   "settings": {
@@ -152,12 +160,14 @@ TEST(ResultsJsonTest, ARunWithoutALimitHasNoVerdictAndAnOpenCycleCount) {
 
 TEST(ResultsJsonTest, AnRxSweepDocument) {
     RxSweepResult result;
-    result.info = {"kr3001.ini", At(0)};
+    result.info = {"kr3001.ini", At(0), "QV_USB2.15.DLL", "2.1.0"};
     result.listenMs = 1000;
     result.points = {{2402, At(1, 12), 1012, {}, 912, -59}};
     EXPECT_EQ(RxSweepJson(result), R"({
   "kind": "rx-sweep",
   "profile": "kr3001.ini",
+  "adapter": "QV_USB2.15.DLL",
+  "version": "2.1.0",
   "started": "2025-03-01T09:00:00.000Z",
   "outcome": "ok",
   "settings": {
