@@ -43,15 +43,15 @@ profiles::ProfileError NoProfileFolder(const std::filesystem::path &folder) {
 }
 
 // A database that cannot be opened is said at once: the commands run, unrecorded.
-results::RunRecorder OpenRecorder(const SessionOptions &options, Output &err) {
+std::unique_ptr<results::RunRecorder> OpenRecorder(const SessionOptions &options, Output &err) {
     if (!options.resultsFile)
-        return {};
+        return std::make_unique<results::RunRecorder>();
     try {
-        return results::RunRecorder(results::OpenRunStore(*options.resultsFile));
+        return std::make_unique<results::RunRecorder>(results::OpenRunStore(*options.resultsFile));
     } catch (const results::StoreError &error) {
-        results::RunRecorder failed;
-        failed.Fail(std::string("cannot record in ") + error.what());
-        err.Write("kestran-cli: " + platform::PrintableText(failed.Failure()) +
+        auto failed = std::make_unique<results::RunRecorder>();
+        failed->Fail(std::string("cannot record in ") + error.what());
+        err.Write("kestran-cli: " + platform::PrintableText(failed->Failure()) +
                   "; the commands run unrecorded\n");
         return failed;
     }
@@ -64,7 +64,7 @@ Session::Session(const SessionOptions &options, Output &out, Output &err, Output
       adapterText_(
           results::AdapterText(station_.Adapter(), options.faults, options.executableFolder)),
       recorder_(OpenRecorder(options, err)), log_(out, logFile) {
-    log_.CopyTo(&recorder_);
+    log_.CopyTo(recorder_.get());
     if (!station_.StartUp(options.configFolder))
         throw NoProfileFolder(options.configFolder);
     for (const std::string &note : station_.ScanNotes())

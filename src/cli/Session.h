@@ -13,6 +13,7 @@
 #include "station/Station.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,7 +64,7 @@ public:
     const SessionOptions &Options() const { return options_; }
 
     // Each command's record (RunRecording.h); records nothing when recording is off.
-    results::RunRecorder &Recorder() { return recorder_; }
+    results::RunRecorder &Recorder() { return *recorder_; }
 
     Output &StandardOutput() { return out_; }
     Output &StandardError() { return err_; }
@@ -106,7 +107,7 @@ private:
     bool failedVerdict_ = false;
     station::Station station_;
     std::string adapterText_;
-    results::RunRecorder recorder_;
+    std::unique_ptr<results::RunRecorder> recorder_;
     CliLog log_;
 };
 

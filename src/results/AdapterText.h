@@ -1,7 +1,7 @@
 #pragma once
 // The adapter a run's figures came from, as its record, its exports and its documents name
 // it, so that simulated figures never pass for measured ones: "simulated bench", "simulated
-// bench with faults: per-loss=0.5, no-usb=1", or the adapter library with its size and hash.
+// bench with faults: loss=0.5, no-usb=1", or the adapter library with its size and hash.
 
 #include "station/Backend.h"
 #include "station/SimFaults.h"

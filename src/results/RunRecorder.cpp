@@ -7,10 +7,61 @@
 
 namespace kestran::results {
 
+void Batch::Add(Batch later) {
+    if (later.begin)
+        begin = std::move(later.begin);
+    const auto append = [](auto &to, auto &from) {
+        to.insert(to.end(), std::make_move_iterator(from.begin()),
+                  std::make_move_iterator(from.end()));
+    };
+    append(logLines, later.logLines);
+    append(cycles, later.cycles);
+    append(perPoints, later.perPoints);
+    append(rxPoints, later.rxPoints);
+    if (later.idBurn)
+        idBurn = std::move(later.idBurn);
+    if (later.linkCheck)
+        linkCheck = std::move(later.linkCheck);
+    if (later.ending)
+        ending = std::move(later.ending);
+}
+
+RunRecorder::RunRecorder(std::unique_ptr<RunSink> sink) : sink_(std::move(sink)) {
+    if (sink_)
+        writer_ = std::thread([this] { Write(); });
+}
+
+RunRecorder::~RunRecorder() {
+    if (!writer_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+}
+
+bool RunRecorder::Recording() const {
+    std::lock_guard lock(mutex_);
+    return sink_ != nullptr && failure_.empty();
+}
+
+void RunRecorder::Fail(std::string failure) {
+    std::lock_guard lock(mutex_);
+    failure_ = std::move(failure);
+}
+
+std::string RunRecorder::Failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
 void RunRecorder::Begin(RunContext context) {
     context_ = std::move(context);
     open_ = true;
-    run_ = 0;
+    ++runsBegun_;
+    beginSent_ = false;
     point_ = 0;
     rxPoint_ = 0;
     lines_.clear();
@@ -18,38 +69,38 @@ void RunRecorder::Begin(RunContext context) {
 }
 
 void RunRecorder::Append(std::string_view line) {
-    if (open_ && Recording())
+    if (open_ && sink_ != nullptr)
         lines_.emplace_back(line);
 }
 
 void RunRecorder::Cycle(const campaign::CycleRow &row) {
     Batch batch;
-    batch.cycle = {point_, row};
-    Commit(std::move(batch));
+    batch.cycles.emplace_back(point_, row);
+    Queue(std::move(batch));
 }
 
 void RunRecorder::PerPoint(const campaign::PerPointResult &point) {
     Batch batch;
-    batch.perPoint = {point_++, point};
-    Commit(std::move(batch));
+    batch.perPoints.emplace_back(point_++, point);
+    Queue(std::move(batch));
 }
 
 void RunRecorder::RxPoint(const campaign::RxPoint &point) {
     Batch batch;
-    batch.rxPoint = {rxPoint_++, point};
-    Commit(std::move(batch));
+    batch.rxPoints.emplace_back(rxPoint_++, point);
+    Queue(std::move(batch));
 }
 
 void RunRecorder::IdBurn(const IdBurnBytes &bytes) {
     Batch batch;
     batch.idBurn = bytes;
-    Commit(std::move(batch));
+    Queue(std::move(batch));
 }
 
 void RunRecorder::LinkCheck(std::string_view status) {
     Batch batch;
     batch.linkCheck = std::string(status);
-    Commit(std::move(batch));
+    Queue(std::move(batch));
 }
 
 void RunRecorder::End(RunEnding ending) {
@@ -57,33 +108,76 @@ void RunRecorder::End(RunEnding ending) {
         ending.verdict = verdict_;
     Batch batch;
     batch.ending = std::move(ending);
-    Commit(std::move(batch));
+    Queue(std::move(batch));
     open_ = false;
+    Flush();
 }
 
-void RunRecorder::Commit(Batch batch) {
-    if (!open_ || !Recording())
+void RunRecorder::Queue(Batch batch) {
+    if (!open_ || sink_ == nullptr)
         return;
-    batch.begin = run_ == 0 ? &context_ : nullptr;
+    if (!beginSent_)
+        batch.begin = context_;
+    beginSent_ = true;
     batch.logLines = std::move(lines_);
     lines_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        if (!failure_.empty())
+            return;
+        queue_.push_back({runsBegun_, std::move(batch)});
+    }
+    changed_.notify_all();
+}
+
+void RunRecorder::Flush() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
+}
+
+void RunRecorder::Write() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty())
+            return;
+        // Everything of one run that has come meanwhile, in one commit.
+        Queued next = std::move(queue_.front());
+        queue_.pop_front();
+        while (!queue_.empty() && queue_.front().run == next.run) {
+            next.batch.Add(std::move(queue_.front().batch));
+            queue_.pop_front();
+        }
+        writing_ = true;
+        lock.unlock();
+        CommitOrFail(next.run, std::move(next.batch));
+        lock.lock();
+        writing_ = false;
+        changed_.notify_all();
+    }
+}
+
+void RunRecorder::CommitOrFail(uint64_t run, Batch batch) {
+    const bool ends = batch.ending.has_value();
     try {
-        run_ = sink_->Commit(run_, batch);
+        writtenId_ = sink_->Commit(writtenRun_ == run ? writtenId_ : 0, batch);
+        writtenRun_ = run;
         return;
     } catch (const StoreError &error) {
+        std::lock_guard lock(mutex_);
         failure_ = std::string("cannot record in ") + error.what();
+        queue_.clear();
     }
-    if (run_ == 0 || batch.ending)
+    if (writtenRun_ != run || ends)
         return;
     // The run's row stays "interrupted" if even this does not go in.
     Batch end;
     end.ending = RunEnding{.ended = std::chrono::system_clock::now(),
                            .outcome = RunOutcome::WriteFailed,
-                           .why = failure_,
-                           .exitStatus = kWriteFailedStatus,
-                           .verdict = verdict_};
+                           .why = Failure(),
+                           .exitStatus = kWriteFailedStatus};
     try {
-        sink_->Commit(run_, end);
+        sink_->Commit(writtenId_, end);
     } catch (const StoreError &) {
     }
 }

@@ -1,18 +1,25 @@
 #pragma once
 // What a front end records its runs through. It takes a run's log lines as a log sink does
-// and its measurements as they come; the lines go in with the next measurement, each
-// measurement is committed at once (a PER cycle at a time), and the end closes the run.
+// and its measurements as they come; a thread of its own commits them (the lines with the next
+// measurement), so that neither a PER cycle nor the window waits for the disk or for another
+// process's lock. Whatever has come while a commit was under way goes in the next one: on a
+// bench, where a cycle takes seconds, each cycle is committed before the next settles. A run's
+// end waits until everything of it is in.
 //
 // A failure to record never stops a measurement: the recorder keeps the first failure's
-// message, records nothing more, and the front end says so and makes the exit status say
-// it. Without a sink (recording off) it only keeps nothing.
+// message, records nothing more, and the front end says so and makes the exit status say it.
+// Without a sink (recording off) it keeps nothing.
 
 #include "log/LogSink.h"
 #include "results/RunSink.h"
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace kestran::results {
 
@@ -20,16 +27,17 @@ class RunRecorder final : public log::LogSink {
 public:
     // Records nothing.
     RunRecorder() = default;
-    explicit RunRecorder(std::unique_ptr<RunSink> sink) : sink_(std::move(sink)) {}
+    explicit RunRecorder(std::unique_ptr<RunSink> sink);
+    ~RunRecorder() override;
+    RunRecorder(const RunRecorder &) = delete;
+    RunRecorder &operator=(const RunRecorder &) = delete;
 
-    RunRecorder(RunRecorder &&) = default;
-    RunRecorder &operator=(RunRecorder &&) = default;
-
-    bool Recording() const { return sink_ != nullptr && failure_.empty(); }
+    bool Recording() const;
     // Whether it has a database (recording did not fail before it began).
     bool Opened() const { return sink_ != nullptr; }
     // Recording failed before it began (`failure` as Failure() gives it): nothing is recorded.
-    void Fail(std::string failure) { failure_ = std::move(failure); }
+    void Fail(std::string failure);
+
     // A run begins; its row is written with its first measurement or its end, so that until
     // then the front end may fill in what it learns of its plan (Context).
     void Begin(RunContext context);
@@ -47,25 +55,48 @@ public:
     // With a limit: the run's verdict, which its end records.
     void SetVerdict(campaign::Verdict verdict) { verdict_ = verdict; }
     const std::optional<campaign::Verdict> &Verdict() const { return verdict_; }
+    // Ends the run, and returns once all of it is in the database or recording failed.
     void End(RunEnding ending);
 
+    // Returns once everything handed over so far is in the database, or recording failed.
+    void Flush();
+
     // "cannot record in '<file>': <why>"; empty while everything went in.
-    const std::string &Failure() const { return failure_; }
+    std::string Failure() const;
 
 private:
-    // Commits `batch` with the lines so far; on failure keeps the message and, once, tries
-    // to close the run as WriteFailed so that it does not stay half-written.
-    void Commit(Batch batch);
+    struct Queued {
+        uint64_t run; // the recorder's own count of runs begun
+        Batch batch;
+    };
+    // Hands `batch`, with the lines so far, to the writer.
+    void Queue(Batch batch);
+    void Write();
+    // One commit; on failure keeps the message and tries once to close the run as WriteFailed,
+    // so that it does not stay half-written.
+    void CommitOrFail(uint64_t run, Batch batch);
 
     std::unique_ptr<RunSink> sink_;
+    // The measuring thread's.
     RunContext context_;
     bool open_ = false;
-    int64_t run_ = 0; // its number once written
+    uint64_t runsBegun_ = 0;
+    bool beginSent_ = false;
     uint32_t point_ = 0;
     uint32_t rxPoint_ = 0;
     std::vector<std::string> lines_;
     std::optional<campaign::Verdict> verdict_;
+    // Shared with the writer.
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Queued> queue_;
+    bool writing_ = false;
+    bool stopping_ = false;
     std::string failure_;
+    // The writer's.
+    uint64_t writtenRun_ = 0; // the run whose row the database has, and its number there
+    int64_t writtenId_ = 0;
+    std::thread writer_;
 };
 
 // A new run's unique id: 128 random bits as a version 4 UUID.

@@ -16,14 +16,17 @@ namespace kestran::results {
 
 // What came of a run since the last commit, written in one transaction.
 struct Batch {
-    const RunContext *begin = nullptr; // the run's row, when it has none yet
+    std::optional<RunContext> begin;   // the run's row, when it has none yet
     std::vector<std::string> logLines; // numbered on from what the run has
-    std::optional<std::pair<uint32_t, campaign::CycleRow>> cycle; // point, cycle
-    std::optional<std::pair<uint32_t, campaign::PerPointResult>> perPoint;
-    std::optional<std::pair<uint32_t, campaign::RxPoint>> rxPoint;
+    std::vector<std::pair<uint32_t, campaign::CycleRow>> cycles; // point, cycle
+    std::vector<std::pair<uint32_t, campaign::PerPointResult>> perPoints;
+    std::vector<std::pair<uint32_t, campaign::RxPoint>> rxPoints;
     std::optional<IdBurnBytes> idBurn;
     std::optional<std::string> linkCheck;
     std::optional<RunEnding> ending;
+
+    // Takes what `later` adds, as one commit would.
+    void Add(Batch later);
 };
 
 class RunSink {

@@ -109,14 +109,12 @@ void RunStore::Write(int64_t run, const Batch &batch) {
     int64_t seq = run == lineRun_ ? linesSoFar_ : 0;
     for (const std::string &line : batch.logLines)
         insertLine_->Bind(1, run).Bind(2, ++seq).Bind(3, line).Run();
-    if (batch.cycle) {
-        const auto &[point, row] = *batch.cycle;
+    for (const auto &[point, row] : batch.cycles) {
         insertCycle_->Bind(1, run).Bind(2, point).Bind(3, row.cycle);
         insertCycle_->Bind(4, campaign::IsoTime(row.time)).Bind(5, row.elapsedMs);
         insertCycle_->Bind(6, row.received).Bind(7, row.per).Run();
     }
-    if (batch.perPoint) {
-        const auto &[index, point] = *batch.perPoint;
+    for (const auto &[index, point] : batch.perPoints) {
         const campaign::PerSummary &summary = point.summary;
         SqliteStatement insert = database_.Prepare(
             "INSERT INTO per_points (run_id, point, channel_mhz, power, power_index, mode, "
@@ -134,8 +132,7 @@ void RunStore::Write(int64_t run, const Batch &batch) {
         insert.Bind(16, Figure(summary, &campaign::PerFigures::max));
         insert.Bind(17, summary.durationMs).Run();
     }
-    if (batch.rxPoint) {
-        const auto &[index, point] = *batch.rxPoint;
+    for (const auto &[index, point] : batch.rxPoints) {
         SqliteStatement insert = database_.Prepare(
             "INSERT INTO rx_points (run_id, point, channel_mhz, time, elapsed_ms, rx_count, "
             "rssi_dbm, outcome) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");

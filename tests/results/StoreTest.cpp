@@ -32,7 +32,7 @@ RunContext Context(std::string kind) {
             .version = "2.1.0",
             .station = "bench-2",
             .operatorName = "ann",
-            .adapter = "simulated bench with faults: per-loss=0.5",
+            .adapter = "simulated bench with faults: loss=0.5",
             .simulated = true,
             .profile = "kr2401.ini",
             .profileSha256 = "ab12",
@@ -79,7 +79,7 @@ TEST(ResultsStore, ARecordedRunReadsBackWhole) {
     const std::optional<StoredRun> run = LoadRun(store.Database(), 1);
     ASSERT_TRUE(run);
     EXPECT_EQ(run->context.station, "bench-2");
-    EXPECT_EQ(run->context.adapter, "simulated bench with faults: per-loss=0.5");
+    EXPECT_EQ(run->context.adapter, "simulated bench with faults: loss=0.5");
     EXPECT_EQ(run->context.perBoards.channelMhz, 2440);
     EXPECT_EQ(run->context.maxPer, 0.05);
     ASSERT_TRUE(run->ending);
@@ -148,6 +148,7 @@ TEST(ResultsStore, AKilledRunKeepsItsCyclesAndIsInterrupted) {
         recorder.Begin(Context("per"));
         for (uint32_t n = 1; n <= 3; ++n)
             recorder.Cycle(Cycle(n, 1000));
+        recorder.Flush();
         _exit(0); // as SIGKILL would: nothing more is written
     }
     int status = 0;
@@ -273,6 +274,7 @@ TEST(ResultsStore, ALockedFileFailsTheRecordNotTheRun) {
     other.Execute("BEGIN EXCLUSIVE");
     recorder.Begin(Context("per"));
     recorder.Cycle(Cycle(1, 1000));
+    recorder.Flush();
     EXPECT_EQ(recorder.Failure(), "cannot record in '" + path.string() + "': database is locked");
     EXPECT_FALSE(recorder.Recording());
     other.Execute("COMMIT");

@@ -1,0 +1,143 @@
+// The results store's figures: what recording adds to a 100 000-cycle simulated PER soak, how
+// long `results list` takes with 100 000 runs stored, and how long 10 000 runs take to reach a
+// local PostgreSQL server.
+
+#include "results/PgCluster.h"
+
+#include "results/RunStore.h"
+#include "results/ServerSync.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace kestran::bench {
+
+namespace {
+
+const std::filesystem::path kFolder =
+    std::filesystem::temp_directory_path() / ("kestran-results-bench-" + std::to_string(getpid()));
+
+// Runs kestran-cli with `args`, its output to /dev/null; its wall-clock seconds, or a negative
+// figure when it failed.
+double RunCli(std::vector<std::string> args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    args.insert(args.begin(), KESTRAN_CLI_PATH);
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const auto began = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+}
+
+// A station's database holding `runs` ended PER runs of three cycles and five log lines each,
+// written in one transaction.
+std::filesystem::path Filled(const std::string &name, int runs) {
+    std::filesystem::create_directories(kFolder);
+    const std::filesystem::path path = kFolder / name;
+    std::filesystem::remove(path);
+    results::RunStore store(path);
+    results::SqliteDatabase &db = store.Database();
+    db.Execute("BEGIN");
+    db.Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(runs) +
+        ") INSERT INTO runs (uuid, command, kind, started, ended, version, station, operator, "
+        "adapter, simulated, profile, boards, outcome, why, failure, exit_status, host, pid) "
+        "SELECT printf('%08x-0000-4000-8000-%012x', i, i), 'per --cycles 3', 'per', "
+        "strftime('%Y-%m-%dT%H:%M:%fZ', 1700000000 + i * 10, 'unixepoch'), "
+        "strftime('%Y-%m-%dT%H:%M:%fZ', 1700000000 + i * 10 + 9, 'unixepoch'), '2.1.0', "
+        "'bench-1', 'ann', 'simulated bench', 1, 'kr2401.ini', 'tx,rx', 'passed', '', 'ok', 0, "
+        "'bench-host', 1 FROM n");
+    db.Execute("INSERT INTO per_cycles SELECT id, 0, c.value, started, c.value * 3300, 990, 0.01 "
+               "FROM runs, json_each('[1,2,3]') AS c");
+    db.Execute("INSERT INTO per_points SELECT id, 0, NULL, NULL, NULL, NULL, NULL, ended, 9900, "
+               "3, 3000, 2970, 0.01, 0.01, 0.01, 0.01, 9900 FROM runs");
+    db.Execute("INSERT INTO log_lines SELECT id, l.value, '@ RX count and PER of the cycle' "
+               "FROM runs, json_each('[1,2,3,4,5]') AS l");
+    db.Execute("COMMIT");
+    return path;
+}
+
+// Wall time of the soak without a record (0) and with one (1).
+void BM_RecordedSoak(benchmark::State &state) {
+    std::filesystem::create_directories(kFolder);
+    const std::string results = state.range(0) == 0 ? "none" : (kFolder / "soak.sqlite").string();
+    for (auto _ : state) {
+        std::filesystem::remove(kFolder / "soak.sqlite");
+        const double seconds = RunCli({"--config", KESTRAN_SOURCE_DIR "/config", "--results",
+                                       results, "per", "--cycles", "100000"});
+        if (seconds < 0) {
+            state.SkipWithError("kestran-cli per failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_RecordedSoak)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ResultsList(benchmark::State &state) {
+    const std::filesystem::path path = Filled("list.sqlite", 100000);
+    for (auto _ : state) {
+        const double seconds = RunCli({"--results", path.string(), "results", "list"});
+        if (seconds < 0) {
+            state.SkipWithError("kestran-cli results list failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_ResultsList)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_SendToServer(benchmark::State &state) {
+    results::PgCluster server;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::filesystem::path path = Filled("send.sqlite", 10000);
+        results::RunStore store(path);
+        server.Query("DROP SCHEMA IF EXISTS kestran CASCADE");
+        state.ResumeTiming();
+        const auto began = std::chrono::steady_clock::now();
+        const results::SyncReport report =
+            results::SendRuns(store.Database(), results::ReadServerTarget(server.ConnInfo()));
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        if (report.sent != 10000) {
+            state.SkipWithError(
+                ("sent " + std::to_string(report.sent) + ": " + report.failure).c_str());
+            break;
+        }
+    }
+    state.counters["runs"] = 10000;
+}
+BENCHMARK(BM_SendToServer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace kestran::bench

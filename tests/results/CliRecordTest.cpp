@@ -1,0 +1,169 @@
+// kestran-cli records every command it runs, and reads its records back: what a run measured,
+// how it ended, its exports; a database it cannot record in fails the exit status, never the
+// measurement.
+
+#include "cli/CliRun.h"
+
+#include "campaign/CsvTables.h"
+#include "platform/Version.h"
+
+#include "profiles/TempFolder.h"
+#include "results/RunQueries.h"
+#include "results/RunStore.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace kestran::cli {
+namespace {
+
+using profiles::TempFolder;
+
+class CliRecord : public testing::Test {
+protected:
+    CliRun Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--results", database_.string()});
+        return RunCliLines(args);
+    }
+    results::StoredRun Stored(int64_t id) {
+        results::RunStore store(database_);
+        std::optional<results::StoredRun> run = results::LoadRun(store.Database(), id);
+        EXPECT_TRUE(run) << "no run " << id;
+        return run.value_or(results::StoredRun{});
+    }
+
+    TempFolder folder_;
+    std::filesystem::path database_ = folder_.path() / "results.sqlite";
+};
+
+TEST_F(CliRecord, APerRunIsRecordedWithItsCyclesVerdictAndLog) {
+    const CliRun run = Run({"--sim", "loss=0.5", "--operator", "ann", "per", "--channel", "2440",
+                            "--cycles", "3", "--max-per", "0.05"});
+    ASSERT_EQ(run.status, 1);
+    const results::StoredRun stored = Stored(1);
+    EXPECT_EQ(stored.context.command, "per --channel 2440 --cycles 3 --max-per 0.05");
+    EXPECT_EQ(stored.context.kind, "per");
+    EXPECT_EQ(stored.context.operatorName, "ann");
+    EXPECT_EQ(stored.context.adapter, "simulated bench with faults: loss=0.5");
+    EXPECT_EQ(stored.context.profile, "kr2401.ini");
+    EXPECT_EQ(stored.context.profileSha256->size(), 64u);
+    EXPECT_EQ(stored.context.boards, "tx,rx");
+    EXPECT_EQ(stored.context.cyclesPerPoint, 3u);
+    ASSERT_TRUE(stored.ending);
+    EXPECT_EQ(stored.ending->outcome, results::RunOutcome::Failed);
+    EXPECT_EQ(stored.ending->why, "PER above 0.05");
+    EXPECT_EQ(stored.ending->exitStatus, 1);
+    EXPECT_EQ(stored.ending->verdict, campaign::Verdict::Fail);
+    ASSERT_EQ(stored.perPoints.size(), 1u);
+    EXPECT_EQ(stored.perPoints.front().setting.channelMhz, 2440);
+    EXPECT_EQ(stored.perPoints.front().cycles.size(), 3u);
+    EXPECT_EQ(stored.log, run.out); // every line the page showed
+}
+
+TEST_F(CliRecord, EachScriptLineIsARunOfItsOwn) {
+    const auto script = folder_.path() / "s.kcli";
+    std::ofstream(script) << "swb-sp\nburn-id rx\nrx-sweep --channels 2402,2480 --listen-ms 50\n"
+                             "set-channel abc\n";
+    const CliRun run = Run({"--script", script.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(Stored(1).linkCheck, "VK58 EVK: Swire OK");
+    const results::StoredRun burn = Stored(2);
+    ASSERT_TRUE(burn.idBurn);
+    EXPECT_EQ(burn.idBurn->board, "rx");
+    EXPECT_EQ(burn.idBurn->written, "01 00");
+    EXPECT_EQ(burn.idBurn->readBack, "01 00");
+    EXPECT_EQ(burn.context.boards, "rx");
+    const results::StoredRun sweep = Stored(3);
+    EXPECT_EQ(sweep.rxPoints.size(), 2u);
+    EXPECT_EQ(sweep.context.listenMs, 50u);
+    const results::StoredRun typo = Stored(4);
+    EXPECT_EQ(typo.ending->outcome, results::RunOutcome::Failed);
+    EXPECT_EQ(typo.ending->exitStatus, 2);
+    EXPECT_EQ(typo.ending->why, "'abc' is not a valid integer value");
+}
+
+TEST_F(CliRecord, ResultsCommandsReadTheRecordsBack) {
+    ASSERT_EQ(Run({"per-sweep", "--channels", "2402,2480", "--cycles", "2"}).status, 0);
+    ASSERT_EQ(Run({"per", "--channel", "2402", "--cycles", "2"}).status, 0);
+    const CliRun list = Run({"results", "list"});
+    ASSERT_EQ(list.status, 0);
+    ASSERT_EQ(list.out.size(), 3u);
+    EXPECT_EQ(list.out[0].rfind("run  started (UTC)", 0), 0u);
+    EXPECT_EQ(list.out[1].rfind("2    ", 0), 0u); // newest first
+    EXPECT_NE(list.out[1].find("simulated bench"), std::string::npos);
+    EXPECT_EQ(Run({"results", "list", "--kind", "per-sweep"}).out.size(), 2u);
+
+    const CliRun show = Run({"results", "show", "1"});
+    EXPECT_NE(std::find(show.out.begin(), show.out.end(), "result:            passed"),
+              show.out.end());
+
+    const CliRun csv = Run({"results", "export", "1", "--format", "csv"});
+    ASSERT_EQ(csv.out.size(), 3u);
+    EXPECT_EQ(csv.out[0], campaign::kPerPointHeader);
+    EXPECT_TRUE(csv.out[1].ends_with(",simulated bench," + std::string(platform::Version())));
+
+    const CliRun json = Run({"results", "export", "2", "--format", "json"});
+    EXPECT_EQ(json.out[1], "  \"kind\": \"per-run\",");
+    EXPECT_EQ(json.out[3], "  \"adapter\": \"simulated bench\",");
+
+    const CliRun junit = Run({"results", "export", "1", "--format", "junit"});
+    EXPECT_EQ(std::count_if(junit.out.begin(), junit.out.end(),
+                            [](const std::string &line) {
+                                return line.find("<testcase ") != std::string::npos;
+                            }),
+              2);
+
+    const CliRun compare = Run({"results", "compare", "1", "2"});
+    ASSERT_EQ(compare.out.size(), 3u);
+    EXPECT_EQ(compare.out[0].rfind("MHz   power  mode  PER run 1", 0), 0u);
+    EXPECT_EQ(compare.out[2].rfind("2480", 0), 0u);
+    EXPECT_TRUE(compare.out[2].ends_with("-"));
+}
+
+TEST_F(CliRecord, WhatCannotBeDoneIsSaidWithItsStatus) {
+    ASSERT_EQ(Run({"swb-sp"}).status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"results", "show", "9"}, 1, "kestran-cli: results: no run 9 in '"},
+        {{"results", "show", "x"}, 2, "kestran-cli: results show: RUN is a run's number, not 'x'"},
+        {{"results", "export", "1", "--format", "csv"},
+         1,
+         "kestran-cli: results export: run 1 (swb-sp) has no table: export it as json or junit"},
+        {{"results", "compare", "1", "1"}, 1, "kestran-cli: results compare: run 1 (swb-sp)"},
+        {{"results", "list", "--outcome", "great"}, 2, "kestran-cli: results list: --outcome"},
+        {{"results", "purge"}, 2, "kestran-cli: results: no command 'purge'"},
+        {{"--results-server", "host=lab password=x", "swb-sp"},
+         2,
+         "kestran-cli: --results-server: a password is never given there"},
+    };
+    for (const Case &c : cases) {
+        const CliRun run = Run(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args.front();
+        ASSERT_FALSE(run.err.empty()) << c.args.front();
+        EXPECT_EQ(run.err.front().rfind(c.message, 0), 0u) << run.err.front();
+    }
+}
+
+TEST_F(CliRecord, ADatabaseThatCannotTakeTheRecordFailsTheStatusNotTheMeasurement) {
+    std::ofstream(database_) << std::string(4096, 'x'); // damaged
+    const CliRun run = Run({"swb-sp"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_TRUE(run.Says("VK58 EVK: Swire OK"));
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.front(), "kestran-cli: cannot record in '" + database_.string() +
+                                   "': file is not a database; the commands run unrecorded");
+}
+
+TEST_F(CliRecord, NoneRecordsNothing) {
+    const CliRun run = RunCliLines({"--results", "none", "swb-sp"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(std::filesystem::exists(database_));
+}
+
+} // namespace
+} // namespace kestran::cli
