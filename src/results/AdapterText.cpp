@@ -19,7 +19,7 @@ std::string FaultText(const station::SimFault &fault) {
     case station::FaultValue::Share:
         return text + "=" + campaign::ExactNumber(setting.share);
     case station::FaultValue::Switch:
-        return text + (setting.on ? "=on" : "=off");
+        return text + (setting.number != 0 ? "=on" : "=off");
     }
     return text;
 }

@@ -34,6 +34,17 @@ inline Lines ReadLines(const std::filesystem::path &path) {
     return lines;
 }
 
+// A CSV row without its closing adapter and version columns (campaign/CsvTables.h); the
+// adapter may be quoted.
+inline std::string WithoutSource(const std::string &row) {
+    const size_t version = row.rfind(',');
+    if (version == std::string::npos || version == 0)
+        return row;
+    const size_t adapter =
+        row[version - 1] == '"' ? row.rfind(",\"", version - 1) : row.rfind(',', version - 1);
+    return adapter == std::string::npos ? row : row.substr(0, adapter);
+}
+
 struct CliRun {
     int status = -1;
     Lines out;

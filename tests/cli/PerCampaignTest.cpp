@@ -5,6 +5,8 @@
 
 #include "CliRun.h"
 
+#include "platform/Version.h"
+
 #include "log/LogBlocks.h"
 #include "per/PerSettings.h"
 #include "profiles/TempFolder.h"
@@ -196,10 +198,14 @@ TEST(PerCampaignTest, CsvAndJsonCarryTheRunsContext) {
 
     const Lines rows = ReadLines(csv);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per");
+    EXPECT_EQ(rows[0],
+              "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per,adapter,version");
     const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
     for (size_t i = 1; i < rows.size(); ++i) {
-        const std::vector<std::string> fields = Fields(rows[i]);
+        EXPECT_TRUE(rows[i].ends_with(",\"simulated bench with faults: loss=0, shape=off\"," +
+                                      std::string(platform::Version())))
+            << rows[i];
+        const std::vector<std::string> fields = Fields(WithoutSource(rows[i]));
         ASSERT_EQ(fields.size(), 9u) << rows[i];
         EXPECT_TRUE(std::regex_match(fields[0], iso)) << fields[0];
         EXPECT_TRUE(std::regex_match(fields[1], std::regex(R"(\d+\.\d{3})"))) << fields[1];
@@ -210,6 +216,7 @@ TEST(PerCampaignTest, CsvAndJsonCarryTheRunsContext) {
     const std::string document = ReadText(json);
     for (const std::string key :
          {"\"kind\": \"per-run\"", "\"profile\": \"kr2401.ini\"", "\"outcome\": \"ok\"",
+          "\"adapter\": \"simulated bench with faults: loss=0, shape=off\"",
           "\"cycles_per_point\": 2", "\"max_per\": 0.1", "\"verdict\": \"pass\"",
           "\"channel_mhz\": 2426", "\"power\": \"0dbm\"", "\"mode\": null",
           "\"packets_sent\": 2000", "\"packets_received\": 2000", "\"cycle\": 2"})
@@ -240,7 +247,7 @@ TEST(PerCampaignTest, RowsNameTheSettingTheBoardsWereGivenBeforeTheRun) {
         const Lines rows = ReadLines(csv);
         ASSERT_EQ(rows.size(), 3u);
         for (size_t i = 1; i < rows.size(); ++i) {
-            const std::vector<std::string> fields = Fields(rows[i]);
+            const std::vector<std::string> fields = Fields(WithoutSource(rows[i]));
             ASSERT_EQ(fields.size(), 9u) << rows[i];
             EXPECT_EQ(Lines(fields.begin() + 3, fields.begin() + 6), c.setting) << rows[i];
         }
@@ -268,7 +275,7 @@ TEST(PerCampaignTest, PerSweepRowsShowTheRadioShape) {
     const Lines rows = ReadLines(csv);
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], "time,elapsed_s,profile,channel_mhz,power,mode,cycles,packets_sent,"
-                       "packets_received,per,per_mean,per_min,per_max,duration_s");
+                       "packets_received,per,per_mean,per_min,per_max,duration_s,adapter,version");
     const sim::RadioShape shape;
     const struct {
         int32_t mhz;
@@ -278,7 +285,7 @@ TEST(PerCampaignTest, PerSweepRowsShowTheRadioShape) {
                   {2402, "-18dbm", 7}, {2441, "-18dbm", 7}, {2480, "-18dbm", 7}};
     bool someLoss = false;
     for (size_t i = 0; i < std::size(points); ++i) {
-        const std::vector<std::string> fields = Fields(rows[i + 1]);
+        const std::vector<std::string> fields = Fields(WithoutSource(rows[i + 1]));
         ASSERT_EQ(fields.size(), 14u) << rows[i + 1];
         EXPECT_EQ(fields[3], std::to_string(points[i].mhz));
         EXPECT_EQ(fields[4], points[i].power);
@@ -315,11 +322,12 @@ TEST(PerCampaignTest, RxSweepRowsShowTheRadioShape) {
 
     const Lines rows = ReadLines(csv);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0], "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome");
+    EXPECT_EQ(rows[0],
+              "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome,adapter,version");
     const sim::RadioShape shape;
     int32_t centreCount = 0;
     for (size_t i = 1; i < rows.size(); ++i) {
-        const std::vector<std::string> fields = Fields(rows[i]);
+        const std::vector<std::string> fields = Fields(WithoutSource(rows[i]));
         ASSERT_EQ(fields.size(), 7u) << rows[i];
         const auto channel = static_cast<uint8_t>(std::stoi(fields[3]) - kChannelBase);
         EXPECT_EQ(std::stoi(fields[5]), shape.RssiDbm(channel, 0)) << rows[i];
@@ -349,7 +357,7 @@ TEST(PerCampaignTest, RxSweepRowsShowTheRadioShape) {
         EXPECT_EQ(flat.status, 0);
         ASSERT_EQ(flat.out.size(), 3u);
         for (size_t i = 1; i < flat.out.size(); ++i)
-            EXPECT_TRUE(flat.out[i].ends_with(c.rowEnd)) << flat.out[i];
+            EXPECT_TRUE(WithoutSource(flat.out[i]).ends_with(c.rowEnd)) << flat.out[i];
     }
 }
 

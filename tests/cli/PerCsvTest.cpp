@@ -51,10 +51,11 @@ Lines ExpectedRows(const std::vector<std::string> &faults, int cycles) {
 Lines Figures(const Lines &rows) {
     Lines figures;
     for (size_t i = 1; i < rows.size(); ++i) {
+        const std::string row = WithoutSource(rows[i]);
         size_t at = 0;
         for (int field = 0; field < 6; ++field)
-            at = rows[i].find(',', at) + 1;
-        figures.push_back(rows[i].substr(at));
+            at = row.find(',', at) + 1;
+        figures.push_back(row.substr(at));
     }
     return figures;
 }
@@ -119,7 +120,7 @@ TEST(PerCsvTest, AThousandCyclesRunOnSimulatedTime) {
     EXPECT_EQ(run.status, 0);
     const Lines rows = ReadLines(csv);
     ASSERT_EQ(rows.size(), 1001u);
-    EXPECT_TRUE(rows.back().ends_with(",1000,1000,0")) << rows.back();
+    EXPECT_TRUE(WithoutSource(rows.back()).ends_with(",1000,1000,0")) << rows.back();
 }
 
 TEST(PerCsvTest, UnwritableCsvIsAUsageErrorBeforeTheBoardsAreTouched) {
