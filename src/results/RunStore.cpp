@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+#include <unistd.h>
+
 namespace kestran::results {
 
 namespace {
@@ -35,14 +37,27 @@ void OpenFolder(const std::filesystem::path &path) {
         throw StoreError("'" + path.string() + "'", "cannot create its folder: " + error.message());
 }
 
+// Whether this process may write the file and its folder, which holds WAL's files beside it.
+bool Writable(const std::filesystem::path &path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    return access(path.string().c_str(), W_OK) == 0 && access(folder.string().c_str(), W_OK) == 0;
+}
+
 } // namespace
 
 RunStore::RunStore(const std::filesystem::path &path, int busyTimeoutMs)
     : database_((OpenFolder(path), path), SqliteDatabase::Mode::ReadWrite, busyTimeoutMs) {
     // WAL lets readers and one writer work at once; NORMAL syncs at checkpoints, so a killed
     // process loses nothing committed (only a power cut could lose the last commits).
-    database_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
-    Migrate(database_);
+    try {
+        database_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+        Migrate(database_);
+    } catch (const StoreError &error) {
+        // SQLite's words for a file it may only read are seldom these.
+        if (!Writable(path))
+            throw StoreError(database_.Name(), "read-only (" + error.Why() + ")");
+        throw;
+    }
     insertLine_.emplace(
         database_.Prepare("INSERT INTO log_lines (run_id, seq, line) VALUES (?1, ?2, ?3)"));
     insertCycle_.emplace(database_.Prepare(

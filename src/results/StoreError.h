@@ -11,7 +11,11 @@ namespace kestran::results {
 class StoreError : public std::runtime_error {
 public:
     StoreError(const std::string &where, const std::string &why)
-        : std::runtime_error(where + ": " + why) {}
+        : std::runtime_error(where + ": " + why), why_(why) {}
+    const std::string &Why() const { return why_; }
+
+private:
+    std::string why_;
 };
 
 } // namespace kestran::results
