@@ -31,6 +31,13 @@ Options:
                       PER run's boards and count carry from line to line. Every line
                       is checked before the first runs; a line above 4096 bytes or a
                       script above 16 MiB is refused (exit 2)
+  --results FILE|none the results database every command is recorded in (default:
+                      $XDG_DATA_HOME/kestran/results.sqlite); none: no record
+  --results-server CONNINFO
+                      also send the runs to the lab's PostgreSQL server: a libpq
+                      connection string or service name, never with a password (put
+                      it in ~/.pgpass or the service file)
+  --operator NAME     the operator in the records (default: the user)
   --version           the version, then exit
   --help              this text
   --                  ends the options: every word after it is the command's name
@@ -54,6 +61,16 @@ sweep with a table of its points. "--csv -" writes the CSV to standard output; t
 lines of the whole run then go to standard error. CSV rows carry the wall-clock time
 (ISO 8601 UTC), the elapsed bench time, the profile and the setting; --json FILE writes
 the whole run or sweep as one document at its end.
+
+Results (the database of --results; not recorded themselves):
+  results list [--since DATE] [--profile FILE] [--outcome O] [--station NAME]
+               [--board dut|tx|rx] [--kind COMMAND] [--last N]
+      the last N (50) runs, newest first; O is passed, failed, interrupted or
+      'write failed'
+  results show RUN          one run: its record, measurements and log
+  results export RUN --format csv|json|junit
+  results compare RUN RUN   the PER of two PER runs or sweeps, point by point
+  results sync              send the runs the --results-server does not have
 
 LIST: comma-separated channels in MHz and ranges FROM:TO[:STEP] ("2402,2440:2480:20"),
 or names as the window's lists show them ("7dbm,0dbm"). X: a PER from 0 to 1.
@@ -83,7 +100,8 @@ Exit status:
   3    the profile folder is missing or cannot be read, or a profile file is larger
        than 16 MiB (the error on standard error)
   4    a write to standard output, standard error, the --log file or a CSV failed (a
-       full disk, a closed pipe, a stalled reader given up at an interrupt); standard
+       full disk, a closed pipe, a stalled reader given up at an interrupt), or the
+       record in the results database did (locked, read-only, damaged, newer); standard
        error names the file and the error
   130  SIGINT left work undone: a command not run, or a per --cycles, a per-sweep or
        an rx-sweep stopped early (its rows so far are kept);
