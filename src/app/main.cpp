@@ -2,10 +2,12 @@
 
 #include "app/BenchMenu.h"
 #include "app/CommandLine.h"
+#include "app/HistoryMenu.h"
 #include "app/QtText.h"
 #include "app/SilverLook.h"
 #include "app/Unit1.h"
 #include "platform/Clock.h"
+#include "results/Settings.h"
 #include "station/Station.h"
 
 #include <QApplication>
@@ -52,6 +54,8 @@ int main(int argc, char *argv[]) {
             kestran::station::ChooseBackend({.perSeed = wall.Tick()}));
         TForm1 form(FormOptions{station, {}, {}, commandLine.profileFolder});
         BenchMenu::AddTo(form, station, [&form](const QString &text) { form.ShowMessage(text); });
+        AddHistoryMenu(form, kestran::results::ReadStationSettings().resultsFile.value_or(
+                                 kestran::results::DefaultResultsFile()));
         ShowStartPage(form);
         form.show();
         return app.exec();

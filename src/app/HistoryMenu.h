@@ -1,0 +1,12 @@
+#pragma once
+// The window's Results menu: "History..." opens the station's recorded runs (HistoryWindow).
+
+#include <QMainWindow>
+
+#include <filesystem>
+
+class HistoryWindow;
+
+// Adds the menu to `window`'s menu bar, the window growing by the bar when it had none.
+// `database` is the station's results database (results::StationSettings).
+HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &database);
