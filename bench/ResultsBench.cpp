@@ -4,10 +4,14 @@
 
 #include "results/PgCluster.h"
 
+#include "app/HistoryWindow.h"
+
 #include "results/RunStore.h"
 #include "results/ServerSync.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -114,6 +118,31 @@ void BM_ResultsList(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ResultsList)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A 5000-cycle run's chart and summary redrawn in the History window, 100 000 runs stored.
+void BM_HistoryRedraw(benchmark::State &state) {
+    const std::filesystem::path path = Filled("history.sqlite", 100000);
+    {
+        results::RunStore store(path);
+        results::SqliteDatabase &db = store.Database();
+        db.Execute("WITH RECURSIVE c(value) AS (SELECT 4 UNION ALL SELECT value + 1 FROM c "
+                   "WHERE value < 5000) INSERT INTO per_cycles SELECT 100000, 0, value, "
+                   "'2025-03-01T09:00:00.000Z', value * 3300, 990 - value % 7, "
+                   "(10 + value % 7) / 1000.0 FROM c");
+    }
+    HistoryWindow window(path, {});
+    for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
+        if (!window.ShowRun(100000)) {
+            state.SkipWithError("no chart");
+            break;
+        }
+        QCoreApplication::processEvents(); // the chart draws at the event loop's next pass
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    }
+}
+BENCHMARK(BM_HistoryRedraw)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_SendToServer(benchmark::State &state) {
     results::PgCluster server;
