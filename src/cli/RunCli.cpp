@@ -197,7 +197,7 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
     // A record that failed on the way is said now; one that never began was said at once.
     if (session.Recorder().Opened() && !session.Recorder().Failure().empty())
         Say(err, session.Recorder().Failure());
-    if (server && session.Options().resultsFile)
+    if (server && session.Recorder().Opened())
         SendToServer(*session.Options().resultsFile, *server, err);
     return ExitStatus(end);
 }

@@ -154,8 +154,7 @@ Text NameOf(const std::optional<campaign::ListItem> &item) {
 }
 
 // The run's row; its server id, or none when the server had it already.
-std::optional<std::string> InsertRun(PgConnection &server, const StoredRun &run,
-                                     const std::string &station) {
+std::optional<std::string> InsertRun(PgConnection &server, const StoredRun &run) {
     const RunContext &c = run.context;
     const RunEnding &e = *run.ending;
     const PgResult inserted = server.Execute(
@@ -287,8 +286,7 @@ SyncReport SendRuns(SqliteDatabase &local, const ServerTarget &target, const Syn
                 break;
             const std::optional<StoredRun> run = LoadRun(local, id);
             server.Execute("BEGIN");
-            const std::optional<std::string> serverId =
-                InsertRun(server, *run, run->context.station);
+            const std::optional<std::string> serverId = InsertRun(server, *run);
             if (serverId)
                 InsertMeasurements(server, *run, *serverId);
             server.Execute("COMMIT");
