@@ -85,7 +85,10 @@ void PerSweepWindow::PointDone(const campaign::PerPointResult &point) {
 }
 
 void PerSweepWindow::Ended(const campaign::PerCampaignResult &result) {
+    // The campaign core does not know the adapter; the sweep's beginning named it.
+    const std::string adapter = result_.info.adapter;
     result_ = result;
+    result_.info.adapter = adapter;
     const auto &outcome = result.outcome;
     status->setText(outcome.Ok() ? QStringLiteral("Done: %1 points").arg(result.points.size())
                                  : QStringLiteral("Ended after %1 of %2 points: %3")

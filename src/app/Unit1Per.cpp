@@ -104,7 +104,9 @@ TForm1::PerStepReport TForm1::RunPerStepOnBench(PerStep step, const CommandConte
     case PerStep::Start: {
         // The run's time counts from before its start, as a campaign's does.
         auto recorder = std::make_unique<campaign::CycleRecorder>(*wallClock_, context.bench.clock);
-        const campaign::CampaignInfo info{profile, wallClock_->Now()};
+        const campaign::CampaignInfo info{
+            profile, wallClock_->Now(),
+            std::string(kestran::station::WithoutAdapterLabel(station_.Adapter().Name()))};
         if (perRun.Start(context).outcome.Ok()) {
             perRecorder_ = std::move(recorder);
             report.started = info;

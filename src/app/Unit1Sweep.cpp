@@ -59,7 +59,9 @@ void TForm1::StartPerSweep() {
         Button10Click();
     perSweepStop_ = false;
     const kestran::link::CommandContext context = station_.Context(*memo3Bench_);
-    perSweep->Began({context.profile.file_name, wallClock_->Now()}, plan.points.size());
+    perSweep->Began({context.profile.file_name, wallClock_->Now(),
+                     std::string(kestran::station::WithoutAdapterLabel(station_.Adapter().Name()))},
+                    plan.points.size());
     const char separator = LocaleDecimalSeparator();
     RunOnBench(
         [this, context, plan, separator] {

@@ -165,7 +165,7 @@ std::optional<std::string> InsertRun(PgConnection &server, const StoredRun &run)
         "$14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25) "
         "ON CONFLICT (uuid) DO NOTHING RETURNING id",
         {c.uuid,
-         station,
+         c.station,
          std::to_string(run.id),
          c.command,
          c.kind,

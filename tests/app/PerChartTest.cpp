@@ -246,7 +246,7 @@ TEST_F(PerRunRecord, TheSummaryFollowsEachCycleAndAFreshRunClearsIt) {
 TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
     bench.SetPerLossRate(0.05);
     wallClock.Advance(std::chrono::milliseconds(1234));
-    const campaign::CampaignInfo info{"per.ini", wallClock.Now()};
+    const campaign::CampaignInfo info{"per.ini", wallClock.Now(), "simulated bench"};
     Press();
     Cycle();
     // A setting given during the run names the cycles after it.
@@ -283,7 +283,7 @@ TEST_F(PerRunRecord, ARunAfterASweepNamesTheSweepsLastSetting) {
     window->perSweep->cyclesPerPoint->setValue(1);
     window->perSweep->startButton->click();
     wallClock.Advance(std::chrono::minutes(1));
-    const campaign::CampaignInfo info{"per.ini", wallClock.Now()};
+    const campaign::CampaignInfo info{"per.ini", wallClock.Now(), "simulated bench"};
     Press();
     Cycle();
     const QString csv = base.filePath("after-sweep.csv");

@@ -8,6 +8,7 @@
 #include "campaign/CsvTables.h"
 #include "campaign/Pacer.h"
 #include "per/PerRun.h"
+#include "platform/Version.h"
 #include "protocol/CommandBlock.h"
 
 #include <QAction>
@@ -93,7 +94,9 @@ TEST_F(PerSweep, EachPointsFiguresComeFromItsLoggedCyclesAndAreChartedAndSaved) 
     for (size_t i = 0; i < settings.size(); ++i) {
         SCOPED_TRACE(i);
         const QList<QByteArray> row = lines[static_cast<qsizetype>(i) + 1].split(',');
-        ASSERT_EQ(row.size(), 14);
+        ASSERT_EQ(row.size(), 16);
+        EXPECT_EQ(row[14], "simulated bench");
+        EXPECT_EQ(row[15].toStdString(), kestran::platform::Version());
         const int received = counts[2 * i] + counts[2 * i + 1];
         EXPECT_EQ(row[2], "per.ini");
         EXPECT_EQ(row[3].toInt(), *settings[i].channelMhz);
