@@ -54,7 +54,7 @@ double RunCli(std::vector<std::string> args) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
-// A station's database holding `runs` ended PER runs of three cycles and five log lines each,
+// A station's database holding `runs` ended PER runs of three cycles and a log line each,
 // written in one transaction.
 std::filesystem::path Filled(const std::string &name, int runs) {
     std::filesystem::create_directories(kFolder);
@@ -73,12 +73,12 @@ std::filesystem::path Filled(const std::string &name, int runs) {
         "strftime('%Y-%m-%dT%H:%M:%fZ', 1700000000 + i * 10 + 9, 'unixepoch'), '2.1.0', "
         "'bench-1', 'ann', 'simulated bench', 1, 'kr2401.ini', 'tx,rx', 'passed', '', 'ok', 0, "
         "'bench-host', 1 FROM n");
-    db.Execute("INSERT INTO per_cycles SELECT id, 0, c.value, started, c.value * 3300, 990, 0.01 "
-               "FROM runs, json_each('[1,2,3]') AS c");
+    db.Execute("INSERT INTO per_cycles SELECT runs.id, 0, c.value, started, c.value * 3300, 990, "
+               "0.01 FROM runs, json_each('[1,2,3]') AS c");
     db.Execute("INSERT INTO per_points SELECT id, 0, NULL, NULL, NULL, NULL, NULL, ended, 9900, "
                "3, 3000, 2970, 0.01, 0.01, 0.01, 0.01, 9900 FROM runs");
-    db.Execute("INSERT INTO log_lines SELECT id, l.value, '@ RX count and PER of the cycle' "
-               "FROM runs, json_each('[1,2,3,4,5]') AS l");
+    db.Execute("INSERT INTO log_text SELECT id, 1, replace('@ RX count and PER of the cycle/', "
+               "'/', char(10)) FROM runs");
     db.Execute("COMMIT");
     return path;
 }
@@ -96,6 +96,14 @@ void BM_RecordedSoak(benchmark::State &state) {
             break;
         }
         state.SetIterationTime(seconds);
+    }
+    if (state.range(0) == 1) {
+        // How long the soak took on the bench's clock: 100 000 cycles of the window's timers.
+        results::RunStore store(kFolder / "soak.sqlite");
+        results::SqliteStatement elapsed =
+            store.Database().Prepare("SELECT max(elapsed_ms) FROM per_cycles");
+        elapsed.Step();
+        state.counters["bench_s"] = static_cast<double>(elapsed.Int(0)) / 1000.0;
     }
 }
 BENCHMARK(BM_RecordedSoak)

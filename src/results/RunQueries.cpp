@@ -173,10 +173,16 @@ void LoadRest(SqliteDatabase &database, StoredRun &run) {
     if (check.Step())
         run.linkCheck = check.Text(0);
     SqliteStatement lines =
-        database.Prepare("SELECT line FROM log_lines WHERE run_id = ?1 ORDER BY seq");
+        database.Prepare("SELECT text FROM log_text WHERE run_id = ?1 ORDER BY seq");
     lines.Bind(1, run.id);
-    while (lines.Step())
-        run.log.push_back(lines.Text(0));
+    while (lines.Step()) {
+        const std::string text = lines.Text(0);
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at);
+            run.log.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+    }
 }
 
 // What ended the campaign: its failure, or an interrupt (also a run cut off unended).

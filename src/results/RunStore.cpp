@@ -58,8 +58,9 @@ RunStore::RunStore(const std::filesystem::path &path, int busyTimeoutMs)
             throw StoreError(database_.Name(), "read-only (" + error.Why() + ")");
         throw;
     }
-    insertLine_.emplace(
-        database_.Prepare("INSERT INTO log_lines (run_id, seq, line) VALUES (?1, ?2, ?3)"));
+    insertLog_.emplace(database_.Prepare(
+        "INSERT INTO log_text (run_id, seq, text) VALUES (?1, (SELECT coalesce(max(seq), 0) + 1 "
+        "FROM log_text WHERE run_id = ?1), ?2)"));
     insertCycle_.emplace(database_.Prepare(
         "INSERT INTO per_cycles (run_id, point, cycle, time, elapsed_ms, received, per) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
@@ -112,18 +113,16 @@ int64_t RunStore::Commit(int64_t run, const Batch &batch) {
         run = BeginRun(*batch.begin);
     Write(run, batch);
     transaction.Commit();
-    if (run != lineRun_) {
-        lineRun_ = run;
-        linesSoFar_ = 0;
-    }
-    linesSoFar_ += static_cast<int64_t>(batch.logLines.size());
     return run;
 }
 
 void RunStore::Write(int64_t run, const Batch &batch) {
-    int64_t seq = run == lineRun_ ? linesSoFar_ : 0;
-    for (const std::string &line : batch.logLines)
-        insertLine_->Bind(1, run).Bind(2, ++seq).Bind(3, line).Run();
+    if (!batch.logLines.empty()) {
+        std::string text;
+        for (const std::string &line : batch.logLines)
+            text += line + '\n';
+        insertLog_->Bind(1, run).Bind(2, text).Run();
+    }
     for (const auto &[point, row] : batch.cycles) {
         insertCycle_->Bind(1, run).Bind(2, point).Bind(3, row.cycle);
         insertCycle_->Bind(4, campaign::IsoTime(row.time)).Bind(5, row.elapsedMs);

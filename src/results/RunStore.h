@@ -39,10 +39,8 @@ private:
     void Write(int64_t run, const Batch &batch);
 
     SqliteDatabase database_;
-    std::optional<SqliteStatement> insertLine_;
+    std::optional<SqliteStatement> insertLog_;
     std::optional<SqliteStatement> insertCycle_;
-    int64_t lineRun_ = 0;    // the run whose lines were numbered last
-    int64_t linesSoFar_ = 0; // its lines
 };
 
 } // namespace kestran::results

@@ -8,7 +8,9 @@ namespace kestran::results {
 
 namespace {
 
-// Times are ISO 8601 UTC text to the millisecond, which sorts as time does.
+// Times are ISO 8601 UTC text to the millisecond, which sorts as time does. A run's log is
+// kept as it was committed, the lines of a commit in one row, each ended by a line break: a
+// soak logs several lines a cycle, and a row each would cost more than the cycle.
 constexpr std::string_view kVersion1 = R"(
 CREATE TABLE runs (
     id INTEGER PRIMARY KEY,
@@ -42,10 +44,10 @@ CREATE TABLE runs (
     pid INTEGER NOT NULL
 );
 CREATE INDEX runs_by_start ON runs (started);
-CREATE TABLE log_lines (
+CREATE TABLE log_text (
     run_id INTEGER NOT NULL REFERENCES runs (id),
     seq INTEGER NOT NULL,
-    line TEXT NOT NULL,
+    text TEXT NOT NULL,
     PRIMARY KEY (run_id, seq)
 ) WITHOUT ROWID;
 CREATE TABLE per_cycles (

@@ -177,8 +177,8 @@ CREATE TABLE runs (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE, command TE
  cycles_per_point INTEGER, max_per REAL, listen_ms INTEGER, outcome TEXT, why TEXT,
  failure TEXT, exit_status INTEGER, verdict TEXT, host TEXT NOT NULL, pid INTEGER NOT NULL);
 CREATE INDEX runs_by_start ON runs (started);
-CREATE TABLE log_lines (run_id INTEGER NOT NULL REFERENCES runs (id), seq INTEGER NOT NULL,
- line TEXT NOT NULL, PRIMARY KEY (run_id, seq)) WITHOUT ROWID;
+CREATE TABLE log_text (run_id INTEGER NOT NULL REFERENCES runs (id), seq INTEGER NOT NULL,
+ text TEXT NOT NULL, PRIMARY KEY (run_id, seq)) WITHOUT ROWID;
 CREATE TABLE per_cycles (run_id INTEGER NOT NULL REFERENCES runs (id), point INTEGER NOT NULL,
  cycle INTEGER NOT NULL, time TEXT NOT NULL, elapsed_ms INTEGER NOT NULL, received INTEGER,
  per REAL, PRIMARY KEY (run_id, point, cycle)) WITHOUT ROWID;
@@ -199,7 +199,7 @@ INSERT INTO runs VALUES (1, 'c0ffee00-0000-4000-8000-000000000001', 'swb-sp', 's
  '2025-03-01T09:00:00.000Z', '2025-03-01T09:00:00.120Z', '2.0.0', 'bench-1', 'ann',
  'simulated bench', 1, 'kr2401.ini', NULL, 'dut', NULL, NULL, NULL, NULL, NULL, NULL, NULL,
  NULL, 'passed', '', 'ok', 0, NULL, 'bench-1', 1);
-INSERT INTO log_lines VALUES (1, 1, 'VK58 EVK: Swire OK');
+INSERT INTO log_text VALUES (1, 1, 'VK58 EVK: Swire OK' || char(10));
 INSERT INTO link_checks VALUES (1, 'VK58 EVK: Swire OK');
 PRAGMA user_version = 1;
 )";
@@ -221,6 +221,7 @@ TEST(ResultsStore, AFileOfTheFirstVersionIsBroughtUpToDate) {
     ASSERT_TRUE(old);
     EXPECT_EQ(old->context.version, "2.0.0");
     EXPECT_EQ(old->linkCheck, "VK58 EVK: Swire OK");
+    EXPECT_EQ(old->log, std::vector<std::string>{"VK58 EVK: Swire OK"});
     EXPECT_FALSE(old->sent);
     // and takes new runs beside it
     RunRecorder recorder(OpenRunStore(path));
