@@ -103,10 +103,12 @@ CREATE TABLE link_checks (
 );
 )";
 
-// The lab's server: a run is sent once it has ended, and marked when the server has it.
+// The lab's server: a run is sent once it has ended, and marked when the server has it. The
+// runs still open are found without reading every run, each time the file is opened.
 constexpr std::string_view kVersion2 = R"(
 ALTER TABLE runs ADD COLUMN sent TEXT;
 CREATE INDEX runs_to_send ON runs (id) WHERE sent IS NULL AND ended IS NOT NULL;
+CREATE INDEX runs_open ON runs (host) WHERE ended IS NULL;
 )";
 
 constexpr std::array<std::string_view, kSchemaVersion> kSteps = {kVersion1, kVersion2};
