@@ -1,8 +1,9 @@
 #include "cli/HelpText.h"
 
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 #include "platform/Version.h"
-#include "station/SimFaults.h"
+#include "sim/SimFaults.h"
 
 namespace kestran::cli {
 
@@ -107,7 +108,7 @@ std::string HelpText() {
                 std::string(spec.example) + "\n";
     }
     text += kTail;
-    text += station::SimFaultHelp();
+    text += sim::SimFaultHelp();
     text += kExitStatus;
     return text;
 }
