@@ -5,7 +5,7 @@
 #include "BenchWindow.h"
 #include "WallClicks.h"
 
-#include "link/bridge/BridgeAdapterLibrary.h"
+#include "bridge/client/BridgeAdapterLibrary.h"
 #include "profiles/ProfileFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +19,7 @@ namespace kestran::bench {
 
 namespace {
 
-using link::bridge::BridgeAdapterLibrary;
+using bridge::BridgeAdapterLibrary;
 
 // A bridge serving the simulated bench on the wall clock, its boards of the chip the window
 // selects at start-up (the first of the sample profiles).

@@ -5,7 +5,7 @@
 // choice, which puts boards of the chosen chip type on the bench again. What the menu does
 // to the bench runs where the station runs bench work, in turn with the commands.
 
-#include "station/SimFaults.h"
+#include "sim/SimFaults.h"
 #include "station/Station.h"
 
 #include <QMenu>
@@ -27,13 +27,11 @@ public:
               std::function<void(const QString &)> show, QWidget *parent);
 
 private:
-    void AddFault(const kestran::station::SimFaultSpec &fault);
+    void AddFault(const kestran::sim::SimFaultSpec &fault);
     QAction *AddSwitch(QMenu &menu, const QString &name, const QString &text,
-                       const kestran::station::SimFaultSpec &fault,
-                       kestran::station::FaultSetting setting);
-    void AddChoices(const kestran::station::SimFaultSpec &fault);
-    void Apply(const kestran::station::SimFaultSpec &fault,
-               kestran::station::FaultSetting setting) const;
+                       const kestran::sim::SimFaultSpec &fault, kestran::sim::FaultSetting setting);
+    void AddChoices(const kestran::sim::SimFaultSpec &fault);
+    void Apply(const kestran::sim::SimFaultSpec &fault, kestran::sim::FaultSetting setting) const;
 
     const kestran::station::Station &station_;
     kestran::sim::SimulatedBench &bench_;

@@ -2,7 +2,7 @@
 
 #include "cli/Commands.h"
 
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 #include "sim/SimulatedBench.h"
 
 #include <sstream>
@@ -11,9 +11,9 @@ namespace kestran::cli {
 
 namespace {
 
-Action ReadBenchState(const Session &session, ArgReader &) {
+Action ReadBenchState(const Session &session, commandline::ArgReader &) {
     if (session.Station().Adapter().Simulated() == nullptr)
-        throw UsageError("bench-state: there is no simulated bench to look at");
+        throw commandline::UsageError("bench-state: there is no simulated bench to look at");
     return [](Session &s) {
         std::istringstream lines(s.Station().Adapter().Simulated()->DescribeBoards());
         for (std::string line; std::getline(lines, line);)

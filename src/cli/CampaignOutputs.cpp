@@ -1,7 +1,7 @@
 #include "cli/CampaignOutputs.h"
 
 #include "campaign/ResultFile.h"
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 
 #include <cstring>
 #include <system_error>
@@ -10,23 +10,23 @@ namespace kestran::cli {
 
 namespace {
 
-void RefuseLogFile(const Session &session, const ArgReader &args, std::string_view option,
-                   const std::optional<std::string> &path) {
+void RefuseLogFile(const Session &session, const commandline::ArgReader &args,
+                   std::string_view option, const std::optional<std::string> &path) {
     if (path && session.IsLogFile(*path))
-        throw UsageError(args.Command() + ": " + std::string(option) + " " + QuotedPath(*path) +
-                         " is the --log file");
+        throw commandline::UsageError(args.Command() + ": " + std::string(option) + " " +
+                                      QuotedPath(*path) + " is the --log file");
 }
 
 } // namespace
 
-ResultPaths ReadResultPaths(const Session &session, ArgReader &args) {
+ResultPaths ReadResultPaths(const Session &session, commandline::ArgReader &args) {
     ResultPaths paths{args.Option("--csv"), args.Option("--json")};
     RefuseLogFile(session, args, "--csv", paths.csv);
     RefuseLogFile(session, args, "--json", paths.json);
     // The document written at the end would replace the rows.
     if (paths.csv && paths.json && *paths.csv == *paths.json)
-        throw UsageError(args.Command() + ": --csv and --json name the same file " +
-                         QuotedPath(*paths.json));
+        throw commandline::UsageError(args.Command() + ": --csv and --json name the same file " +
+                                      QuotedPath(*paths.json));
     return paths;
 }
 
@@ -42,8 +42,8 @@ CsvOutput::CsvOutput(Session &session, std::string_view command,
     try {
         file_ = FileOutput::Open(*path, FileOutput::Mode::Truncate, session.Signals());
     } catch (const std::system_error &error) {
-        throw UsageError(std::string(command) + ": cannot write " + QuotedPath(*path) + ": " +
-                         error.code().message());
+        throw commandline::UsageError(std::string(command) + ": cannot write " + QuotedPath(*path) +
+                                      ": " + error.code().message());
     }
     out_ = file_.get();
     ready_ = out_ != nullptr;

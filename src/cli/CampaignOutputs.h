@@ -4,8 +4,8 @@
 // lets the window's periods pass.
 
 #include "campaign/Pacer.h"
-#include "cli/ArgReader.h"
 #include "cli/Session.h"
+#include "commandline/ArgReader.h"
 
 #include <memory>
 #include <optional>
@@ -22,14 +22,14 @@ struct ResultPaths {
     std::optional<std::string> json; // a file
 };
 
-// "--csv FILE|-" and "--json FILE". Throws UsageError for a file that is the --log file (rows
-// written over log lines would spoil both) or for one file named for both.
-ResultPaths ReadResultPaths(const Session &session, ArgReader &args);
+// "--csv FILE|-" and "--json FILE". Throws commandline::UsageError for a file that is the --log
+// file (rows written over log lines would spoil both) or for one file named for both.
+ResultPaths ReadResultPaths(const Session &session, commandline::ArgReader &args);
 
 class CsvOutput {
 public:
-    // No CSV without a path. Throws UsageError, naming `command`, when the file cannot be
-    // opened.
+    // No CSV without a path. Throws commandline::UsageError, naming `command`, when the file cannot
+    // be opened.
     CsvOutput(Session &session, std::string_view command, const std::optional<std::string> &path);
     // False when an interrupt came while a FIFO waited for its reader: nothing was opened.
     bool Ready() const { return ready_; }

@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/CampaignOutputs.h"
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 #include "station/Station.h"
 
 namespace kestran::cli {
@@ -33,14 +33,14 @@ struct CommandWords {
 
 // After a leading "--" the name, and every argument, is a word as written.
 CommandWords SplitCommand(const std::vector<std::string> &words) {
-    const bool optionsEnded = !words.empty() && words.front() == kEndOfOptions;
+    const bool optionsEnded = !words.empty() && words.front() == commandline::kEndOfOptions;
     const size_t nameAt = optionsEnded ? 1 : 0;
     if (words.size() <= nameAt)
-        throw UsageError("no command given");
+        throw commandline::UsageError("no command given");
     CommandWords split{words[nameAt],
                        {words.begin() + static_cast<std::ptrdiff_t>(nameAt) + 1, words.end()}};
     if (optionsEnded)
-        split.arguments.insert(split.arguments.begin(), std::string(kEndOfOptions));
+        split.arguments.insert(split.arguments.begin(), std::string(commandline::kEndOfOptions));
     return split;
 }
 
@@ -53,21 +53,21 @@ Action ReadCommand(const Session &session, const std::vector<std::string> &words
             continue;
         if (spec.page == Page::Per)
             session.RequireShown(session.Station().Pages().perPage, spec.name, "[per] per_enable");
-        ArgReader args(name, arguments);
+        commandline::ArgReader args(name, arguments);
         try {
             Action action = spec.read(session, args);
             args.Finish();
             return action;
         } catch (const station::ChoiceError &error) {
-            throw UsageError(name + ": " + error.what());
+            throw commandline::UsageError(name + ": " + error.what());
         }
     }
-    throw UsageError("unknown command '" + name + "'");
+    throw commandline::UsageError("unknown command '" + name + "'");
 }
 
 bool WritesCsvToStandardOutput(const std::vector<std::string> &words) {
     const auto [name, arguments] = SplitCommand(words);
-    return ArgReader(name, arguments).Option("--csv") == kStandardOutputPath;
+    return commandline::ArgReader(name, arguments).Option("--csv") == kStandardOutputPath;
 }
 
 } // namespace kestran::cli

@@ -3,8 +3,8 @@
 // read into an Action (so that a script's every line is checked before the first runs),
 // then the Action runs against the session.
 
-#include "cli/ArgReader.h"
 #include "cli/Session.h"
+#include "commandline/ArgReader.h"
 #include "link/Outcome.h"
 
 #include <functional>
@@ -24,8 +24,8 @@ struct CommandSpec {
     std::string_view synopsis; // the arguments after the name
     std::string_view summary;  // the control it stands for
     std::string_view example;  // one real command line
-    // Reads the arguments (throwing UsageError) into what runs the command.
-    Action (*read)(const Session &session, ArgReader &args);
+    // Reads the arguments (throwing commandline::UsageError) into what runs the command.
+    Action (*read)(const Session &session, commandline::ArgReader &args);
     Page page = Page::Rf; // set by CommandTable
 };
 
@@ -37,7 +37,7 @@ std::vector<CommandSpec> BenchCommands();
 // Every command, in page order.
 const std::vector<CommandSpec> &CommandTable();
 
-// `words` is the command's name and its arguments. Throws UsageError.
+// `words` is the command's name and its arguments. Throws commandline::UsageError.
 Action ReadCommand(const Session &session, const std::vector<std::string> &words);
 
 // Whether the command `words` (read by ReadCommand without error) writes a CSV to standard

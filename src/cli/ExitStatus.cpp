@@ -1,7 +1,5 @@
 #include "cli/ExitStatus.h"
 
-#include "cli/UsageError.h"
-
 namespace kestran::cli {
 
 int ExitStatus(const RunEnd &end) {

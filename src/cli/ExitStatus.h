@@ -1,7 +1,15 @@
 #pragma once
-// The exit status of a run that got as far as its commands, decided in one place.
+// The exit statuses of a headless run, and the status of a run that got as far as its
+// commands, decided in one place.
 
 namespace kestran::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // the log reports a failure
+inline constexpr int kExitUsage = 2;    // a usage error or a value that does not convert
+inline constexpr int kExitProfiles = 3; // the profile folder is missing or cannot be read
+inline constexpr int kExitWrite = 4;    // a write to an output failed
+// An interrupt that left work undone ends the run with 128 + the signal (130, 143).
 
 struct RunEnd {
     bool writeFailed = false;   // a write to an output failed

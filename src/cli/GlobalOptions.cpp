@@ -1,7 +1,7 @@
 #include "cli/GlobalOptions.h"
 
-#include "cli/ArgReader.h"
-#include "cli/UsageError.h"
+#include "commandline/ArgReader.h"
+#include "commandline/UsageError.h"
 
 namespace kestran::cli {
 
@@ -16,15 +16,15 @@ std::optional<std::string> ValueOf(std::string_view name, const std::vector<std:
     if (word != name)
         return std::nullopt;
     if (i + 1 >= args.size())
-        throw UsageError(std::string(name) + " needs a value");
+        throw commandline::UsageError(std::string(name) + " needs a value");
     return args[++i];
 }
 
-station::SimFault ParseFault(const std::string &text) {
+sim::SimFault ParseFault(const std::string &text) {
     try {
-        return station::ParseSimFault(text);
-    } catch (const station::SimFaultError &error) {
-        throw UsageError(error.what());
+        return sim::ParseSimFault(text);
+    } catch (const sim::SimFaultError &error) {
+        throw commandline::UsageError(error.what());
     }
 }
 
@@ -34,7 +34,7 @@ GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args) {
     GlobalOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &word = args[i];
-        if (word == kEndOfOptions) {
+        if (word == commandline::kEndOfOptions) {
             // The command's own reader takes every word after it as positional.
             options.command.insert(options.command.end(),
                                    args.begin() + static_cast<std::ptrdiff_t>(i), args.end());

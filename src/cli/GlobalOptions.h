@@ -3,7 +3,7 @@
 // may stand anywhere on the command line before "--"; every other word belongs to the
 // command.
 
-#include "station/SimFaults.h"
+#include "sim/SimFaults.h"
 
 #include <filesystem>
 #include <optional>
@@ -15,7 +15,7 @@ namespace kestran::cli {
 struct GlobalOptions {
     std::optional<std::filesystem::path> configFolder;
     std::optional<std::string> chip;
-    std::vector<station::SimFault> faults;
+    std::vector<sim::SimFault> faults;
     std::optional<std::string> logPath;
     std::optional<std::string> scriptPath;
     // The results database, or "none"; the lab's server (a libpq connection string or a
@@ -32,7 +32,7 @@ struct GlobalOptions {
     std::vector<std::string> command;
 };
 
-// `args` without the program's name. Throws UsageError.
+// `args` without the program's name. Throws commandline::UsageError.
 GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args);
 
 } // namespace kestran::cli

@@ -1,8 +1,9 @@
 #include "cli/HelpText.h"
 
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 #include "platform/Version.h"
-#include "station/SimFaults.h"
+#include "sim/SimFaults.h"
 
 namespace kestran::cli {
 
@@ -125,7 +126,7 @@ std::string HelpText() {
                 std::string(spec.example) + "\n";
     }
     text += kTail;
-    text += station::SimFaultHelp();
+    text += sim::SimFaultHelp();
     text += kExitStatus;
     return text;
 }

@@ -4,7 +4,7 @@
 
 #include "campaign/Arguments.h"
 #include "cli/PerRunner.h"
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 #include "per/IdBurning.h"
 #include "per/PerSettings.h"
 #include "platform/IntegerText.h"
@@ -19,9 +19,9 @@ std::string BytesText(const protocol::BoardIdBytes &bytes) {
     return platform::HexText(bytes[0]) + " " + platform::HexText(bytes[1]);
 }
 
-Action ReadBurnId(const Session &, ArgReader &args) {
-    const auto id =
-        static_cast<per::BoardId>(ChooseWord(args.Positional("tx|rx"), {"tx", "rx"}, "board ID"));
+Action ReadBurnId(const Session &, commandline::ArgReader &args) {
+    const auto id = static_cast<per::BoardId>(
+        commandline::ChooseWord(args.Positional("tx|rx"), {"tx", "rx"}, "board ID"));
     return [id](Session &s) {
         const bool tx = id == per::BoardId::Tx;
         results::IdBurnBytes bytes{.board = tx ? "tx" : "rx",
@@ -39,23 +39,24 @@ Action ReadBurnId(const Session &, ArgReader &args) {
 
 // A campaign argument read by the core; its complaint names the command and the option.
 template <typename Read>
-auto ReadArgument(const ArgReader &args, std::string_view option, const std::string &text,
-                  Read read) {
+auto ReadArgument(const commandline::ArgReader &args, std::string_view option,
+                  const std::string &text, Read read) {
     try {
         return read(text);
     } catch (const campaign::ArgumentError &error) {
-        throw UsageError(args.Command() + ": " + std::string(option) + ": " + error.what());
+        throw commandline::UsageError(args.Command() + ": " + std::string(option) + ": " +
+                                      error.what());
     }
 }
 
-std::optional<uint32_t> ReadCycles(ArgReader &args) {
+std::optional<uint32_t> ReadCycles(commandline::ArgReader &args) {
     const std::optional<std::string> cycles = args.Option("--cycles");
     if (!cycles)
         return std::nullopt;
     const std::optional<int32_t> n = platform::TryStrToInt(*cycles);
     if (!n || *n < 0)
-        throw UsageError(args.Command() + ": --cycles needs a count from 0 up, not '" + *cycles +
-                         "'");
+        throw commandline::UsageError(args.Command() + ": --cycles needs a count from 0 up, not '" +
+                                      *cycles + "'");
     return static_cast<uint32_t>(*n);
 }
 
@@ -70,7 +71,8 @@ std::vector<campaign::ListItem> ReadItems(const std::vector<std::string> &names,
 }
 
 // --max-per, --csv and --json, as every PER campaign takes them.
-PerRequest ReadPerRequest(const Session &session, ArgReader &args, campaign::PerKind kind) {
+PerRequest ReadPerRequest(const Session &session, commandline::ArgReader &args,
+                          campaign::PerKind kind) {
     PerRequest request;
     request.kind = kind;
     if (const std::optional<std::string> limit = args.Option("--max-per"))
@@ -79,7 +81,7 @@ PerRequest ReadPerRequest(const Session &session, ArgReader &args, campaign::Per
     return request;
 }
 
-Action ReadPer(const Session &session, ArgReader &args) {
+Action ReadPer(const Session &session, commandline::ArgReader &args) {
     PerRequest request = ReadPerRequest(session, args, campaign::PerKind::Run);
     request.plan.cyclesPerPoint = ReadCycles(args);
     campaign::PerSetting setting;
@@ -87,7 +89,8 @@ Action ReadPer(const Session &session, ArgReader &args) {
         const std::vector<int32_t> channels =
             ReadArgument(args, "--channel", *channel, campaign::ParseChannels);
         if (channels.size() != 1)
-            throw UsageError("per: --channel takes one channel, not '" + *channel + "'");
+            throw commandline::UsageError("per: --channel takes one channel, not '" + *channel +
+                                          "'");
         setting.channelMhz = channels.front();
     }
     const station::PageState &pages = session.Station().Pages();
@@ -99,15 +102,15 @@ Action ReadPer(const Session &session, ArgReader &args) {
     return [request](Session &s) { return RunPer(s, request); };
 }
 
-Action ReadPerSweep(const Session &session, ArgReader &args) {
+Action ReadPerSweep(const Session &session, commandline::ArgReader &args) {
     PerRequest request = ReadPerRequest(session, args, campaign::PerKind::Sweep);
     // A sweep that never ends is not a sweep.
     request.plan.cyclesPerPoint = ReadCycles(args);
     if (!request.plan.cyclesPerPoint)
-        throw UsageError("per-sweep: --cycles is missing");
+        throw commandline::UsageError("per-sweep: --cycles is missing");
     const std::optional<std::string> channels = args.Option("--channels");
     if (!channels)
-        throw UsageError("per-sweep: --channels is missing");
+        throw commandline::UsageError("per-sweep: --channels is missing");
     const auto names = [&](std::string_view option) {
         const std::optional<std::string> text = args.Option(option);
         return text ? ReadArgument(args, option, *text, campaign::SplitNames)
@@ -123,14 +126,14 @@ Action ReadPerSweep(const Session &session, ArgReader &args) {
     return [request](Session &s) { return RunPer(s, request); };
 }
 
-Action ReadPerStop(const Session &, ArgReader &) {
+Action ReadPerStop(const Session &, commandline::ArgReader &) {
     return [](Session &s) {
         s.Per().Stop();
         return link::Outcome{};
     };
 }
 
-Action ReadPerSetChannel(const Session &, ArgReader &args) {
+Action ReadPerSetChannel(const Session &, commandline::ArgReader &args) {
     const std::string text = args.Positional("MHZ");
     return [text](Session &s) {
         const link::Outcome set = per::SetPerChannel(s.Context(), s.Per().Boards(), text);
@@ -140,7 +143,7 @@ Action ReadPerSetChannel(const Session &, ArgReader &args) {
     };
 }
 
-Action ReadPerSetPower(const Session &session, ArgReader &args) {
+Action ReadPerSetPower(const Session &session, commandline::ArgReader &args) {
     const std::string name = args.Positional("NAME");
     const int index = station::RequireItem(session.Station().Pages().powerNames, name, "power");
     return [index, name](Session &s) {
@@ -151,7 +154,7 @@ Action ReadPerSetPower(const Session &session, ArgReader &args) {
     };
 }
 
-Action ReadPerSetRfMode(const Session &session, ArgReader &args) {
+Action ReadPerSetRfMode(const Session &session, commandline::ArgReader &args) {
     const std::string name = args.Positional("NAME");
     const int index = station::RequireItem(session.Station().Pages().rfModeNames, name, "RF mode");
     return [index, name](Session &s) {

@@ -25,7 +25,7 @@ struct PerRequest {
 // Stops early, after the cycle under way, when a write fails or an interrupt comes, and
 // tells the session so. The outcome is the campaign's failure, if any (an interrupt is none:
 // the exit status says it); a figure above the limit, or none with a limit, is a failed
-// verdict in the session. Throws UsageError when the CSV file cannot be opened.
+// verdict in the session. Throws commandline::UsageError when the CSV file cannot be opened.
 link::Outcome RunPer(Session &session, const PerRequest &request);
 
 } // namespace kestran::cli

@@ -2,19 +2,19 @@
 
 #include "cli/Commands.h"
 
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 #include "pm/SleepTest.h"
 
 namespace kestran::cli {
 
 namespace {
 
-Action ReadSleep(const Session &session, ArgReader &args) {
+Action ReadSleep(const Session &session, commandline::ArgReader &args) {
     const std::optional<std::string> io = args.Option("--io");
     const std::optional<std::string> timer = args.Option("--timer");
     if (io && timer)
-        throw UsageError("sleep: --io and --timer exclude each other");
-    const auto button = static_cast<pm::SleepButton>(ChooseWord(
+        throw commandline::UsageError("sleep: --io and --timer exclude each other");
+    const auto button = static_cast<pm::SleepButton>(commandline::ChooseWord(
         args.Positional("the sleep state"), {"deep", "suspend", "retention"}, "sleep state"));
     const station::PageState &pages = session.Station().Pages();
     const auto k = static_cast<size_t>(button);

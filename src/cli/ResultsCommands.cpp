@@ -1,8 +1,8 @@
 #include "cli/ResultsCommands.h"
 
-#include "cli/ArgReader.h"
 #include "cli/ExitStatus.h"
-#include "cli/UsageError.h"
+#include "commandline/ArgReader.h"
+#include "commandline/UsageError.h"
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
 #include "results/RunExport.h"
@@ -29,11 +29,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-int64_t RunNumber(ArgReader &args) {
+int64_t RunNumber(commandline::ArgReader &args) {
     const std::string text = args.Positional("RUN");
     const std::optional<int32_t> number = platform::TryStrToInt(text);
     if (!number || *number < 1)
-        throw UsageError(args.Command() + ": RUN is a run's number, not '" + text + "'");
+        throw commandline::UsageError(args.Command() + ": RUN is a run's number, not '" + text +
+                                      "'");
     return *number;
 }
 
@@ -44,18 +45,18 @@ results::StoredRun Load(results::RunStore &store, int64_t id) {
     return *run;
 }
 
-campaign::WallTime ReadSince(const ArgReader &args, const std::string &text) {
+campaign::WallTime ReadSince(const commandline::ArgReader &args, const std::string &text) {
     const std::optional<campaign::WallTime> since =
         results::ParseIsoTime(text.size() == 10 ? text + "T00:00:00Z" : text);
     if (!since)
-        throw UsageError(args.Command() +
-                         ": --since takes a UTC date or time, "
-                         "2025-03-01 or 2025-03-01T09:00:00Z, not '" +
-                         text + "'");
+        throw commandline::UsageError(args.Command() +
+                                      ": --since takes a UTC date or time, "
+                                      "2025-03-01 or 2025-03-01T09:00:00Z, not '" +
+                                      text + "'");
     return *since;
 }
 
-results::RunFilter ReadFilter(ArgReader &args) {
+results::RunFilter ReadFilter(commandline::ArgReader &args) {
     results::RunFilter filter;
     if (const std::optional<std::string> since = args.Option("--since"))
         filter.since = ReadSince(args, *since);
@@ -65,20 +66,20 @@ results::RunFilter ReadFilter(ArgReader &args) {
     if (const std::optional<std::string> outcome = args.Option("--outcome")) {
         filter.outcome = results::OutcomeNamed(*outcome);
         if (!filter.outcome)
-            throw UsageError(args.Command() +
-                             ": --outcome is passed, failed, interrupted or "
-                             "'write failed', not '" +
-                             *outcome + "'");
+            throw commandline::UsageError(args.Command() +
+                                          ": --outcome is passed, failed, interrupted or "
+                                          "'write failed', not '" +
+                                          *outcome + "'");
     }
     if (const std::optional<std::string> board = args.Option("--board")) {
         const std::vector<std::string_view> boards = {"dut", "tx", "rx"};
-        filter.board = std::string(boards[ChooseWord(*board, boards, "board")]);
+        filter.board = std::string(boards[commandline::ChooseWord(*board, boards, "board")]);
     }
     if (const std::optional<std::string> last = args.Option("--last")) {
         const std::optional<int32_t> count = platform::TryStrToInt(*last);
         if (!count || *count < 1)
-            throw UsageError(args.Command() + ": --last needs a count from 1 up, not '" + *last +
-                             "'");
+            throw commandline::UsageError(args.Command() +
+                                          ": --last needs a count from 1 up, not '" + *last + "'");
         filter.limit = static_cast<size_t>(*count);
     }
     return filter;
@@ -87,11 +88,12 @@ results::RunFilter ReadFilter(ArgReader &args) {
 using Lines = std::vector<std::string>;
 using ResultsAction = std::function<Lines(results::RunStore &store)>;
 
-std::function<std::string(const results::StoredRun &)> ReadFormat(ArgReader &args) {
+std::function<std::string(const results::StoredRun &)> ReadFormat(commandline::ArgReader &args) {
     const std::optional<std::string> format = args.Option("--format");
     if (!format)
-        throw UsageError(args.Command() + ": --format is missing (csv, json or junit)");
-    switch (ChooseWord(*format, {"csv", "json", "junit"}, "format")) {
+        throw commandline::UsageError(args.Command() +
+                                      ": --format is missing (csv, json or junit)");
+    switch (commandline::ChooseWord(*format, {"csv", "json", "junit"}, "format")) {
     case 0:
         return results::ExportCsv;
     case 1:
@@ -112,7 +114,8 @@ Lines TextLines(const std::string &text) {
     return lines;
 }
 
-ResultsAction ReadAction(const std::string &verb, ArgReader &args, const std::string &server) {
+ResultsAction ReadAction(const std::string &verb, commandline::ArgReader &args,
+                         const std::string &server) {
     if (verb == "list") {
         const results::RunFilter filter = ReadFilter(args);
         return [filter](results::RunStore &store) {
@@ -147,8 +150,9 @@ ResultsAction ReadAction(const std::string &verb, ArgReader &args, const std::st
     }
     if (verb == "sync") {
         if (server.empty())
-            throw UsageError("results sync: no server: give --results-server or results_server "
-                             "in the station's settings");
+            throw commandline::UsageError(
+                "results sync: no server: give --results-server or results_server "
+                "in the station's settings");
         const results::ServerTarget target = results::ReadServerTarget(server);
         return [target](results::RunStore &store) {
             const results::SyncReport report = results::SendRuns(store.Database(), target);
@@ -160,7 +164,8 @@ ResultsAction ReadAction(const std::string &verb, ArgReader &args, const std::st
                                            : std::string())};
         };
     }
-    throw UsageError("results: no command '" + verb + "' (list, show, export, compare, sync)");
+    throw commandline::UsageError("results: no command '" + verb +
+                                  "' (list, show, export, compare, sync)");
 }
 
 } // namespace
@@ -174,7 +179,7 @@ std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvir
         try {
             results::ReadServerTarget(*server);
         } catch (const results::ServerTargetError &error) {
-            throw UsageError(error.what());
+            throw commandline::UsageError(error.what());
         }
     }
     return server;
@@ -200,16 +205,17 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
     try {
         const std::vector<std::string> &words = options.command;
         if (words.size() < 2)
-            throw UsageError("results: which? list, show, export, compare or sync");
-        ArgReader args("results " + words[1], {words.begin() + 2, words.end()});
+            throw commandline::UsageError("results: which? list, show, export, compare or sync");
+        commandline::ArgReader args("results " + words[1], {words.begin() + 2, words.end()});
         action = ReadAction(words[1], args,
                             options.resultsServer.value_or(settings.resultsServer.value_or("")));
         args.Finish();
         file =
             options.results ? results::ResultsFileSetting(*options.results) : settings.resultsFile;
         if (!file)
-            throw UsageError("results: recording is off (--results none): there are no runs");
-    } catch (const UsageError &error) {
+            throw commandline::UsageError(
+                "results: recording is off (--results none): there are no runs");
+    } catch (const commandline::UsageError &error) {
         Say(err, error.Message());
         err.Write("Try 'kestran-cli --help'.\n");
         return kExitUsage;

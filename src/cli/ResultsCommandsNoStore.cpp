@@ -2,7 +2,8 @@
 
 #include "cli/ResultsCommands.h"
 
-#include "cli/UsageError.h"
+#include "cli/ExitStatus.h"
+#include "commandline/UsageError.h"
 
 namespace kestran::cli {
 
@@ -20,7 +21,7 @@ int RunResultsCommand(const GlobalOptions &, Output &, Output &err) {
 std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &,
                                     const results::StationSettings &) {
     if (options.resultsServer)
-        throw UsageError(std::string("--results-server: ") + kNoStore);
+        throw commandline::UsageError(std::string("--results-server: ") + kNoStore);
     return std::nullopt;
 }
 

@@ -4,7 +4,7 @@
 
 #include "campaign/Arguments.h"
 #include "cli/RxSweepRunner.h"
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 #include "link/LinkCheck.h"
 #include "link/SwbSp.h"
 #include "platform/IntegerText.h"
@@ -20,14 +20,14 @@ namespace kestran::cli {
 namespace {
 
 // "--pa" ticks the PA box; "--tx"/"--rx" pick the PA selectors by name.
-rf::PaSelection ReadPa(const Session &session, ArgReader &args, bool ticked) {
+rf::PaSelection ReadPa(const Session &session, commandline::ArgReader &args, bool ticked) {
     ticked = args.Flag("--pa") || ticked;
     const std::optional<std::string> tx = args.Option("--tx");
     const std::optional<std::string> rx = args.Option("--rx");
     return session.Station().ChoosePa(ticked, tx, rx);
 }
 
-Action ReadSwbSp(const Session &, ArgReader &) {
+Action ReadSwbSp(const Session &, commandline::ArgReader &) {
     return [](Session &s) {
         const link::Outcome outcome = link::SwbSp(s.Context());
         const link::LinkStatus status =
@@ -39,88 +39,89 @@ Action ReadSwbSp(const Session &, ArgReader &) {
     };
 }
 
-Action ReadCarrier(const Session &session, ArgReader &args) {
+Action ReadCarrier(const Session &session, commandline::ArgReader &args) {
     const rf::PaSelection pa = ReadPa(session, args, false);
     return [pa](Session &s) { return rf::Carrier(s.Context(), pa); };
 }
 
-Action ReadCarrierData(const Session &session, ArgReader &args) {
+Action ReadCarrierData(const Session &session, commandline::ArgReader &args) {
     const bool hop = args.Flag("--hop");
     const rf::PaSelection pa = ReadPa(session, args, false);
     return [hop, pa](Session &s) { return rf::CarrierData(s.Context(), hop, pa); };
 }
 
-Action ReadTx(const Session &session, ArgReader &args) {
+Action ReadTx(const Session &session, commandline::ArgReader &args) {
     const rf::PaSelection pa = ReadPa(session, args, false);
     const std::optional<std::string> count = args.Option("--count");
-    const int countIndex =
-        count ? static_cast<int>(ChooseWord(*count, {"unlimited", "1000"}, "packet count")) : 0;
-    const auto payload = static_cast<rf::TxPayload>(
-        ChooseWord(args.Positional("the payload"), {"prbs9", "0x55", "0x0f"}, "payload"));
+    const int countIndex = count ? static_cast<int>(commandline::ChooseWord(
+                                       *count, {"unlimited", "1000"}, "packet count"))
+                                 : 0;
+    const auto payload = static_cast<rf::TxPayload>(commandline::ChooseWord(
+        args.Positional("the payload"), {"prbs9", "0x55", "0x0f"}, "payload"));
     return [payload, countIndex, pa](Session &s) {
         return rf::TxBurst(s.Context(), payload, countIndex, pa);
     };
 }
 
-Action ReadRxTest(const Session &session, ArgReader &args) {
+Action ReadRxTest(const Session &session, commandline::ArgReader &args) {
     const rf::PaSelection pa = ReadPa(session, args, false);
     return [pa](Session &s) { return rf::RxTest(s.Context(), pa); };
 }
 
-Action ReadRxSweep(const Session &session, ArgReader &args) {
+Action ReadRxSweep(const Session &session, commandline::ArgReader &args) {
     RxSweepRequest request;
     request.plan.pa = ReadPa(session, args, false);
     const std::optional<std::string> channels = args.Option("--channels");
     if (!channels)
-        throw UsageError("rx-sweep: --channels is missing");
+        throw commandline::UsageError("rx-sweep: --channels is missing");
     try {
         request.plan.channels = campaign::ParseChannels(*channels);
     } catch (const campaign::ArgumentError &error) {
-        throw UsageError(std::string("rx-sweep: --channels: ") + error.what());
+        throw commandline::UsageError(std::string("rx-sweep: --channels: ") + error.what());
     }
     if (const std::optional<std::string> listen = args.Option("--listen-ms")) {
         const std::optional<int32_t> ms = platform::TryStrToInt(*listen);
         if (!ms || *ms < 1)
-            throw UsageError("rx-sweep: --listen-ms needs milliseconds from 1 up, not '" + *listen +
-                             "'");
+            throw commandline::UsageError(
+                "rx-sweep: --listen-ms needs milliseconds from 1 up, not '" + *listen + "'");
         request.plan.listenMs = static_cast<uint32_t>(*ms);
     }
     request.results = ReadResultPaths(session, args);
     return [request](Session &s) { return RunRxSweep(s, request); };
 }
 
-Action ReadRxCount(const Session &, ArgReader &) {
+Action ReadRxCount(const Session &, commandline::ArgReader &) {
     return [](Session &s) { return rf::ReadRxCount(s.Context()).outcome; };
 }
 
-Action ReadRssi(const Session &, ArgReader &) {
+Action ReadRssi(const Session &, commandline::ArgReader &) {
     return [](Session &s) { return rf::ReadRssi(s.Context()).outcome; };
 }
 
-Action ReadSetChannel(const Session &, ArgReader &args) {
+Action ReadSetChannel(const Session &, commandline::ArgReader &args) {
     const std::string text = args.Positional("MHZ");
     return [text](Session &s) { return rf::SetChannel(s.Context(), text); };
 }
 
-Action ReadSetPower(const Session &session, ArgReader &args) {
+Action ReadSetPower(const Session &session, commandline::ArgReader &args) {
     const std::string name = args.Positional("NAME");
     const int index = station::RequireItem(session.Station().Pages().powerNames, name, "power");
     return [index, name](Session &s) { return rf::SetPower(s.Context(), index, name); };
 }
 
-Action ReadSetRfMode(const Session &session, ArgReader &args) {
+Action ReadSetRfMode(const Session &session, commandline::ArgReader &args) {
     const std::string name = args.Positional("NAME");
     const int index = station::RequireItem(session.Station().Pages().rfModeNames, name, "RF mode");
     return [index, name](Session &s) { return rf::SetRfMode(s.Context(), index, name); };
 }
 
 // "Set_Gpio" can be clicked only with the PA box ticked.
-Action ReadSetGpio(const Session &session, ArgReader &args) {
+Action ReadSetGpio(const Session &session, commandline::ArgReader &args) {
     const rf::PaSelection pa = ReadPa(session, args, true);
     return [pa](Session &s) { return rf::SetGpio(s.Context(), pa); };
 }
 
-Action ReadPaOff(const Session &, ArgReader &) {
+Action ReadPaOff(const Session &, commandline::ArgReader &) {
     return [](Session &s) { return rf::DisablePa(s.Context()); };
 }
 

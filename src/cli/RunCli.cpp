@@ -7,7 +7,7 @@
 #include "cli/ResultsCommands.h"
 #include "cli/RunRecording.h"
 #include "cli/ScriptReader.h"
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
@@ -65,8 +65,8 @@ std::vector<Step> ReadSteps(Session &session, const GlobalOptions &options,
         try {
             steps.push_back({where, JoinWords(words), ReadCommand(session, words), words});
             csvToStandardOutput = csvToStandardOutput || WritesCsvToStandardOutput(words);
-        } catch (const UsageError &error) {
-            throw UsageError(where + error.Message());
+        } catch (const commandline::UsageError &error) {
+            throw commandline::UsageError(where + error.Message());
         }
     }
     // Standard output then carries the CSV alone.
@@ -88,7 +88,7 @@ void RunStep(Session &session, const Step &step, RunEnd &end) {
         ending.usageError = platform::ConversionError(platform::PrintableText(error.text())).what();
         Say(session.StandardError(), step.where + ending.usageError);
         end.usageError = true;
-    } catch (const UsageError &error) {
+    } catch (const commandline::UsageError &error) {
         ending.usageError = error.Message();
         ReportUsage(session.StandardError(), step.where + error.Message());
         end.usageError = true;
@@ -167,7 +167,8 @@ std::unique_ptr<FileOutput> OpenLog(const std::string &path, const Interrupts &i
     try {
         return FileOutput::Open(path, FileOutput::Mode::Append, interrupts);
     } catch (const std::system_error &error) {
-        throw UsageError("cannot append to " + QuotedPath(path) + ": " + error.code().message());
+        throw commandline::UsageError("cannot append to " + QuotedPath(path) + ": " +
+                                      error.code().message());
     }
 }
 
@@ -209,7 +210,7 @@ int RunCli(const std::vector<std::string> &args, Output &out, Output &err,
     GlobalOptions options;
     try {
         options = ParseGlobalOptions(args);
-    } catch (const UsageError &error) {
+    } catch (const commandline::UsageError &error) {
         return ReportUsage(err, error.Message());
     }
     if (options.help || options.version) {
@@ -232,7 +233,7 @@ int RunCli(const std::vector<std::string> &args, Output &out, Output &err,
     } catch (const std::filesystem::filesystem_error &error) {
         Say(err, error.what());
         return kExitProfiles;
-    } catch (const UsageError &error) {
+    } catch (const commandline::UsageError &error) {
         return ReportUsage(err, error.Message());
     }
 }

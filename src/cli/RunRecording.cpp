@@ -1,6 +1,7 @@
 #include "cli/RunRecording.h"
 
 #include "cli/Commands.h"
+#include "commandline/ArgReader.h"
 #include "platform/Version.h"
 #include "results/Sha256.h"
 
@@ -59,7 +60,7 @@ void BeginRecord(Session &session, const std::vector<std::string> &words, const 
     std::optional<std::string> hash;
     if (!profile.empty())
         hash = results::FileSha256(session.Options().configFolder / profile);
-    const size_t at = !words.empty() && words.front() == kEndOfOptions ? 1 : 0;
+    const size_t at = !words.empty() && words.front() == commandline::kEndOfOptions ? 1 : 0;
     const std::string name = words.size() > at ? words[at] : "";
     const std::string argument = words.size() > at + 1 ? words[at + 1] : "";
     recorder.Begin({.uuid = results::NewRunUuid(),

@@ -14,7 +14,7 @@ struct RxSweepRequest {
 };
 
 // The outcome is the failed step that ended the sweep, if any; an interrupt is none (the exit
-// status says it). Throws UsageError when the CSV file cannot be opened.
+// status says it). Throws commandline::UsageError when the CSV file cannot be opened.
 link::Outcome RunRxSweep(Session &session, const RxSweepRequest &request);
 
 } // namespace kestran::cli

@@ -1,7 +1,7 @@
 #include "cli/ScriptReader.h"
 
 #include "cli/Output.h"
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 
 #include <algorithm>
 
@@ -48,13 +48,14 @@ std::string ReadScriptFile(const std::string &path) {
     int lineNumber = 1;
     const auto checkLine = [&](size_t length) {
         if (length > kMaxScriptLineBytes)
-            throw UsageError(name + ": line " + std::to_string(lineNumber) + " is longer than " +
-                             std::to_string(kMaxScriptLineBytes) + " bytes");
+            throw commandline::UsageError(name + ": line " + std::to_string(lineNumber) +
+                                          " is longer than " + std::to_string(kMaxScriptLineBytes) +
+                                          " bytes");
     };
     const std::string failure = ReadInPieces(path, [&](std::string_view piece) {
         if (text.size() + piece.size() > kMaxScriptBytes)
-            throw UsageError(name + " is larger than " + std::to_string(kMaxScriptBytes) +
-                             " bytes");
+            throw commandline::UsageError(name + " is larger than " +
+                                          std::to_string(kMaxScriptBytes) + " bytes");
         text.append(piece);
         for (size_t lf; (lf = text.find('\n', lineStart)) != std::string::npos; ++lineNumber) {
             checkLine(lf - lineStart);
@@ -63,7 +64,7 @@ std::string ReadScriptFile(const std::string &path) {
         checkLine(text.size() - lineStart);
     });
     if (!failure.empty())
-        throw UsageError("cannot read " + name + ": " + failure);
+        throw commandline::UsageError("cannot read " + name + ": " + failure);
     return text;
 }
 

@@ -22,7 +22,7 @@ struct ScriptLine {
 std::vector<ScriptLine> ReadScript(std::string_view text);
 
 // The text of the script at `path`: a file, a FIFO or a device, read to its end. Throws
-// UsageError when it cannot be read (a folder, a missing file) or passes a cap above.
+// commandline::UsageError when it cannot be read (a folder, a missing file) or passes a cap above.
 std::string ReadScriptFile(const std::string &path);
 
 // The system's side of ReadScriptFile, one file per system: hands what `path` holds to `take`

@@ -1,11 +1,11 @@
 #include "cli/Session.h"
 
-#include "cli/TraceFormat.h"
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 #include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
 #include "results/AdapterText.h"
 #include "results/StoreError.h"
+#include "sim/TraceFormat.h"
 
 #include <algorithm>
 
@@ -21,8 +21,8 @@ station::Backend ChooseBackend(const SessionOptions &options) {
         {.useLibrary = options.useRealLibrary, .simulatedTime = !options.realtime});
     if (backend.Simulated() == nullptr &&
         (!options.faults.empty() || options.trace || options.realtime))
-        throw UsageError("--sim, --trace and --realtime need the simulated bench; the "
-                         "adapter library is installed");
+        throw commandline::UsageError("--sim, --trace and --realtime need the simulated bench; the "
+                                      "adapter library is installed");
     return backend;
 }
 
@@ -30,7 +30,7 @@ int ChipIndex(const station::Station &station, const std::string &chip) {
     try {
         return station.ChipIndex(chip);
     } catch (const station::ChoiceError &error) {
-        throw UsageError(error.what());
+        throw commandline::UsageError(error.what());
     }
 }
 
@@ -74,9 +74,10 @@ Session::Session(const SessionOptions &options, Output &out, Output &err, Output
     sim::SimulatedBench *bench = station_.Adapter().Simulated();
     if (bench == nullptr)
         return;
-    station::ApplySimFaults(*bench, station_.Profile().swire_laddr, options.faults);
+    sim::ApplySimFaults(*bench, station_.Profile().swire_laddr, options.faults);
     if (options.trace)
-        bench->SetObserver([&err](const sim::Call &call) { err.Write(TraceLine(call) + "\n"); });
+        bench->SetObserver(
+            [&err](const sim::Call &call) { err.Write(sim::TraceLine(call) + "\n"); });
 }
 
 void Session::AnnounceAdapter() {
@@ -96,7 +97,7 @@ void Session::RequireShown(bool shown, std::string_view command, std::string_vie
     if (shown || options_.force)
         return;
     const std::string &file = station_.Profile().file_name;
-    throw UsageError(
+    throw commandline::UsageError(
         std::string(command) + ": " + (file.empty() ? "the empty profile folder" : file) +
         " hides it from the window (" + std::string(key) + " is off); --force runs it anyway");
 }

@@ -9,7 +9,7 @@
 #include "cli/Interrupts.h"
 #include "cli/Output.h"
 #include "results/RunRecorder.h"
-#include "station/SimFaults.h"
+#include "sim/SimFaults.h"
 #include "station/Station.h"
 
 #include <filesystem>
@@ -24,7 +24,7 @@ namespace kestran::cli {
 struct SessionOptions {
     std::filesystem::path configFolder;
     std::optional<std::string> chip;
-    std::vector<station::SimFault> faults;
+    std::vector<sim::SimFault> faults;
     bool trace = false;    // every adapter call to standard error
     bool realtime = false; // the simulated bench on the wall clock
     bool force = false;    // run commands of pages and buttons the profile hides
@@ -42,8 +42,8 @@ struct SessionOptions {
 class Session {
 public:
     // Throws profiles::ProfileError (a profile folder that is missing or cannot be read) and
-    // UsageError (--sim or --trace without the simulated bench, a chip the folder does not
-    // hold).
+    // commandline::UsageError (--sim or --trace without the simulated bench, a chip the folder does
+    // not hold).
     Session(const SessionOptions &options, Output &out, Output &err, Output *logFile);
 
     station::Station &Station() { return station_; }

@@ -1,8 +1,8 @@
 // kestran-cli: the page commands without a window, for automated bench runs.
 
+#include "cli/ExitStatus.h"
 #include "cli/RunCli.h"
 #include "cli/SignalHandling.h"
-#include "cli/UsageError.h"
 #include "platform/PrintableText.h"
 
 #include <exception>

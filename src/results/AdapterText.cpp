@@ -8,17 +8,17 @@ namespace kestran::results {
 
 namespace {
 
-std::string FaultText(const station::SimFault &fault) {
+std::string FaultText(const sim::SimFault &fault) {
     std::string text(fault.spec->name);
-    const station::FaultSetting &setting = fault.setting;
+    const sim::FaultSetting &setting = fault.setting;
     switch (fault.spec->value) {
-    case station::FaultValue::None:
+    case sim::FaultValue::None:
         return text;
-    case station::FaultValue::Integer:
+    case sim::FaultValue::Integer:
         return text + "=" + std::to_string(setting.number);
-    case station::FaultValue::Share:
+    case sim::FaultValue::Share:
         return text + "=" + campaign::ExactNumber(setting.share);
-    case station::FaultValue::Switch:
+    case sim::FaultValue::Switch:
         return text + (setting.number != 0 ? "=on" : "=off");
     }
     return text;
@@ -26,8 +26,7 @@ std::string FaultText(const station::SimFault &fault) {
 
 } // namespace
 
-std::string AdapterText(const station::Backend &backend,
-                        const std::vector<station::SimFault> &faults,
+std::string AdapterText(const station::Backend &backend, const std::vector<sim::SimFault> &faults,
                         const std::filesystem::path &libraryFolder) {
     if (backend.Simulated() != nullptr) {
         std::string text = "simulated bench";

@@ -3,8 +3,8 @@
 // it, so that simulated figures never pass for measured ones: "simulated bench", "simulated
 // bench with faults: loss=0.5, no-usb=1", or the adapter library with its size and hash.
 
+#include "sim/SimFaults.h"
 #include "station/Backend.h"
-#include "station/SimFaults.h"
 
 #include <filesystem>
 #include <string>
@@ -13,8 +13,7 @@
 namespace kestran::results {
 
 // `faults` as armed on the simulated bench; `libraryFolder` where the adapter library lies.
-std::string AdapterText(const station::Backend &backend,
-                        const std::vector<station::SimFault> &faults,
+std::string AdapterText(const station::Backend &backend, const std::vector<sim::SimFault> &faults,
                         const std::filesystem::path &libraryFolder);
 
 } // namespace kestran::results

@@ -1,6 +1,7 @@
 #include "station/Backend.h"
 
-#include "link/bridge/BridgeAdapterLibrary.h"
+#include "bridge/client/BridgeAdapterLibrary.h"
+#include "sim/StandardBench.h"
 
 #ifdef KESTRAN_ADAPTER_LIBRARY
 #include "link/dll/DllAdapterLibrary.h"
@@ -8,12 +9,6 @@
 #endif
 
 namespace kestran::station {
-
-void SetSimulatedShape(sim::SimulatedBench &bench, bool on, uint32_t seed) {
-    bench.SetRadioShape(on ? std::optional(sim::RadioShape{}) : std::nullopt);
-    bench.SetSignalSource(on ? std::optional(sim::SignalSourceSettings{.seed = seed})
-                             : std::nullopt);
-}
 
 Backend Backend::Borrow(link::AdapterLibrary &adapter, platform::Clock &clock,
                         sim::SimulatedBench *simulated, std::string name) {
@@ -28,12 +23,7 @@ Backend Backend::Borrow(link::AdapterLibrary &adapter, platform::Clock &clock,
 Backend Backend::Simulated(std::unique_ptr<platform::Clock> clock, uint32_t perSeed) {
     Backend backend;
     backend.manualClock_ = dynamic_cast<platform::ManualClock *>(clock.get());
-    auto bench = std::make_unique<sim::SimulatedBench>(*clock);
-    if (backend.manualClock_ != nullptr)
-        bench->SetCallCost(1);
-    bench->SetPerLossRate(kSimulatedPerLoss);
-    bench->SetPerSeed(perSeed);
-    SetSimulatedShape(*bench, true, perSeed);
+    std::unique_ptr<sim::SimulatedBench> bench = sim::MakeStandardBench(*clock, perSeed);
     backend.simulated_ = bench.get();
     backend.adapter_ = bench.get();
     backend.clock_ = clock.get();
@@ -55,15 +45,15 @@ Backend Backend::Library(std::unique_ptr<link::AdapterLibrary> adapter, std::str
     return backend;
 }
 
-Backend Backend::Bridge(std::unique_ptr<link::bridge::BridgeAdapterLibrary> bridge,
+Backend Backend::Bridge(std::unique_ptr<bridge::BridgeAdapterLibrary> bridge,
                         std::unique_ptr<platform::Clock> clock) {
-    const link::bridge::BridgeStatus status = bridge->Status();
+    const bridge::BridgeStatus status = bridge->Status();
     // The status names the backend ("Adapter: bridge did not start (...)"); the problem is
     // the reason alone, as for an unusable library.
     std::string problem;
     if (!status.connected)
         problem = WithoutAdapterLabel(status.text);
-    link::bridge::BridgeAdapterLibrary *watched = bridge.get();
+    bridge::BridgeAdapterLibrary *watched = bridge.get();
     Backend backend = Library(std::move(bridge), status.text, problem, std::move(clock));
     backend.bridge_ = watched;
     return backend;
@@ -73,7 +63,7 @@ void Backend::WatchName(std::function<void(const std::string &)> observer) {
     if (bridge_ == nullptr)
         return;
     bridge_->SetStatusObserver(
-        [observer = std::move(observer)](const link::bridge::BridgeStatus &status) {
+        [observer = std::move(observer)](const bridge::BridgeStatus &status) {
             if (observer)
                 observer(status.text);
         });
@@ -95,7 +85,7 @@ Backend Unusable(std::string reason) {
 // The library of the other bitness, served by the bridge of its bitness.
 Backend Bridged(const std::filesystem::path &bridge, const std::filesystem::path &library) {
     auto clock = std::make_unique<platform::RealClock>();
-    auto adapter = link::bridge::BridgeAdapterLibrary::Start(
+    auto adapter = bridge::BridgeAdapterLibrary::Start(
         {bridge, {library.string()}, std::nullopt, {.clock = clock.get()}});
     return Backend::Bridge(std::move(adapter), std::move(clock));
 }

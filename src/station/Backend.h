@@ -11,20 +11,11 @@
 #include <memory>
 #include <string>
 
-namespace kestran::link::bridge {
+namespace kestran::bridge {
 class BridgeAdapterLibrary;
 }
 
 namespace kestran::station {
-
-// A little loss, so that a PER run on the simulated bench shows figures worth reading.
-inline constexpr double kSimulatedPerLoss = 0.02;
-
-// The simulated bench's radio path as a sweep should see it: loss and RSSI that vary with
-// channel and power (sim::RadioShape's defaults), and a signal generator feeding the DUT's RX
-// test so that its count and RSSI follow the channel. Off: every channel and power alike, the
-// DUT's RX count flat.
-void SetSimulatedShape(sim::SimulatedBench &bench, bool on, uint32_t seed = 0);
 
 inline constexpr std::string_view kSimulatedBenchName = "Adapter: simulated bench";
 
@@ -35,8 +26,7 @@ public:
     static Backend Borrow(link::AdapterLibrary &adapter, platform::Clock &clock,
                           sim::SimulatedBench *simulated = nullptr,
                           std::string name = std::string(kSimulatedBenchName));
-    // A simulated bench of its own on `clock`, with the default PER loss and the radio shape. On a
-    // manual clock every call costs 1 ms, so that a command polling the start slot moves time on.
+    // A simulated bench of its own on `clock`, as sim::MakeStandardBench makes it.
     static Backend Simulated(std::unique_ptr<platform::Clock> clock, uint32_t perSeed);
     // An adapter library of its own on `clock` (the wall clock when none is given).
     // `problem` says why it reaches no adapter at all (a library present but unusable, a
@@ -47,7 +37,7 @@ public:
 
     // A bridge of its own on `clock`, named by its status; when it did not start, the
     // problem is the status's reason.
-    static Backend Bridge(std::unique_ptr<link::bridge::BridgeAdapterLibrary> bridge,
+    static Backend Bridge(std::unique_ptr<bridge::BridgeAdapterLibrary> bridge,
                           std::unique_ptr<platform::Clock> clock);
 
     // Tells `observer` each name the backend takes after it was built (a bridge that was
@@ -72,7 +62,7 @@ private:
     platform::Clock *clock_ = nullptr;
     sim::SimulatedBench *simulated_ = nullptr;
     platform::ManualClock *manualClock_ = nullptr;
-    link::bridge::BridgeAdapterLibrary *bridge_ = nullptr;
+    bridge::BridgeAdapterLibrary *bridge_ = nullptr;
     std::string name_;
     std::string problem_;
 };

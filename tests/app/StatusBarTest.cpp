@@ -2,7 +2,7 @@
 
 #include "bridge/FrameIo.h"
 #include "bridge/PipeTransport.h"
-#include "link/bridge/BridgeAdapterLibrary.h"
+#include "bridge/client/BridgeAdapterLibrary.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -53,8 +53,8 @@ TEST_F(StatusBar, SaysSoWhenTheBridgeIsLostWhileTheWindowIsOpen) {
     });
     makeBackend = [&clientEnd] {
         return kestran::station::Backend::Bridge(
-            std::make_unique<kestran::link::bridge::BridgeAdapterLibrary>(
-                std::move(clientEnd), nullptr, kestran::link::bridge::BridgeSettings{}),
+            std::make_unique<kestran::bridge::BridgeAdapterLibrary>(
+                std::move(clientEnd), nullptr, kestran::bridge::BridgeSettings{}),
             std::make_unique<kestran::platform::RealClock>());
     };
     WriteProfile("chip.ini", ChipIni{});

@@ -4,7 +4,6 @@
 
 #include "BridgeRun.h"
 
-#include "cli/TraceFormat.h"
 #include "link/SwbSp.h"
 #include "per/IdBurning.h"
 #include "per/PerRun.h"
@@ -13,8 +12,9 @@
 #include "rf/Carrier.h"
 #include "rf/PaControl.h"
 #include "rf/RadioSettings.h"
+#include "sim/SimFaults.h"
 #include "sim/SimulatedBench.h"
-#include "station/SimFaults.h"
+#include "sim/TraceFormat.h"
 #include "station/Station.h"
 
 #include <gtest/gtest.h>
@@ -148,17 +148,17 @@ class BridgeEquivalenceTest : public ::testing::TestWithParam<Command> {};
 
 TEST_P(BridgeEquivalenceTest, SameLogAndSameCallsAsInProcess) {
     const Command &command = GetParam();
-    std::vector<station::SimFault> faults;
+    std::vector<sim::SimFault> faults;
     for (const std::string &fault : command.sim)
-        faults.push_back(station::ParseSimFault(fault));
+        faults.push_back(sim::ParseSimFault(fault));
 
     const auto local =
         StationFor(command, station::ChooseBackend({.useLibrary = false, .simulatedTime = true}));
     sim::SimulatedBench &bench = *local->Adapter().Simulated();
     const int32_t family = local->Profile().swire_laddr;
-    station::ApplySimFaults(bench, family, faults);
+    sim::ApplySimFaults(bench, family, faults);
     Lines localCalls;
-    bench.SetObserver([&](const sim::Call &call) { localCalls.push_back(cli::TraceLine(call)); });
+    bench.SetObserver([&](const sim::Call &call) { localCalls.push_back(sim::TraceLine(call)); });
     Outcome localRun = RunCommand(command, *local, *local->Adapter().ManualClock());
     localRun.calls = localCalls;
 

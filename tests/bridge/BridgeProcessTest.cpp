@@ -88,7 +88,7 @@ struct Drill {
     std::string name;
     std::vector<std::string> arguments;
     std::string status;
-    uint32_t callTimeoutMs = link::bridge::kDefaultCallTimeoutMs;
+    uint32_t callTimeoutMs = bridge::kDefaultCallTimeoutMs;
 };
 
 void PrintTo(const Drill &drill, std::ostream *out) {

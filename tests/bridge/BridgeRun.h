@@ -2,8 +2,8 @@
 // The real kestran-bridge for tests: started with the given arguments, its standard error
 // kept in a file of the test's own, and a page command run against it.
 
+#include "bridge/client/BridgeAdapterLibrary.h"
 #include "link/Bench.h"
-#include "link/bridge/BridgeAdapterLibrary.h"
 #include "log/LogSink.h"
 #include "profiles/ChipProfile.h"
 #include "profiles/MailboxMap.h"
@@ -19,10 +19,10 @@
 
 namespace kestran::bridge::testing {
 
-using link::bridge::BridgeAdapterLibrary;
-using link::bridge::BridgeLaunch;
-using link::bridge::BridgeSettings;
-using link::bridge::BridgeStatus;
+using bridge::BridgeAdapterLibrary;
+using bridge::BridgeLaunch;
+using bridge::BridgeSettings;
+using bridge::BridgeStatus;
 using Lines = std::vector<std::string>;
 
 inline const std::filesystem::path kBridgePath = KESTRAN_BRIDGE_PATH;

@@ -2,7 +2,7 @@
 // cannot take.
 
 #include "bridge/program/BridgeCommandLine.h"
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ TEST(CommandLineTest, RefusesWhatItCannotTake) {
         try {
             ParseBridgeCommandLine(args);
             ADD_FAILURE() << "accepted";
-        } catch (const cli::UsageError &error) {
+        } catch (const commandline::UsageError &error) {
             EXPECT_EQ(std::string(error.what()), message);
         }
     }

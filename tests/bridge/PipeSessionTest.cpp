@@ -6,7 +6,7 @@
 #include "bridge/FrameIo.h"
 #include "bridge/PipeTransport.h"
 #include "bridge/Server.h"
-#include "link/bridge/BridgeAdapterLibrary.h"
+#include "bridge/client/BridgeAdapterLibrary.h"
 #include "sim/SimulatedBench.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@
 namespace kestran::bridge {
 namespace {
 
-using link::bridge::BridgeAdapterLibrary;
-using link::bridge::BridgeSettings;
-using link::bridge::BridgeStatus;
+using bridge::BridgeAdapterLibrary;
+using bridge::BridgeSettings;
+using bridge::BridgeStatus;
 using Bytes = std::vector<uint8_t>;
 
 constexpr link::Handle kEvk = 0x101;
@@ -212,7 +212,7 @@ struct Misbehaviour {
     std::string name;
     std::function<void(Transport &)> answerFirstCall; // after the Call frame was read
     std::string status;
-    uint32_t callTimeoutMs = link::bridge::kDefaultCallTimeoutMs;
+    uint32_t callTimeoutMs = bridge::kDefaultCallTimeoutMs;
 };
 
 void PrintTo(const Misbehaviour &c, std::ostream *out) {
@@ -290,7 +290,7 @@ struct BadGreeting {
     std::string name;
     std::function<void(Transport &)> answerHello; // after the Hello was read
     std::string status;
-    uint32_t startTimeoutMs = link::bridge::kDefaultStartTimeoutMs;
+    uint32_t startTimeoutMs = bridge::kDefaultStartTimeoutMs;
 };
 
 void PrintTo(const BadGreeting &c, std::ostream *out) {

@@ -33,6 +33,7 @@ Lines LosslessCycle() {
 using PerCampaignTest = CampaignTest;
 
 TEST_F(PerCampaignTest, ARunOfTwoCyclesRecordsEachAndSumsThemUp) {
+    bench.SetCallCost(0); // the times below are the command's own waits
     const PerCampaignResult result = RunPerCampaign(MakeRig(), run, {{PerSetting{}}, 2});
 
     EXPECT_EQ(result.outcome, testsupport::kCarriedOut);

@@ -17,6 +17,7 @@ protected:
 };
 
 TEST_F(RxSweepTest, EachChannelIsSetListenedOnAndRead) {
+    bench.SetCallCost(0); // the times below are the command's own waits
     std::vector<int32_t> told;
     const RxSweepResult result =
         RunRxSweep(MakeRig(), {{2441, 2402, 2426}, {}, 1000},
@@ -44,6 +45,7 @@ TEST_F(RxSweepTest, EachChannelIsSetListenedOnAndRead) {
 }
 
 TEST_F(RxSweepTest, TheLogIsThePagesOwnForEachChannel) {
+    bench.SetCallCost(0); // the times below are the command's own waits
     RunRxSweep(MakeRig(), {{2441}, {}, 500});
     const Lines &log = Log();
     const auto has = [&](const std::string &line) {

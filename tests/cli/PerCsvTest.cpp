@@ -7,7 +7,7 @@
 #include "platform/NumberFormat.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/TempFolder.h"
-#include "station/SimFaults.h"
+#include "sim/SimFaults.h"
 #include "station/Station.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +22,10 @@ using profiles::TempFolder;
 Lines ExpectedRows(const std::vector<std::string> &faults, int cycles) {
     station::Station bench(station::ChooseBackend({.useLibrary = false, .simulatedTime = true}));
     bench.StartUp(kSampleConfig);
-    std::vector<station::SimFault> parsed;
+    std::vector<sim::SimFault> parsed;
     for (const std::string &fault : faults)
-        parsed.push_back(station::ParseSimFault(fault));
-    station::ApplySimFaults(*bench.Adapter().Simulated(), bench.Profile().swire_laddr, parsed);
+        parsed.push_back(sim::ParseSimFault(fault));
+    sim::ApplySimFaults(*bench.Adapter().Simulated(), bench.Profile().swire_laddr, parsed);
     platform::ManualClock &clock = *bench.Adapter().ManualClock();
     log::LineLog log;
     const link::CommandContext context = bench.Context(log);

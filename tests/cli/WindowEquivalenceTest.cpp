@@ -8,7 +8,7 @@
 #include "app/Unit1.h"
 #include "per/PerRun.h"
 #include "profiles/TempFolder.h"
-#include "station/SimFaults.h"
+#include "sim/SimFaults.h"
 #include "support/QtTestEnvironment.h"
 
 #include <QCheckBox>
@@ -176,10 +176,10 @@ TEST_P(WindowEquivalenceTest, RunnerPrintsWhatTheMemoHolds) {
         Choose(*form.ComboBox7, pair.chip.c_str());
     // The chip's boards go onto the bench on its thread; the faults go on them.
     form.WaitForBench();
-    std::vector<station::SimFault> faults;
+    std::vector<sim::SimFault> faults;
     for (const std::string &fault : pair.sim)
-        faults.push_back(station::ParseSimFault(fault));
-    station::ApplySimFaults(*bench.Adapter().Simulated(), bench.Profile().swire_laddr, faults);
+        faults.push_back(sim::ParseSimFault(fault));
+    sim::ApplySimFaults(*bench.Adapter().Simulated(), bench.Profile().swire_laddr, faults);
     pair.click(form, *bench.Adapter().ManualClock());
     form.WaitForBench();
     Lines memo;

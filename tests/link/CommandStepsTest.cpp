@@ -112,6 +112,7 @@ TEST_F(CommandStepsTest, StartStepStartsTheFirmware) {
 }
 
 TEST_F(CommandStepsTest, ResetDutWritesTheResetByteAndWaits) {
+    bench.SetCallCost(0); // the times below are the command's own waits
     const Handle handle = OpenAndCheck(Context()).handle;
     ASSERT_EQ(VerifiedWrite(Context(), handle, profiles::Slot::Command, 3, "@ rx"), Outcome());
     const uint32_t before = clock.Tick();

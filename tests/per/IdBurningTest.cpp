@@ -42,6 +42,7 @@ TEST_F(IdBurningTest, FreshBoardTakesTheIdAndReportsEachByte) {
 }
 
 TEST_F(IdBurningTest, ErasesAndWaitsASecondBeforeTheErasedCheck) {
+    bench.SetCallCost(0); // the times below are the command's own waits
     Burn(BoardId::Rx);
 
     const auto erase = bench.Journal().Of(sim::Op::EraseFlashSector);
@@ -112,6 +113,7 @@ TEST_F(IdBurningTest, SectorThatDoesNotReadErasedIsNotWritten) {
 }
 
 TEST_F(IdBurningTest, NoBoardGivesOneBlockAndNoOtherCall) {
+    bench.SetCallCost(0); // the times below are the command's own waits
     bench.SetUsbTargetAttached(link::kAdapterIndex, false);
     EXPECT_EQ(Burn(BoardId::Tx), Failed(Failure::NoUsbDevice));
 

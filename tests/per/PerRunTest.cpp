@@ -158,6 +158,7 @@ TEST_F(PerRunTest, BusModeIsFiveForAnyNonZeroVariant) {
 }
 
 TEST_F(PerRunTest, CycleStartsTheRxBoardBeforeTheTxBoard) {
+    bench.SetCallCost(0); // the times below are the command's own waits
     Start();
     bench.Journal().Clear();
     const uint32_t before = clock.Tick();

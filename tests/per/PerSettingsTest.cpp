@@ -57,6 +57,7 @@ TEST_F(PerSettingsTest, ChannelThatIsNoNumberWritesAndLogsNothing) {
 }
 
 TEST_F(PerSettingsTest, PowerGoesToTheTxBoardOnlyAfterTheResetTheChipNeeds) {
+    bench.SetCallCost(0); // the times below are the command's own waits
     profile.bug_reset = true;
     SetPerPower(Context(), boards, 0, "7dbm");
 

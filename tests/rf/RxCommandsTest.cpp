@@ -32,6 +32,7 @@ TEST_F(RxCommandsTest, RxTestResetsTheDutFirstOnlyWithBugReset) {
 }
 
 TEST_F(RxCommandsTest, ResetIsFollowedByOneMillisecond) {
+    bench.SetCallCost(0); // the times below are the command's own waits
     profile.bug_reset = true;
 
     RxTest(Context(), {});

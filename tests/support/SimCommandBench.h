@@ -123,6 +123,10 @@ inline profiles::PIN_OUTPUT_S TestPin(int i, const std::string &name) {
 
 struct SimCommandBench {
     SimCommandBench() {
+        // A command that polls (a start-slot wait) moves the clock on, so a wrong constant
+        // fails its test at the timeout instead of hanging it. A test of a command's own
+        // waits turns the cost off.
+        bench.SetCallCost(1);
         profile.power_levels.cnt = 11;
         profile.rf_modes.cnt = 4;
         profile.wake_up_io_cnt = 16;

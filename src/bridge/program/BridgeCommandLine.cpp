@@ -1,7 +1,7 @@
 #include "bridge/program/BridgeCommandLine.h"
 
-#include "cli/ArgReader.h"
-#include "cli/UsageError.h"
+#include "commandline/ArgReader.h"
+#include "commandline/UsageError.h"
 #include "platform/IntegerText.h"
 
 #include <algorithm>
@@ -27,40 +27,40 @@ constexpr std::array<DrillOption, 3> kDrillOptions = {{
 int32_t Integer(std::string_view option, const std::string &value) {
     const std::optional<int32_t> number = platform::TryStrToInt(value);
     if (!number)
-        throw cli::UsageError(std::string(kProgram) + ": " + std::string(option) + ": '" + value +
-                              "' is not an integer");
+        throw commandline::UsageError(std::string(kProgram) + ": " + std::string(option) + ": '" +
+                                      value + "' is not an integer");
     return *number;
 }
 
-std::optional<FailureDrill> ReadDrill(cli::ArgReader &args) {
+std::optional<FailureDrill> ReadDrill(commandline::ArgReader &args) {
     std::optional<FailureDrill> drill;
     for (const DrillOption &option : kDrillOptions) {
         const std::optional<std::string> value = args.Option(option.name);
         if (!value)
             continue;
         if (drill)
-            throw cli::UsageError(std::string(kProgram) + ": one failure drill at a time");
+            throw commandline::UsageError(std::string(kProgram) + ": one failure drill at a time");
         const int32_t calls = Integer(option.name, *value);
         if (calls < 0)
-            throw cli::UsageError(std::string(kProgram) + ": " + std::string(option.name) +
-                                  " needs a count of calls, 0 or more");
+            throw commandline::UsageError(std::string(kProgram) + ": " + std::string(option.name) +
+                                          " needs a count of calls, 0 or more");
         drill = FailureDrill{option.kind, static_cast<uint32_t>(calls)};
     }
     return drill;
 }
 
-station::SimFault ParseFault(const std::string &text) {
+sim::SimFault ParseFault(const std::string &text) {
     try {
-        return station::ParseSimFault(text);
-    } catch (const station::SimFaultError &error) {
-        throw cli::UsageError(std::string(kProgram) + ": " + error.what());
+        return sim::ParseSimFault(text);
+    } catch (const sim::SimFaultError &error) {
+        throw commandline::UsageError(std::string(kProgram) + ": " + error.what());
     }
 }
 
 } // namespace
 
 BridgeCommandLine ParseBridgeCommandLine(const std::vector<std::string> &args) {
-    cli::ArgReader reader(std::string(kProgram), args);
+    commandline::ArgReader reader(std::string(kProgram), args);
     BridgeCommandLine line;
     // The reader takes a word with one dash for a value, so "-h" is looked for as it stands.
     line.help = reader.Flag("--help") || std::find(args.begin(), args.end(), "-h") != args.end();
@@ -80,7 +80,7 @@ BridgeCommandLine ParseBridgeCommandLine(const std::vector<std::string> &args) {
     if (family)
         line.chipFamily = Integer("--chip-family", *family);
     if (!line.simulated && (family || !line.faults.empty() || line.clientClock || line.trace))
-        throw cli::UsageError(
+        throw commandline::UsageError(
             std::string(kProgram) +
             ": --chip-family, --sim, --client-clock and --trace need --simulated");
     return line;

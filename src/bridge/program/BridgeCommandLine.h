@@ -2,7 +2,7 @@
 // kestran-bridge's command line: what to serve (an adapter library file, or the simulated
 // bench and its set-up), and a failure on purpose for tests of the client.
 
-#include "station/SimFaults.h"
+#include "sim/SimFaults.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,13 +30,13 @@ struct BridgeCommandLine {
     // The simulated bench: its boards' chip family (swire_laddr), faults as kestran-cli's
     // --sim names them, time kept by the client, every call traced on standard error.
     int32_t chipFamily = 0;
-    std::vector<station::SimFault> faults;
+    std::vector<sim::SimFault> faults;
     bool clientClock = false;
     bool trace = false;
     std::optional<FailureDrill> drill;
 };
 
-// `args` without the program's name. Throws cli::UsageError.
+// `args` without the program's name. Throws commandline::UsageError.
 BridgeCommandLine ParseBridgeCommandLine(const std::vector<std::string> &args);
 
 std::string_view BridgeUsage();

@@ -1,13 +1,13 @@
 #include "bridge/program/Service.h"
 
 #include "bridge/Server.h"
-#include "cli/TraceFormat.h"
-#include "station/Backend.h"
+#include "sim/SimFaults.h"
+#include "sim/StandardBench.h"
+#include "sim/TraceFormat.h"
 
 #ifdef KESTRAN_ADAPTER_LIBRARY
 #include "link/dll/DllAdapterLibrary.h"
 #endif
-#include "station/SimFaults.h"
 
 #include <iostream>
 #include <memory>
@@ -24,15 +24,18 @@ int ExitStatus(SessionEnd end) {
 
 int ServeSimulatedBench(Transport &transport, const BridgeCommandLine &line) {
     // The bench kestran-cli and the window would have in-process, with boards of the chip.
-    const station::Backend backend =
-        station::ChooseBackend({.useLibrary = false, .simulatedTime = line.clientClock});
-    sim::SimulatedBench &bench = *backend.Simulated();
+    std::unique_ptr<platform::Clock> clock;
+    if (line.clientClock)
+        clock = std::make_unique<platform::ManualClock>();
+    else
+        clock = std::make_unique<platform::RealClock>();
+    const std::unique_ptr<sim::SimulatedBench> simulated = sim::MakeStandardBench(*clock, 0);
+    sim::SimulatedBench &bench = *simulated;
     bench.SetChipUnderTest(line.chipFamily);
-    station::ApplySimFaults(bench, line.chipFamily, line.faults);
+    sim::ApplySimFaults(bench, line.chipFamily, line.faults);
     if (line.trace)
-        bench.SetObserver([](const sim::Call &call) { std::cerr << cli::TraceLine(call) << '\n'; });
-    return ExitStatus(
-        Serve(transport, {bench, "simulated bench", backend.Clock(), line.clientClock}));
+        bench.SetObserver([](const sim::Call &call) { std::cerr << sim::TraceLine(call) << '\n'; });
+    return ExitStatus(Serve(transport, {bench, "simulated bench", *clock, line.clientClock}));
 }
 
 int ServeLibraryFile(Transport &transport, const BridgeCommandLine &line) {

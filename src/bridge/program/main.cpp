@@ -5,7 +5,7 @@
 #include "bridge/program/BridgeCommandLine.h"
 #include "bridge/program/DrillTransport.h"
 #include "bridge/program/Service.h"
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 
 #include <csignal>
 #include <iostream>
@@ -18,7 +18,7 @@ int main(int argc, char *argv[]) {
     BridgeCommandLine line;
     try {
         line = ParseBridgeCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const kestran::cli::UsageError &error) {
+    } catch (const kestran::commandline::UsageError &error) {
         std::cerr << error.what() << "\n\n" << BridgeUsage();
         return kExitUsage;
     }

@@ -1,10 +1,10 @@
-#include "station/SimFaults.h"
+#include "sim/SimFaults.h"
 
 #include "platform/IntegerText.h"
 #include "profiles/MailboxMap.h"
 #include "protocol/CommandBlock.h"
 #include "sim/Firmware.h"
-#include "station/Backend.h"
+#include "sim/StandardBench.h"
 
 #include <algorithm>
 #include <array>
@@ -13,11 +13,9 @@
 #include <limits>
 #include <optional>
 
-namespace kestran::station {
+namespace kestran::sim {
 
 namespace {
-
-using sim::SimulatedBench;
 
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
@@ -39,7 +37,7 @@ constexpr FaultChoice kLosses[] = {
 
 constexpr FaultChoice kShapes[] = {{"varies with channel and power", 1}, {"flat", 0}};
 
-static_assert(sim::kDefaultRssiDbm == -60, "the RSSI menu checks its -60 dBm choice");
+static_assert(kDefaultRssiDbm == -60, "the RSSI menu checks its -60 dBm choice");
 
 const std::array<SimFaultSpec, 16> kFaults = {{
     {"no-adapter", "", "no EVK attached", FaultValue::None, 0, 0,
@@ -70,20 +68,20 @@ const std::array<SimFaultSpec, 16> kFaults = {{
     {"busy-ms", "N", "the firmware takes N ms per command (default 2)", FaultValue::Integer, 0,
      kUint32Max,
      [](SimulatedBench &b, const FaultSetting &s) {
-         b.SetBusyMilliseconds(s.on ? Unsigned(s) : sim::Firmware::kDefaultBusyMilliseconds);
+         b.SetBusyMilliseconds(s.on ? Unsigned(s) : Firmware::kDefaultBusyMilliseconds);
      }},
     {"prev-command", "N", "the DUT's command slot holds N at the start", FaultValue::Integer, 0,
      255,
      [](SimulatedBench &b, const FaultSetting &s) {
          profiles::MailboxMap block;
          profiles::SelectMailboxFamily(block, s.dutVariant);
-         b.Poke(sim::Target::SwireDut, block.Address(profiles::Slot::Command),
+         b.Poke(Target::SwireDut, block.Address(profiles::Slot::Command),
                 static_cast<uint8_t>(s.number));
      }},
     {"rssi", "DBM", "the RSSI the DUT reports (default -60; the signal generator then off)",
      FaultValue::Integer, -128, 127,
      [](SimulatedBench &b, const FaultSetting &s) {
-         b.SetRssi(s.on ? static_cast<int8_t>(s.number) : sim::kDefaultRssiDbm);
+         b.SetRssi(s.on ? static_cast<int8_t>(s.number) : kDefaultRssiDbm);
          // What the generator's signal would read through the radio shape hides the DUT's own.
          if (s.on)
              b.SetSignalSource(std::nullopt);
@@ -91,7 +89,7 @@ const std::array<SimFaultSpec, 16> kFaults = {{
      MenuForm::Choices, kRssi, 2},
     {"rx-count", "N", "the RX count the DUT reports", FaultValue::Integer, kInt32Min, kInt32Max,
      [](SimulatedBench &b, const FaultSetting &s) {
-         b.SetRxCount(sim::Target::SwireDut, static_cast<int32_t>(s.number));
+         b.SetRxCount(Target::SwireDut, static_cast<int32_t>(s.number));
      }},
     {"erase-fail", "", "flash erase fails: the sector reads 00", FaultValue::None, 0, 0,
      [](SimulatedBench &b, const FaultSetting &s) { b.SetEraseFails(s.on); }, MenuForm::Switch},
@@ -197,7 +195,7 @@ std::string SimFaultHelp() {
     return text;
 }
 
-void ApplySimFaults(sim::SimulatedBench &bench, int32_t chipVariant,
+void ApplySimFaults(SimulatedBench &bench, int32_t chipVariant,
                     const std::vector<SimFault> &faults) {
     std::vector<SimFault> ordered = faults;
     std::stable_partition(ordered.begin(), ordered.end(),
@@ -211,4 +209,4 @@ void ApplySimFaults(sim::SimulatedBench &bench, int32_t chipVariant,
     }
 }
 
-} // namespace kestran::station
+} // namespace kestran::sim

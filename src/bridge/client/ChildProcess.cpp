@@ -1,6 +1,6 @@
-#include "link/bridge/ChildProcess.h"
+#include "bridge/client/ChildProcess.h"
 
-namespace kestran::link::bridge {
+namespace kestran::bridge {
 
 using kestran::bridge::CloseEnd;
 using kestran::bridge::OpenPipePair;
@@ -49,4 +49,4 @@ std::unique_ptr<kestran::bridge::Transport> ChildProcess::TakeTransport() {
     return std::move(transport_);
 }
 
-} // namespace kestran::link::bridge
+} // namespace kestran::bridge

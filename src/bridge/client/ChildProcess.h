@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace kestran::link::bridge {
+namespace kestran::bridge {
 
 struct ChildLaunch {
     std::filesystem::path executable;
@@ -69,4 +69,4 @@ private:
     std::unique_ptr<kestran::bridge::Transport> transport_;
 };
 
-} // namespace kestran::link::bridge
+} // namespace kestran::bridge

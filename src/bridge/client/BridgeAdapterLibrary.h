@@ -7,8 +7,8 @@
 
 #include "bridge/Protocol.h"
 #include "bridge/Transport.h"
+#include "bridge/client/ChildProcess.h"
 #include "link/AdapterLibrary.h"
-#include "link/bridge/ChildProcess.h"
 #include "platform/Clock.h"
 
 #include <cstdint>
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestran::link::bridge {
+namespace kestran::bridge {
 
 // No real adapter call comes near this (a USB transaction takes milliseconds, a flash
 // sector erase well under a second), so a bridge silent this long is hung.
@@ -53,14 +53,14 @@ struct BridgeStatus {
     bool operator==(const BridgeStatus &) const = default;
 };
 
-class BridgeAdapterLibrary final : public AdapterLibrary {
+class BridgeAdapterLibrary final : public link::AdapterLibrary {
 public:
     // Starts the bridge executable and greets it. Always returns an object: when the bridge
     // could not be reached, one whose Status() says why and whose calls find nothing.
     static std::unique_ptr<BridgeAdapterLibrary> Start(const BridgeLaunch &launch);
     // Greets a bridge at the other end of `transport`, served by `process` when there is
     // one (tests serve it from a thread).
-    BridgeAdapterLibrary(std::unique_ptr<kestran::bridge::Transport> transport,
+    BridgeAdapterLibrary(std::unique_ptr<Transport> transport,
                          std::unique_ptr<ChildProcess> process, const BridgeSettings &settings);
     // Closes the bridge's input; it ends, or is killed, and is reaped.
     ~BridgeAdapterLibrary() override;
@@ -70,25 +70,27 @@ public:
     BridgeStatus Status() const { return status_; }
     void SetStatusObserver(std::function<void(const BridgeStatus &)> observer);
 
-    Handle OpenAdapter(uint32_t index) override;
-    Handle OpenUsbTarget(uint32_t index) override;
+    link::Handle OpenAdapter(uint32_t index) override;
+    link::Handle OpenUsbTarget(uint32_t index) override;
     // Calls without a buffer, or moving more than kMaxTransfer bytes, never leave this
     // process: they do nothing and deliver nothing.
-    int32_t ReadMemory(Handle handle, uint32_t address, uint32_t length, uint8_t *buffer) override;
-    int32_t WriteMemory(Handle handle, uint32_t address, uint32_t length,
+    int32_t ReadMemory(link::Handle handle, uint32_t address, uint32_t length,
+                       uint8_t *buffer) override;
+    int32_t WriteMemory(link::Handle handle, uint32_t address, uint32_t length,
                         const uint8_t *buffer) override;
-    int32_t EraseFlashSector(Handle handle, uint32_t address) override;
-    int32_t ReadFlash(Handle handle, uint32_t address, uint8_t *buffer, uint32_t length) override;
-    int32_t WriteFlash(Handle handle, uint32_t address, const uint8_t *buffer,
+    int32_t EraseFlashSector(link::Handle handle, uint32_t address) override;
+    int32_t ReadFlash(link::Handle handle, uint32_t address, uint8_t *buffer,
+                      uint32_t length) override;
+    int32_t WriteFlash(link::Handle handle, uint32_t address, const uint8_t *buffer,
                        uint32_t length) override;
-    int32_t WriteRegister(Handle handle, uint32_t address, const uint8_t *buffer, uint32_t length,
-                          uint32_t space) override;
-    int32_t ReadRegister(Handle handle, uint32_t address, uint8_t *buffer, uint32_t length,
+    int32_t WriteRegister(link::Handle handle, uint32_t address, const uint8_t *buffer,
+                          uint32_t length, uint32_t space) override;
+    int32_t ReadRegister(link::Handle handle, uint32_t address, uint8_t *buffer, uint32_t length,
                          uint32_t space) override;
-    int32_t SwireCommand(Handle handle, uint32_t address, uint32_t count, uint32_t command,
+    int32_t SwireCommand(link::Handle handle, uint32_t address, uint32_t count, uint32_t command,
                          uint32_t reserved1, uint32_t reserved2) override;
     int32_t SetSwireMode(uint32_t mode) override;
-    int32_t PrepareRead(Handle handle) override;
+    int32_t PrepareRead(link::Handle handle) override;
 
 private:
     // An object that never reached a bridge.
@@ -96,13 +98,13 @@ private:
 
     void Greet();
     // One request and its reply; nothing once the bridge is lost (and it is lost then).
-    std::optional<kestran::bridge::CallReply> Exchange(kestran::bridge::Operation operation,
-                                                       std::initializer_list<uint32_t> arguments,
-                                                       std::vector<uint8_t> bytes = {});
-    int32_t Plain(kestran::bridge::Operation operation, std::initializer_list<uint32_t> arguments);
-    int32_t Read(kestran::bridge::Operation operation, std::initializer_list<uint32_t> arguments,
-                 uint8_t *buffer, uint32_t length);
-    int32_t Write(kestran::bridge::Operation operation, std::initializer_list<uint32_t> arguments,
+    std::optional<CallReply> Exchange(Operation operation,
+                                      std::initializer_list<uint32_t> arguments,
+                                      std::vector<uint8_t> bytes = {});
+    int32_t Plain(Operation operation, std::initializer_list<uint32_t> arguments);
+    int32_t Read(Operation operation, std::initializer_list<uint32_t> arguments, uint8_t *buffer,
+                 uint32_t length);
+    int32_t Write(Operation operation, std::initializer_list<uint32_t> arguments,
                   const uint8_t *buffer, uint32_t length);
     // A bridge on its way out (it closed its output, or said why it stops) is given a moment
     // to exit; a stuck one is killed at once.
@@ -111,15 +113,15 @@ private:
     // how the process ended when `why` is empty.
     void Lose(std::string_view what, std::string why, Parting parting);
     // Lose after a read or write that did not complete.
-    void LoseOn(std::string_view what, kestran::bridge::IoStatus status, uint32_t timeoutMs);
+    void LoseOn(std::string_view what, IoStatus status, uint32_t timeoutMs);
     void SetStatus(BridgeStatus status);
 
     BridgeSettings settings_;
     std::unique_ptr<ChildProcess> process_; // destroyed after the transport, which it outlives
-    std::unique_ptr<kestran::bridge::Transport> transport_;
+    std::unique_ptr<Transport> transport_;
     bool followsClock_ = false;
     BridgeStatus status_;
     std::function<void(const BridgeStatus &)> observer_;
 };
 
-} // namespace kestran::link::bridge
+} // namespace kestran::bridge

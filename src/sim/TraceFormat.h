@@ -7,8 +7,8 @@
 
 #include <string>
 
-namespace kestran::cli {
+namespace kestran::sim {
 
-std::string TraceLine(const sim::Call &call);
+std::string TraceLine(const Call &call);
 
-} // namespace kestran::cli
+} // namespace kestran::sim

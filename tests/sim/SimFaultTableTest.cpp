@@ -1,7 +1,7 @@
 // The table of simulated faults: the values each takes, the help it gives, and what it does
 // to the bench, switched on and back off as the window's Bench menu does.
 
-#include "station/SimFaults.h"
+#include "sim/SimFaults.h"
 
 #include "link/LinkCheck.h"
 
@@ -9,7 +9,7 @@
 
 #include <set>
 
-namespace kestran::station {
+namespace kestran::sim {
 namespace {
 
 TEST(SimFaultTable, ValuesAreCheckedWhenRead) {
@@ -73,4 +73,4 @@ TEST(SimFaultTable, MenuChoicesSwitchOnAndBackOff) {
 }
 
 } // namespace
-} // namespace kestran::station
+} // namespace kestran::sim

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestran::cli {
+namespace kestran::commandline {
 
 // The word that ends the options.
 inline constexpr std::string_view kEndOfOptions = "--";
@@ -42,4 +42,4 @@ private:
 size_t ChooseWord(std::string_view word, const std::vector<std::string_view> &choices,
                   std::string_view what);
 
-} // namespace kestran::cli
+} // namespace kestran::commandline

@@ -1,11 +1,11 @@
-#include "cli/ArgReader.h"
+#include "commandline/ArgReader.h"
 
-#include "cli/UsageError.h"
+#include "commandline/UsageError.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace kestran::cli {
+namespace kestran::commandline {
 
 namespace {
 
@@ -94,4 +94,4 @@ size_t ChooseWord(std::string_view word, const std::vector<std::string_view> &ch
                      ")");
 }
 
-} // namespace kestran::cli
+} // namespace kestran::commandline

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestran::station {
+namespace kestran::sim {
 
 // A fault or value that cannot be set as written.
 class SimFaultError : public std::runtime_error {
@@ -48,7 +48,7 @@ struct SimFaultSpec {
     FaultValue value;
     int64_t min = 0;
     int64_t max = 0;
-    void (*apply)(sim::SimulatedBench &bench, const FaultSetting &setting) = nullptr;
+    void (*apply)(SimulatedBench &bench, const FaultSetting &setting) = nullptr;
     MenuForm menu = MenuForm::Hidden;
     std::span<const FaultChoice> choices = {};
     int defaultChoice = -1; // the choice the working bench has; -1: none
@@ -71,7 +71,7 @@ std::string SimFaultHelp();
 // `faults` on a bench whose boards are of a chip with link variant `chipVariant`. A
 // variant fault goes first: the DUT's link variant places its block, which other faults
 // write into.
-void ApplySimFaults(sim::SimulatedBench &bench, int32_t chipVariant,
+void ApplySimFaults(SimulatedBench &bench, int32_t chipVariant,
                     const std::vector<SimFault> &faults);
 
-} // namespace kestran::station
+} // namespace kestran::sim

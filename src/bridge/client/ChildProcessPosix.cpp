@@ -1,6 +1,6 @@
 #ifndef _WIN32
 
-#include "link/bridge/ChildProcess.h"
+#include "bridge/client/ChildProcess.h"
 
 #include <cerrno>
 #include <chrono>
@@ -14,7 +14,7 @@
 
 extern char **environ;
 
-namespace kestran::link::bridge {
+namespace kestran::bridge {
 
 namespace {
 
@@ -119,6 +119,6 @@ std::string ChildProcess::Kill() {
     return *native_->ended;
 }
 
-} // namespace kestran::link::bridge
+} // namespace kestran::bridge
 
 #endif

@@ -1,13 +1,13 @@
 #ifdef _WIN32
 
-#include "link/bridge/ChildProcess.h"
+#include "bridge/client/ChildProcess.h"
 #include "platform/WindowsErrorText.h"
 
 #include <windows.h>
 
 #include <cstdio>
 
-namespace kestran::link::bridge {
+namespace kestran::bridge {
 
 namespace {
 
@@ -144,6 +144,6 @@ std::string ChildProcess::Kill() {
     return *native_->ended;
 }
 
-} // namespace kestran::link::bridge
+} // namespace kestran::bridge
 
 #endif

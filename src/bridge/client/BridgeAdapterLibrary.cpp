@@ -1,12 +1,10 @@
-#include "link/bridge/BridgeAdapterLibrary.h"
+#include "bridge/client/BridgeAdapterLibrary.h"
 
 #include "bridge/FrameIo.h"
 
 #include <algorithm>
 
-namespace kestran::link::bridge {
-
-using namespace kestran::bridge;
+namespace kestran::bridge {
 
 namespace {
 
@@ -179,51 +177,52 @@ int32_t BridgeAdapterLibrary::Write(Operation operation, std::initializer_list<u
     return reply ? static_cast<int32_t>(reply->result) : 0;
 }
 
-Handle BridgeAdapterLibrary::OpenAdapter(uint32_t index) {
+link::Handle BridgeAdapterLibrary::OpenAdapter(uint32_t index) {
     const std::optional<CallReply> reply = Exchange(Operation::OpenAdapter, {index});
     return reply ? reply->result : 0;
 }
 
-Handle BridgeAdapterLibrary::OpenUsbTarget(uint32_t index) {
+link::Handle BridgeAdapterLibrary::OpenUsbTarget(uint32_t index) {
     const std::optional<CallReply> reply = Exchange(Operation::OpenUsbTarget, {index});
     return reply ? reply->result : 0;
 }
 
-int32_t BridgeAdapterLibrary::ReadMemory(Handle handle, uint32_t address, uint32_t length,
+int32_t BridgeAdapterLibrary::ReadMemory(link::Handle handle, uint32_t address, uint32_t length,
                                          uint8_t *buffer) {
     return Read(Operation::ReadMemory, {handle, address, length}, buffer, length);
 }
 
-int32_t BridgeAdapterLibrary::WriteMemory(Handle handle, uint32_t address, uint32_t length,
+int32_t BridgeAdapterLibrary::WriteMemory(link::Handle handle, uint32_t address, uint32_t length,
                                           const uint8_t *buffer) {
     return Write(Operation::WriteMemory, {handle, address, length}, buffer, length);
 }
 
-int32_t BridgeAdapterLibrary::EraseFlashSector(Handle handle, uint32_t address) {
+int32_t BridgeAdapterLibrary::EraseFlashSector(link::Handle handle, uint32_t address) {
     return Plain(Operation::EraseFlashSector, {handle, address});
 }
 
-int32_t BridgeAdapterLibrary::ReadFlash(Handle handle, uint32_t address, uint8_t *buffer,
+int32_t BridgeAdapterLibrary::ReadFlash(link::Handle handle, uint32_t address, uint8_t *buffer,
                                         uint32_t length) {
     return Read(Operation::ReadFlash, {handle, address, length}, buffer, length);
 }
 
-int32_t BridgeAdapterLibrary::WriteFlash(Handle handle, uint32_t address, const uint8_t *buffer,
-                                         uint32_t length) {
+int32_t BridgeAdapterLibrary::WriteFlash(link::Handle handle, uint32_t address,
+                                         const uint8_t *buffer, uint32_t length) {
     return Write(Operation::WriteFlash, {handle, address, length}, buffer, length);
 }
 
-int32_t BridgeAdapterLibrary::WriteRegister(Handle handle, uint32_t address, const uint8_t *buffer,
-                                            uint32_t length, uint32_t space) {
+int32_t BridgeAdapterLibrary::WriteRegister(link::Handle handle, uint32_t address,
+                                            const uint8_t *buffer, uint32_t length,
+                                            uint32_t space) {
     return Write(Operation::WriteRegister, {handle, address, length, space}, buffer, length);
 }
 
-int32_t BridgeAdapterLibrary::ReadRegister(Handle handle, uint32_t address, uint8_t *buffer,
+int32_t BridgeAdapterLibrary::ReadRegister(link::Handle handle, uint32_t address, uint8_t *buffer,
                                            uint32_t length, uint32_t space) {
     return Read(Operation::ReadRegister, {handle, address, length, space}, buffer, length);
 }
 
-int32_t BridgeAdapterLibrary::SwireCommand(Handle handle, uint32_t address, uint32_t count,
+int32_t BridgeAdapterLibrary::SwireCommand(link::Handle handle, uint32_t address, uint32_t count,
                                            uint32_t command, uint32_t reserved1,
                                            uint32_t reserved2) {
     return Plain(Operation::SwireCommand, {handle, address, count, command, reserved1, reserved2});
@@ -233,8 +232,8 @@ int32_t BridgeAdapterLibrary::SetSwireMode(uint32_t mode) {
     return Plain(Operation::SetSwireMode, {mode});
 }
 
-int32_t BridgeAdapterLibrary::PrepareRead(Handle handle) {
+int32_t BridgeAdapterLibrary::PrepareRead(link::Handle handle) {
     return Plain(Operation::PrepareRead, {handle});
 }
 
-} // namespace kestran::link::bridge
+} // namespace kestran::bridge
