@@ -10,6 +10,7 @@
 #include <algorithm>
 
 namespace campaign = kestran::campaign;
+namespace per = kestran::per;
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr double kMinPerSpan = 0.05;
 constexpr double kChannelTickAnchor = 2400;
 constexpr double kChannelTickMhz = 10;
 
-QString SeriesName(const campaign::PerSetting &setting) {
+QString SeriesName(const per::PerSetting &setting) {
     QStringList parts;
     if (setting.power)
         parts << ToQString(setting.power->name);
@@ -75,7 +76,7 @@ void PerSweepChart::AddPoint(const campaign::PerPointResult &point) {
     }
 }
 
-QLineSeries &PerSweepChart::SeriesFor(const campaign::PerSetting &setting) {
+QLineSeries &PerSweepChart::SeriesFor(const per::PerSetting &setting) {
     const QString name = SeriesName(setting);
     if (QLineSeries *known = series_.value(name))
         return *known;

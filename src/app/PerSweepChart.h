@@ -22,7 +22,7 @@ public:
     QList<const QLineSeries *> Series() const;
 
 private:
-    QLineSeries &SeriesFor(const kestran::campaign::PerSetting &setting);
+    QLineSeries &SeriesFor(const kestran::per::PerSetting &setting);
     void FitPerAxis();
 
     QValueAxis *channelAxis_;

@@ -246,7 +246,7 @@ private:
         // A PER start that opened and probed both boards: the new run's beginning.
         std::optional<kestran::campaign::CampaignInfo> started;
         // The cycle that settled, under the setting the boards had.
-        std::optional<std::pair<kestran::campaign::PerSetting, kestran::campaign::CycleRow>> cycle;
+        std::optional<std::pair<kestran::per::PerSetting, kestran::campaign::CycleRow>> cycle;
         kestran::campaign::PerSummary summary;
     };
     void RunPerStep(PerStep step);
@@ -282,7 +282,7 @@ private:
     std::unique_ptr<kestran::campaign::CycleRecorder> perRecorder_;
     // The window's copy, for saving: the run's beginning and its cycles.
     kestran::campaign::CampaignInfo perInfo_;
-    std::vector<std::pair<kestran::campaign::PerSetting, kestran::campaign::CycleRow>> perCycles_;
+    std::vector<std::pair<kestran::per::PerSetting, kestran::campaign::CycleRow>> perCycles_;
     std::atomic<bool> perSweepStop_{false};
     // Outlives the bench thread: the adapter's name watcher hands notes to it only while
     // this stands.

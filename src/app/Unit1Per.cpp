@@ -119,7 +119,7 @@ TForm1::PerStepReport TForm1::RunPerStepOnBench(PerStep step, const CommandConte
     case PerStep::MeterTick:
         perRun.MeterTick(context, separator);
         if (perRun.LastTickSettled() && perRecorder_)
-            report.cycle.emplace(station_.PerBoardsSetting(),
+            report.cycle.emplace(perRun.BoardsSetting(),
                                  perRecorder_->Settled(perRun.LastRxCount()));
         break;
     }
@@ -162,26 +162,20 @@ CsvTable TForm1::PerCycleTable() const {
 void TForm1::Button11Click() {
     RunCommand(*Button11, *memo3Bench_,
                [this, channel = ToStdString(Edit4->text())](const CommandContext &c) {
-                   if (per::SetPerChannel(c, station_.Per().Boards(), channel).Ok())
-                       station_.PerSettingApplied(
-                           {.channelMhz = kestran::platform::StrToInt(channel)});
+                   station_.Per().SetChannel(c, channel);
                });
 }
 
 void TForm1::Button12Click() {
     RunCommand(*Button12, *memo3Bench_,
-               [this, index = ComboBox9->currentIndex(),
-                name = ToStdString(ComboBox9->currentText())](const CommandContext &c) {
-                   if (per::SetPerPower(c, station_.Per().Boards(), index, name).Ok())
-                       station_.PerSettingApplied({.power = campaign::ListItem{index, name}});
-               });
+               [this, power = per::ListItem{ComboBox9->currentIndex(),
+                                            ToStdString(ComboBox9->currentText())}](
+                   const CommandContext &c) { station_.Per().SetPower(c, power); });
 }
 
 void TForm1::Button13Click() {
     RunCommand(*Button13, *memo3Bench_,
-               [this, index = ComboBox10->currentIndex(),
-                name = ToStdString(ComboBox10->currentText())](const CommandContext &c) {
-                   if (per::SetPerRfMode(c, station_.Per().Boards(), index, name).Ok())
-                       station_.PerSettingApplied({.mode = campaign::ListItem{index, name}});
-               });
+               [this, mode = per::ListItem{ComboBox10->currentIndex(),
+                                           ToStdString(ComboBox10->currentText())}](
+                   const CommandContext &c) { station_.Per().SetRfMode(c, mode); });
 }

@@ -15,18 +15,19 @@
 #include <string_view>
 
 namespace campaign = kestran::campaign;
+namespace per = kestran::per;
 
 namespace {
 
 // The items of `list` that `text` names, comma-separated; none for an empty text.
-std::vector<campaign::ListItem> NamedItems(const QComboBox &list, const QString &text,
-                                           std::string_view what) {
+std::vector<per::ListItem> NamedItems(const QComboBox &list, const QString &text,
+                                      std::string_view what) {
     if (text.trimmed().isEmpty())
         return {};
     std::vector<std::string> names;
     for (int i = 0; i < list.count(); ++i)
         names.push_back(ToStdString(list.itemText(i)));
-    std::vector<campaign::ListItem> items;
+    std::vector<per::ListItem> items;
     for (const std::string &name : campaign::SplitNames(ToStdString(text)))
         items.push_back({kestran::station::RequireItem(names, name, what), name});
     return items;
@@ -74,12 +75,7 @@ void TForm1::StartPerSweep() {
             progress.pointDone = [this](const campaign::PerPointResult &done) {
                 bench_.Hand([this, done] { perSweep->PointDone(done); });
             };
-            campaign::PerPlan planned = plan;
-            planned.boardsHad = station_.PerBoardsSetting();
-            const auto result = campaign::RunPerCampaign(rig, station_.Per(), planned, progress);
-            // The boards keep the last point's setting for the page's runs after it.
-            if (!result.points.empty())
-                station_.PerBoardsSetting() = result.points.back().setting;
+            const auto result = campaign::RunPerCampaign(rig, station_.Per(), plan, progress);
             bench_.Hand([this, result] { perSweep->Ended(result); });
         },
         QStringLiteral("PER sweep"));

@@ -32,7 +32,7 @@ public:
         return *this;
     }
     Row &Add(int64_t value) { return Add(std::to_string(value)); }
-    Row &Setting(const PerSetting &setting) {
+    Row &Setting(const per::PerSetting &setting) {
         Add(setting.channelMhz ? std::to_string(*setting.channelMhz) : "");
         Add(setting.power ? Field(setting.power->name) : "");
         return Add(setting.mode ? Field(setting.mode->name) : "");
@@ -48,7 +48,8 @@ private:
 
 } // namespace
 
-std::string PerCycleRow(const CampaignInfo &info, const PerSetting &setting, const CycleRow &row) {
+std::string PerCycleRow(const CampaignInfo &info, const per::PerSetting &setting,
+                        const CycleRow &row) {
     return Row(row.time, row.elapsedMs, info)
         .Setting(setting)
         .Add(row.cycle)

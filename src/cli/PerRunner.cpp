@@ -71,7 +71,7 @@ link::Outcome RunPer(Session &session, const PerRequest &request) {
     record.Context().cyclesPerPoint = request.plan.cyclesPerPoint;
     record.Context().maxPer = request.maxPer;
     campaign::PerProgress progress;
-    progress.cycleDone = [&](const campaign::PerSetting &setting, const campaign::CycleRow &row) {
+    progress.cycleDone = [&](const per::PerSetting &setting, const campaign::CycleRow &row) {
         if (run)
             csv.WriteLine(campaign::PerCycleRow(rows, setting, row));
         record.Cycle(row);
@@ -82,13 +82,9 @@ link::Outcome RunPer(Session &session, const PerRequest &request) {
             csv.WriteLine(campaign::PerPointRow(rows, point));
         record.PerPoint(point);
     };
-    campaign::PerPlan plan = request.plan;
-    plan.boardsHad = session.Station().PerBoardsSetting();
     campaign::PerCampaignResult result =
-        campaign::RunPerCampaign(rig, session.Per(), plan, progress);
+        campaign::RunPerCampaign(rig, session.Per(), request.plan, progress);
     result.info.adapter = session.AdapterText();
-    if (!result.points.empty())
-        session.Station().PerBoardsSetting() = result.points.back().setting;
     csv.Close();
 
     AddResultToLog(session, request, result);

@@ -75,7 +75,7 @@ void BeginRecord(Session &session, const std::vector<std::string> &words, const 
                     .profile = profile,
                     .profileSha256 = hash,
                     .boards = BoardsOf(name, argument),
-                    .perBoards = session.Station().PerBoardsSetting()});
+                    .perBoards = session.Per().BoardsSetting()});
 }
 
 void EndRecord(Session &session, const StepEnding &ending) {

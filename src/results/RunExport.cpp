@@ -83,7 +83,7 @@ struct TestCase {
     bool skipped = false;
 };
 
-std::string SettingName(const campaign::PerSetting &setting) {
+std::string SettingName(const per::PerSetting &setting) {
     std::string name = setting.channelMhz ? std::to_string(*setting.channelMhz) + " MHz" : "-";
     name += " " + (setting.power ? setting.power->name : std::string("-"));
     return name + " " + (setting.mode ? setting.mode->name : std::string("-"));

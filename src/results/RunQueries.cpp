@@ -13,16 +13,15 @@ campaign::WallTime TimeAt(const SqliteStatement &row, int column) {
     return ParseIsoTime(row.Text(column)).value_or(campaign::WallTime{});
 }
 
-std::optional<campaign::ListItem> ItemAt(const SqliteStatement &row, int name, int index) {
+std::optional<per::ListItem> ItemAt(const SqliteStatement &row, int name, int index) {
     if (row.IsNull(name))
         return std::nullopt;
-    return campaign::ListItem{static_cast<int>(row.OptionalInt(index).value_or(-1)),
-                              row.Text(name)};
+    return per::ListItem{static_cast<int>(row.OptionalInt(index).value_or(-1)), row.Text(name)};
 }
 
 // channel_mhz, power, power_index, mode, mode_index from `first` on.
-campaign::PerSetting SettingAt(const SqliteStatement &row, int first) {
-    campaign::PerSetting setting;
+per::PerSetting SettingAt(const SqliteStatement &row, int first) {
+    per::PerSetting setting;
     if (const std::optional<int64_t> channel = row.OptionalInt(first))
         setting.channelMhz = static_cast<int32_t>(*channel);
     setting.power = ItemAt(row, first + 1, first + 2);

@@ -26,8 +26,8 @@ struct RunContext {
     bool simulated = true;
     std::string profile = {};                      // the chip profile's file name
     std::optional<std::string> profileSha256 = {}; // of its content; none without a profile
-    std::string boards = {};             // what the run reaches: "dut", "tx", "rx" or "tx,rx"
-    campaign::PerSetting perBoards = {}; // the PER boards' known setting when it began
+    std::string boards = {};        // what the run reaches: "dut", "tx", "rx" or "tx,rx"
+    per::PerSetting perBoards = {}; // the PER boards' known setting when it began
     // The plan's figures, where the command has them.
     std::optional<uint32_t> cyclesPerPoint = std::nullopt;
     std::optional<double> maxPer = std::nullopt;

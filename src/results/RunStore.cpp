@@ -11,12 +11,12 @@ namespace kestran::results {
 
 namespace {
 
-void BindSetting(SqliteStatement &statement, int first, const campaign::PerSetting &setting) {
+void BindSetting(SqliteStatement &statement, int first, const per::PerSetting &setting) {
     statement.Bind(first, setting.channelMhz);
-    const auto name = [](const std::optional<campaign::ListItem> &item) {
+    const auto name = [](const std::optional<per::ListItem> &item) {
         return item ? std::optional(item->name) : std::nullopt;
     };
-    const auto index = [](const std::optional<campaign::ListItem> &item) {
+    const auto index = [](const std::optional<per::ListItem> &item) {
         return item ? std::optional<int64_t>(item->index) : std::nullopt;
     };
     statement.Bind(first + 1, name(setting.power)).Bind(first + 2, index(setting.power));

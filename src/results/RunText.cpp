@@ -20,13 +20,13 @@ std::string PerOrNone(const std::optional<double> &per) {
     return per ? campaign::PerText(*per, '.') : "-";
 }
 
-std::string SettingText(const campaign::PerSetting &setting) {
+std::string SettingText(const per::PerSetting &setting) {
     return (setting.channelMhz ? std::to_string(*setting.channelMhz) : std::string("-")) + "  " +
            (setting.power ? setting.power->name : std::string("-")) + "  " +
            (setting.mode ? setting.mode->name : std::string("-"));
 }
 
-Cells SettingCells(const campaign::PerSetting &setting) {
+Cells SettingCells(const per::PerSetting &setting) {
     return {setting.channelMhz ? std::to_string(*setting.channelMhz) : "-",
             setting.power ? setting.power->name : "-", setting.mode ? setting.mode->name : "-"};
 }
@@ -129,7 +129,7 @@ std::vector<std::string> CompareLines(const StoredRun &first, const StoredRun &s
     std::vector<Point> unmatched;
     for (const campaign::PerPointResult &point : second.perPoints)
         unmatched.push_back(&point);
-    const auto take = [&](const campaign::PerSetting &setting) -> Point {
+    const auto take = [&](const per::PerSetting &setting) -> Point {
         const auto match = std::find_if(unmatched.begin(), unmatched.end(),
                                         [&](Point point) { return point->setting == setting; });
         if (match == unmatched.end())
@@ -138,7 +138,7 @@ std::vector<std::string> CompareLines(const StoredRun &first, const StoredRun &s
         unmatched.erase(match);
         return point;
     };
-    const auto row = [&](const campaign::PerSetting &setting, Point x, Point y) {
+    const auto row = [&](const per::PerSetting &setting, Point x, Point y) {
         const std::optional<double> perX = x ? OverallPer(*x) : std::nullopt;
         const std::optional<double> perY = y ? OverallPer(*y) : std::nullopt;
         Cells cells = SettingCells(setting);

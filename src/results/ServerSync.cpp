@@ -149,7 +149,7 @@ void InsertRows(PgConnection &server, const std::string &sql, const Columns &col
         server.Execute(sql, columns.Parameters(run));
 }
 
-Text NameOf(const std::optional<campaign::ListItem> &item) {
+Text NameOf(const std::optional<per::ListItem> &item) {
     return item ? std::optional(item->name) : std::nullopt;
 }
 

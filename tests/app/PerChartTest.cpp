@@ -28,6 +28,7 @@
 namespace {
 
 namespace campaign = kestran::campaign;
+namespace per = kestran::per;
 
 class PerChartPage : public FormFixture {
 protected:
@@ -270,7 +271,7 @@ TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
 
     std::string expected = std::string(campaign::kPerCycleHeader) + "\n";
     for (size_t i = 0; i < run.rows.size(); ++i) {
-        campaign::PerSetting setting;
+        per::PerSetting setting;
         if (i > 0)
             setting.channelMhz = 2440;
         expected += campaign::PerCycleRow(info, setting, run.rows[i]) + "\n";

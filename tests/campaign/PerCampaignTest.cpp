@@ -13,8 +13,8 @@ namespace {
 using testsupport::Block;
 using testsupport::Join;
 
-const ListItem kPower5{1, "5dbm"};
-const ListItem kMode1M{1, "BLE_1M"};
+const per::ListItem kPower5{1, "5dbm"};
+const per::ListItem kMode1M{1, "BLE_1M"};
 
 Lines StartBlocks() {
     return Join({Block("@ Tx USB Device OK  "), Block("@ Rx USB Device OK  "),
@@ -34,7 +34,7 @@ using PerCampaignTest = CampaignTest;
 
 TEST_F(PerCampaignTest, ARunOfTwoCyclesRecordsEachAndSumsThemUp) {
     bench.SetCallCost(0); // the times below are the command's own waits
-    const PerCampaignResult result = RunPerCampaign(MakeRig(), run, {{PerSetting{}}, 2});
+    const PerCampaignResult result = RunPerCampaign(MakeRig(), run, {{per::PerSetting{}}, 2});
 
     EXPECT_EQ(result.outcome, testsupport::kCarriedOut);
     EXPECT_EQ(result.info.started, TestStart());
@@ -78,7 +78,7 @@ TEST_F(PerCampaignTest, TheSettingGoesOutAsTheWindowsButtonsSendItBeforeTheFirst
     for (int cycle = 0; cycle < 2; ++cycle)
         testsupport::RunPerCycle(windowRun, window.clock, windowContext);
 
-    const PerSetting setting{.channelMhz = 2426, .power = kPower5, .mode = kMode1M};
+    const per::PerSetting setting{.channelMhz = 2426, .power = kPower5, .mode = kMode1M};
     const PerCampaignResult result = RunPerCampaign(MakeRig(), run, {{setting}, 2});
 
     EXPECT_EQ(result.outcome, testsupport::kCarriedOut);
@@ -96,7 +96,7 @@ TEST_F(PerCampaignTest, APowerThatResetsTheTxBoardComesBeforeTheChannel) {
     // The reset clears the TX board's block; a channel sent before it would be lost and the
     // boards would not hear each other.
     profile.bug_reset = true;
-    const PerSetting setting{.channelMhz = 2480, .power = kPower5};
+    const per::PerSetting setting{.channelMhz = 2480, .power = kPower5};
     const PerCampaignResult result = RunPerCampaign(MakeRig(), run, {{setting}, 1});
     ASSERT_EQ(result.points.at(0).cycles.size(), 1u);
     EXPECT_EQ(result.points[0].cycles[0].received, 1000);
@@ -115,7 +115,7 @@ TEST_F(PerCampaignTest, AStartThatFailsRunsNothingAndLeavesTheTimers) {
         run.Start(Context()); // a run already going: Timer1 on
         bench.SetUsbTargetAttached(c.detached, false);
         Restart();
-        const PerSetting setting{.channelMhz = 2426};
+        const per::PerSetting setting{.channelMhz = 2426};
         const PerCampaignResult result = RunPerCampaign(MakeRig(), run, {{setting}, 3});
         EXPECT_EQ(result.outcome, testsupport::Failed(c.failure));
         EXPECT_TRUE(result.points.empty());
@@ -138,7 +138,7 @@ TEST_F(PerCampaignTest, AnInterruptEndsTheRunWithItsCompleteCyclesAndStopsIt) {
         waits = 0;
         InterruptAtWait(c.interruptAt);
         const PerCampaignResult result =
-            RunPerCampaign(MakeRig(), fresh, {{PerSetting{}}, c.cycles});
+            RunPerCampaign(MakeRig(), fresh, {{per::PerSetting{}}, c.cycles});
         EXPECT_EQ(result.outcome, testsupport::Failed(link::Failure::Interrupted));
         ASSERT_EQ(result.points.size(), 1u);
         EXPECT_EQ(result.points[0].cycles.size(), c.complete);
@@ -148,7 +148,7 @@ TEST_F(PerCampaignTest, AnInterruptEndsTheRunWithItsCompleteCyclesAndStopsIt) {
 }
 
 TEST_F(PerCampaignTest, NoCyclesGiveAPointWithoutFiguresAndAnEmptyPlanRunsNothing) {
-    const PerCampaignResult none = RunPerCampaign(MakeRig(), run, {{PerSetting{}}, 0});
+    const PerCampaignResult none = RunPerCampaign(MakeRig(), run, {{per::PerSetting{}}, 0});
     EXPECT_EQ(none.outcome, testsupport::kCarriedOut);
     ASSERT_EQ(none.points.size(), 1u);
     EXPECT_FALSE(none.points[0].summary.per);
@@ -162,13 +162,13 @@ TEST_F(PerCampaignTest, NoCyclesGiveAPointWithoutFiguresAndAnEmptyPlanRunsNothin
 }
 
 TEST(SweepPointsTest, ModesOutermostChannelsInnermostAndEmptyListsLeaveTheSetting) {
-    const ListItem p0{0, "7dbm"}, p1{1, "5dbm"}, m0{0, "BLE_2M"};
-    EXPECT_EQ(
-        SweepPoints({2402, 2480}, {p0, p1}, {m0}),
-        (std::vector<PerSetting>{{2402, p0, m0}, {2480, p0, m0}, {2402, p1, m0}, {2480, p1, m0}}));
+    const per::ListItem p0{0, "7dbm"}, p1{1, "5dbm"}, m0{0, "BLE_2M"};
+    EXPECT_EQ(SweepPoints({2402, 2480}, {p0, p1}, {m0}),
+              (std::vector<per::PerSetting>{
+                  {2402, p0, m0}, {2480, p0, m0}, {2402, p1, m0}, {2480, p1, m0}}));
     EXPECT_EQ(SweepPoints({2402, 2426}, {}, {}),
-              (std::vector<PerSetting>{{2402, std::nullopt, std::nullopt},
-                                       {2426, std::nullopt, std::nullopt}}));
+              (std::vector<per::PerSetting>{{2402, std::nullopt, std::nullopt},
+                                            {2426, std::nullopt, std::nullopt}}));
     EXPECT_TRUE(SweepPoints({}, {p0}, {m0}).empty());
 }
 
@@ -176,13 +176,13 @@ TEST_F(PerCampaignTest, ASweepOnAShapedBenchShowsTheShape) {
     sim::RadioShape shape;
     shape.lossPerDb = 0.02;
     bench.SetRadioShape(shape);
-    const ListItem strong{0, "7dbm"}, weak{5, "-4.3dbm"};
+    const per::ListItem strong{0, "7dbm"}, weak{5, "-4.3dbm"};
     const PerPlan plan{SweepPoints({2402, 2441, 2480}, {strong, weak}, {}), 10};
-    std::vector<PerSetting> cyclesSeen;
-    std::vector<PerSetting> pointsSeen;
+    std::vector<per::PerSetting> cyclesSeen;
+    std::vector<per::PerSetting> pointsSeen;
     const PerCampaignResult result = RunPerCampaign(
         MakeRig(), run, plan,
-        {.cycleDone = [&](const PerSetting &s, const CycleRow &) { cyclesSeen.push_back(s); },
+        {.cycleDone = [&](const per::PerSetting &s, const CycleRow &) { cyclesSeen.push_back(s); },
          .pointDone = [&](const PerPointResult &p) { pointsSeen.push_back(p.setting); }});
 
     EXPECT_EQ(result.outcome, testsupport::kCarriedOut);
