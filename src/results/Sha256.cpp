@@ -94,6 +94,10 @@ std::string Sha256Hex(std::span<const uint8_t> data) {
 }
 
 std::optional<std::string> FileSha256(const std::filesystem::path &path) {
+    // A FIFO would wait for a writer and a device may never end: only a regular file's content.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;

@@ -11,7 +11,7 @@ namespace kestran::results {
 
 // The digest as 64 lowercase hex digits.
 std::string Sha256Hex(std::span<const uint8_t> data);
-// Of a file's content; none when it cannot be read.
+// Of a regular file's content; none for anything else, or when it cannot be read.
 std::optional<std::string> FileSha256(const std::filesystem::path &path);
 
 } // namespace kestran::results
