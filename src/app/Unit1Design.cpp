@@ -133,9 +133,9 @@ void TForm1::BuildDesign() {
     memo1Log_ = std::make_unique<MemoSink>(*Memo1);
     memo2Log_ = std::make_unique<MemoSink>(*Memo2);
     memo3Log_ = std::make_unique<MemoSink>(*Memo3);
-    memo1Bench_ = std::make_unique<BenchLogSink>(bench_, *memo1Log_);
-    memo2Bench_ = std::make_unique<BenchLogSink>(bench_, *memo2Log_);
-    memo3Bench_ = std::make_unique<BenchLogSink>(bench_, *memo3Log_);
+    memo1Bench_ = std::make_unique<BenchLogSink>(benchJobs_.Thread(), *memo1Log_);
+    memo2Bench_ = std::make_unique<BenchLogSink>(benchJobs_.Thread(), *memo2Log_);
+    memo3Bench_ = std::make_unique<BenchLogSink>(benchJobs_.Thread(), *memo3Log_);
 
     runStatus = new RunStatus(this);
 }

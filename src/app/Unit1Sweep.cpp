@@ -1,11 +1,11 @@
 // The PER sweep from the window: its window asks, the campaign core runs it on the bench
 // thread with the page's log, and what it hands back is charted.
 
+#include "app/PerSweepRun.h"
 #include "app/PerSweepWindow.h"
 #include "app/QtText.h"
 #include "app/Unit1.h"
 #include "campaign/Arguments.h"
-#include "campaign/Pacer.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -58,29 +58,9 @@ void TForm1::StartPerSweep() {
     // The sweep drives the boards itself: the page's run gives way.
     if (PerRunActive())
         Button10Click();
-    perSweepStop_ = false;
-    const kestran::link::CommandContext context = station_.Context(*memo3Bench_);
-    perSweep->Began({context.profile.file_name, wallClock_->Now(),
-                     std::string(kestran::station::WithoutAdapterLabel(station_.Adapter().Name()))},
-                    plan.points.size());
-    const char separator = LocaleDecimalSeparator();
-    RunOnBench(
-        [this, context, plan, separator] {
-            const kestran::station::Backend &backend = station_.Adapter();
-            campaign::TimerPacer pacer(backend.ManualClock(),
-                                       backend.ManualClock() ? nullptr : &backend.Clock(),
-                                       [this] { return perSweepStop_.load(); });
-            const campaign::Rig rig{context, pacer, *wallClock_, separator};
-            campaign::PerProgress progress;
-            progress.pointDone = [this](const campaign::PerPointResult &done) {
-                bench_.Hand([this, done] { perSweep->PointDone(done); });
-            };
-            const auto result = campaign::RunPerCampaign(rig, station_.Per(), plan, progress);
-            bench_.Hand([this, result] { perSweep->Ended(result); });
-        },
-        QStringLiteral("PER sweep"));
+    perSweepRun_->Start(plan);
 }
 
 void TForm1::StopPerSweep() {
-    perSweepStop_ = true;
+    perSweepRun_->Stop();
 }
