@@ -48,8 +48,9 @@ int ShownItemIndex(const QComboBox &list) {
 }
 
 TForm1::TForm1(const FormOptions &options, QWidget *parent)
-    : QMainWindow(parent), station_(options.station), showMessage_(options.showMessage),
-      chooseSaveFile_(options.chooseSaveFile),
+    : QMainWindow(parent), station_(options.station),
+      commandClock_(station_.Adapter().Clock(), [this] { return benchJobs_.StopRequested(); }),
+      showMessage_(options.showMessage), chooseSaveFile_(options.chooseSaveFile),
       ownWallClock_(options.wallClock ? nullptr
                                       : std::make_unique<kestran::campaign::SystemWallClock>()),
       wallClock_(options.wallClock ? options.wallClock : ownWallClock_.get()),

@@ -4,6 +4,7 @@
 #include "app/ChartSaving.h"
 #include "app/PerSweepChart.h"
 #include "app/PerSweepWindow.h"
+#include "app/RunStatus.h"
 #include "campaign/Arguments.h"
 #include "campaign/CsvTables.h"
 #include "campaign/Pacer.h"
@@ -12,12 +13,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,45 @@ TEST_F(PerSweep, StopFromTheSweepOrThePageEndsItAtItsNextWait) {
         EXPECT_EQ(sweep->status->text(), "Ended after 1 of 9 points: interrupted");
         EXPECT_TRUE(sweep->startButton->isEnabled());
     }
+}
+
+TEST_F(PerSweep, PerDuringASweepIsRefusedAndNoRunStartsAfterIt) {
+    bench.SetPerLossRate(0);
+    waitForBench = false;
+    gate.HoldNextSleepOf(campaign::TimerPacer::kSliceMs);
+    Sweep("2402:2410", 2);
+    gate.WaitUntilHeld();
+    window->Button9->click();
+    EXPECT_EQ(messages, QStringList{"A PER sweep is running: stop it before starting a PER run."});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->PerRunActive());
+    EXPECT_FALSE(window->Button9->isChecked());
+    EXPECT_EQ(window->runStatus->Text(), "PER sweep: Point 1 of 9");
+
+    sweep->stopButton->click();
+    gate.Release();
+    window->WaitForBench();
+    waitForBench = true;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->PerRunActive());
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_EQ(MemoLines(*window->Memo3).count("@ Start PER Test "), 1); // the sweep's own
+    EXPECT_EQ(window->runStatus->Text(), "");
+}
+
+TEST_F(PerSweep, TheStatusBarsStopEndsASweepNotYetBegun) {
+    waitForBench = false;
+    gate.HoldNextSleepOf(10); // SWB SP's link check, which the sweep waits behind
+    window->Button3->click();
+    gate.WaitUntilHeld();
+    Sweep("2402:2410", 2);
+    window->runStatus->StopButton().click();
+    gate.Release();
+    window->WaitForBench();
+    waitForBench = true;
+    EXPECT_FALSE(sweep->Running());
+    EXPECT_EQ(sweep->status->text(), "Ended after 0 of 9 points: interrupted");
+    EXPECT_FALSE(MemoLines(*window->Memo3).contains("@ Start PER Test "));
 }
 
 TEST_F(PerSweep, ClosingTheWindowEndsTheSweepAtItsNextWait) {

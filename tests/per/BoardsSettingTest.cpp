@@ -25,7 +25,8 @@ TEST_F(BoardsSettingTest, EachCommandThatReachesTheBoardsIsKept) {
         bool resetBeforePower;
         PerSetting expected;
     } cases[] = {
-        {"power keeps what came before", false,
+        {"power keeps what came before",
+         false,
          {.channelMhz = 2480, .power = k5dbm, .mode = kBle1M}},
         {"the reset before the power clears the rest", true, {.power = k5dbm, .mode = kBle1M}},
     };
