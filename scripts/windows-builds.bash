@@ -32,17 +32,17 @@ build_targets() {
         { tail -50 "$windows_builds/$name.build.log"; return 1; }
 }
 
-# configure_window_build: the window for 64-bit Windows in $windows_builds/window, on Qt for
-# Windows (scripts/qt-windows builds it when it is not in its cache yet) through Qt's own
-# toolchain file, which loads ours. A build made on another Qt is made afresh.
+# configure_window_build: the 64-bit Windows build in $windows_builds/mingw64, with the window,
+# on Qt for Windows (scripts/qt-windows builds it when it is not in its cache yet) through
+# Qt's own toolchain file, which loads ours. A build made on another Qt is made afresh.
 configure_window_build() {
     local qt
     qt="$("$source_dir/scripts/qt-windows")"
     if ! grep -qxF "KESTRAN_QCUSTOMPLOT_SOURCE:PATH=$qt/qcustomplot" \
-        "$windows_builds/window/CMakeCache.txt" 2>/dev/null; then
-        rm -rf "$windows_builds/window"
+        "$windows_builds/mingw64/CMakeCache.txt" 2>/dev/null; then
+        rm -rf "$windows_builds/mingw64"
     fi
-    configure_build window "$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    configure_build mingw64 "$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source_dir/cmake/mingw-x86_64.cmake" \
         -DKESTRAN_BUILD_APP=ON -DKESTRAN_BUILD_TESTS=OFF -DKESTRAN_QCUSTOMPLOT_SOURCE="$qt/qcustomplot"
 }
