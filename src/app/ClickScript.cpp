@@ -58,7 +58,7 @@ private:
             const qsizetype cycles = name.toInt();
             waitingFor_ = [this, cycles] { return form_.perChart->PerPoints().size() >= cycles; };
         } else if (verb == QLatin1String("report")) {
-            Report(name);
+            Report(step.section(QLatin1Char(' '), 1));
         } else if (verb == QLatin1String("quit")) {
             End(0);
         } else {
