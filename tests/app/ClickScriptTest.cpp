@@ -16,9 +16,7 @@ namespace {
 class ClickScriptTest : public FormFixture {
 protected:
     void SetUp() override {
-        ChipIni chip;
-        chip.perPage = true;
-        WriteProfile("per.ini", chip);
+        WriteProfile("chip.ini", ChipIni{});
         window = &Open();
     }
     // Runs `steps` until the script ends the event loop; its status.
