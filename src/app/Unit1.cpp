@@ -8,6 +8,7 @@
 #include "app/QtText.h"
 #include "app/RunStatus.h"
 #include "link/SwbSp.h"
+#include "profiles/ProgramProfiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,9 +93,12 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     });
     const QString baseFolder =
         options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.baseFolder;
-    StartUp(baseFolder, options.profileFolder.isEmpty()
-                            ? QDir(baseFolder).filePath(QStringLiteral("config"))
-                            : options.profileFolder);
+    StartUp(
+        baseFolder,
+        options.profileFolder.isEmpty()
+            ? QString::fromStdU16String(
+                  kestran::profiles::ProgramProfileFolder(baseFolder.toStdU16String()).u16string())
+            : options.profileFolder);
 }
 
 TForm1::~TForm1() {

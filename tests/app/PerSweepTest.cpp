@@ -17,13 +17,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -71,11 +71,11 @@ protected:
     qsizetype logged = 0;
 };
 
-const QLineSeries *SeriesNamed(const PerSweepChart &chart, const QString &name) {
-    for (const QLineSeries *series : chart.Series())
-        if (series->name() == name)
-            return series;
-    return nullptr;
+std::optional<PerSweepChart::Line> LineNamed(const PerSweepChart &chart, const QString &name) {
+    for (const PerSweepChart::Line &line : chart.Lines())
+        if (line.name == name)
+            return line;
+    return std::nullopt;
 }
 
 TEST_F(PerSweep, EachPointsFiguresComeFromItsLoggedCyclesAndAreChartedAndSaved) {
@@ -108,12 +108,11 @@ TEST_F(PerSweep, EachPointsFiguresComeFromItsLoggedCyclesAndAreChartedAndSaved) 
         const double per = (2000.0 - received) / 2000.0;
         EXPECT_DOUBLE_EQ(row[9].toDouble(), per);
 
-        const QLineSeries *line =
-            SeriesNamed(*sweep->chart, QString::fromStdString(settings[i].power->name));
-        ASSERT_NE(line, nullptr);
-        EXPECT_TRUE(line->points().contains(QPointF(*settings[i].channelMhz, per)));
+        const auto line = LineNamed(*sweep->chart, QString::fromStdString(settings[i].power->name));
+        ASSERT_TRUE(line.has_value());
+        EXPECT_TRUE(line->points.contains(QPointF(*settings[i].channelMhz, per)));
     }
-    EXPECT_EQ(sweep->chart->Series().size(), 2);
+    EXPECT_EQ(sweep->chart->Lines().size(), 2);
 
     const QImage image(Save(kSavePngText, "sweep.png"));
     EXPECT_EQ(image.size(), sweep->chart->size());
@@ -125,8 +124,8 @@ TEST_F(PerSweep, ALineForEachPowerAndModeNamedAsTheListsShowThem) {
     Sweep("2440", 1, "0dbm", "BLE_2M,BLE_1M");
     EXPECT_EQ(sweep->status->text(), "Done: 2 points");
     QStringList names;
-    for (const QLineSeries *series : sweep->chart->Series())
-        names << series->name();
+    for (const PerSweepChart::Line &line : sweep->chart->Lines())
+        names << line.name;
     EXPECT_EQ(names, QStringList({"0dbm BLE_1M", "0dbm BLE_2M"}));
 }
 
