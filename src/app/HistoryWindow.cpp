@@ -73,7 +73,7 @@ HistoryWindow::HistoryWindow(std::filesystem::path database, const SaveHooks &sa
     cycleChart = new PerChart(this);
     summary = new PerSummaryPanel(this);
     sweepChart = new PerSweepChart(this);
-    for (QChartView *chart : std::initializer_list<QChartView *>{cycleChart, sweepChart}) {
+    for (QCustomPlot *chart : std::initializer_list<QCustomPlot *>{cycleChart, sweepChart}) {
         chart->setMinimumSize(480, 320);
         AddSaveActions(*chart, QStringLiteral("run"), saving, [this] { return ShownTable(); });
     }

@@ -65,15 +65,18 @@ void PerPageRun::Queue(Step step) {
     const int chip = station_.SelectedIndex();
     std::string profile = chip < 0 ? std::string() : station_.ChipNames().at(chip);
     ++stepsPending_;
-    bench_.Queue([this, step, run, context, separator, profile = std::move(profile)] {
-        // A "PER" click is a command and runs whatever came after it; a timer's step does
-        // not begin after a Stop.
-        if (step != Step::Start && run != run_)
-            return;
-        bench_.Hand([this, run, step, report = RunOnBench(step, context, separator, profile)] {
-            Done(run, step, report);
-        });
-    });
+    // A "PER" click is a command: the page's Stop after it lets it run, the status bar's
+    // drops it with the other clicks. A timer's step does not begin after a Stop.
+    const bool click = step == Step::Start;
+    bench_.Queue(
+        [this, step, run, context, separator, profile = std::move(profile)] {
+            if (step != Step::Start && run != run_)
+                return;
+            bench_.Hand([this, run, step, report = RunOnBench(step, context, separator, profile)] {
+                Done(run, step, report);
+            });
+        },
+        click ? QStringLiteral("PER") : QString(), click ? &log_ : nullptr);
     emit stateChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "app/QtText.h"
 #include "app/RunStatus.h"
 #include "link/SwbSp.h"
+#include "profiles/ProgramProfiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,8 +49,9 @@ int ShownItemIndex(const QComboBox &list) {
 }
 
 TForm1::TForm1(const FormOptions &options, QWidget *parent)
-    : QMainWindow(parent), station_(options.station), showMessage_(options.showMessage),
-      chooseSaveFile_(options.chooseSaveFile),
+    : QMainWindow(parent), station_(options.station),
+      commandClock_(station_.Adapter().Clock(), [this] { return benchJobs_.StopRequested(); }),
+      showMessage_(options.showMessage), chooseSaveFile_(options.chooseSaveFile),
       ownWallClock_(options.wallClock ? nullptr
                                       : std::make_unique<kestran::campaign::SystemWallClock>()),
       wallClock_(options.wallClock ? options.wallClock : ownWallClock_.get()),
@@ -91,9 +93,12 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     });
     const QString baseFolder =
         options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.baseFolder;
-    StartUp(baseFolder, options.profileFolder.isEmpty()
-                            ? QDir(baseFolder).filePath(QStringLiteral("config"))
-                            : options.profileFolder);
+    StartUp(
+        baseFolder,
+        options.profileFolder.isEmpty()
+            ? QString::fromStdU16String(
+                  kestran::profiles::ProgramProfileFolder(baseFolder.toStdU16String()).u16string())
+            : options.profileFolder);
 }
 
 TForm1::~TForm1() {

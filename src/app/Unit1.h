@@ -9,6 +9,7 @@
 #include "app/FormOptions.h"
 #include "app/MemoSink.h"
 #include "campaign/WallClock.h"
+#include "platform/StoppableClock.h"
 #include "station/Station.h"
 
 #include <QMainWindow>
@@ -60,8 +61,9 @@ public:
 
     // ---- The bench thread (Unit1Bench.cpp): every adapter call of the window runs there
     // (BenchJobs says how).
-    void RunOnBench(std::function<void()> work, QString what = {}) {
-        benchJobs_.Queue(std::move(work), std::move(what));
+    void RunOnBench(std::function<void()> work, QString what = {},
+                    kestran::log::LogSink *pageLog = nullptr) {
+        benchJobs_.Queue(std::move(work), std::move(what), pageLog);
     }
     bool BenchBusy() const { return benchJobs_.Busy(); }
     // For tests and benchmarks: the window itself never waits for the bench.
@@ -199,6 +201,10 @@ public slots:
     void Timer1Timer();
     void Timer2Timer();
 
+    // The status bar's Stop and Escape: the command under way ends at its next wait, the
+    // clicks queued behind it are dropped, and the PER run and sweep end (Unit1Bench.cpp).
+    void StopAll();
+
     // PER sweep (Unit1Sweep.cpp)
     void OpenPerSweep();
     void StartPerSweep();
@@ -232,6 +238,8 @@ private:
     void RefreshRunState();
 
     kestran::station::Station &station_;
+    // The page commands' clock: it ends a command at its next wait once StopAll stopped it.
+    kestran::platform::StoppableClock commandClock_;
     QLabel *profileCount_; // status bar: how many profiles the folder gave
     std::function<void(const QString &)> showMessage_;
     std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile_;

@@ -2,22 +2,29 @@
 // commands hand back comes in on the window's thread, and the status bar tells what runs.
 
 #include "app/PerPageRun.h"
+#include "app/PerSweepWindow.h"
 #include "app/RunStatus.h"
 #include "app/Unit1.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 
-#include <algorithm>
-#include <string>
-
 void TForm1::RunCommand(const QAbstractButton &button, BenchLogSink &log,
                         std::function<void(const kestran::link::CommandContext &)> command) {
-    RunOnBench(
-        [context = station_.Context(log), command = std::move(command)] { command(context); },
-        button.text());
+    const kestran::link::CommandContext now = station_.Context(log);
+    const kestran::link::CommandContext context{
+        {now.bench.adapter, commandClock_}, now.profile, now.mailbox, now.log};
+    RunOnBench([context, command = std::move(command)] { command(context); }, button.text(), &log);
+}
+
+void TForm1::StopAll() {
+    benchJobs_.StopAll();
+    StopPerSweep();
+    if (PerRunActive())
+        perPageRun_->Stop();
 }
 
 void TForm1::ShowRunState() {
@@ -29,14 +36,13 @@ void TForm1::ShowRunState() {
 
 void TForm1::RefreshRunState() {
     runStatePending_ = false;
-    const std::deque<QString> &jobs = benchJobs_.Names();
-    const QString running = jobs.empty() ? QString() : jobs.front();
-    const auto named = std::count_if(jobs.begin(), jobs.end(),
-                                     [](const QString &name) { return !name.isEmpty(); });
-    const int waiting = static_cast<int>(named) - (running.isEmpty() ? 0 : 1);
     const bool perRun = PerRunActive();
-    runStatus->Show(running, waiting,
-                    perRun ? std::optional<int>(perPageRun_->Cycle()) : std::nullopt);
+    RunStatus::State state{.running = benchJobs_.Running(), .waiting = benchJobs_.Waiting()};
+    if (perRun)
+        state.perCycle = perPageRun_->Cycle();
+    if (perSweep->Running())
+        state.sweep = perSweep->status->text();
+    runStatus->Show(state);
 
     // A click on "PER" turns its check over; the run state turns it back.
     Button9->setChecked(perRun);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -275,7 +276,10 @@ void TForm1::ConnectHandlers() {
     for (const auto &[button, handler] : clicks)
         connect(button, &QPushButton::clicked, this, handler);
     connect(perSweepButton, &QPushButton::clicked, this, &TForm1::OpenPerSweep);
-    connect(&runStatus->StopButton(), &QPushButton::clicked, this, &TForm1::Button10Click);
+    connect(&runStatus->StopButton(), &QPushButton::clicked, this, &TForm1::StopAll);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("StopAllShortcut"));
+    connect(escape, &QShortcut::activated, this, &TForm1::StopAll);
 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);

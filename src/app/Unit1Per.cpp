@@ -56,6 +56,12 @@ void TForm1::Button8Click() {
 }
 
 void TForm1::Button9Click() {
+    // The sweep drives the boards: a run beside it would interleave with its cycles.
+    if (perSweep->Running()) {
+        ShowRunState();
+        ShowMessage(QStringLiteral("A PER sweep is running: stop it before starting a PER run."));
+        return;
+    }
     perPageRun_->Start();
 }
 

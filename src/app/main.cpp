@@ -1,6 +1,7 @@
 // Entry point: the look, the adapter backend, the main window and its message loop.
 
 #include "app/BenchMenu.h"
+#include "app/ClickScript.h"
 #include "app/CommandLine.h"
 #include "app/HistoryMenu.h"
 #include "app/QtText.h"
@@ -58,6 +59,9 @@ int main(int argc, char *argv[]) {
                                  kestran::results::DefaultResultsFile()));
         ShowStartPage(form);
         form.show();
+        const QString clickScript = qEnvironmentVariable("KESTRAN_CLICK_SCRIPT");
+        if (!clickScript.isEmpty() && !RunClickScript(clickScript, form))
+            return kClickScriptFailed;
         return app.exec();
     } catch (const std::exception &error) {
         return ShowFatal(ToQString(error.what()));

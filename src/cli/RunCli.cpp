@@ -12,6 +12,7 @@
 #include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
 #include "results/Settings.h"
+#include "profiles/ProgramProfiles.h"
 
 #include <memory>
 #include <span>
@@ -151,7 +152,9 @@ SessionOptions SessionOptionsOf(const GlobalOptions &options, const CliEnvironme
     session.station = settings.station;
     session.operatorName = options.operatorName.value_or(settings.operatorName);
     session.executableFolder = environment.executableFolder;
-    session.configFolder = options.configFolder.value_or(environment.executableFolder / "config");
+    session.configFolder = options.configFolder
+                               ? *options.configFolder
+                               : profiles::ProgramProfileFolder(environment.executableFolder);
     session.chip = options.chip;
     session.faults = options.faults;
     session.trace = options.trace;

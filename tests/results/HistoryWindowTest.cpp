@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
-#include <QLineSeries>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -70,13 +69,13 @@ TEST_F(HistoryWindowTest, RedrawsAPastRunsChartWithItsSummary) {
     Record({"swb-sp"});
     ASSERT_TRUE(window_.ShowRun(1));
     QCoreApplication::processEvents(); // the chart draws at the event loop's next pass
-    EXPECT_EQ(window_.cycleChart->PerSeries().count(), 5);
+    EXPECT_EQ(window_.cycleChart->PerPoints().count(), 5);
     EXPECT_TRUE(window_.summary->Shown().contains("cycles: 5"))
         << window_.summary->Shown().join("|").toStdString();
     ASSERT_TRUE(window_.ShowRun(2));
-    const QList<const QLineSeries *> lines = window_.sweepChart->Series();
+    const QList<PerSweepChart::Line> lines = window_.sweepChart->Lines();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines.front()->count(), 3);
+    EXPECT_EQ(lines.front().points.size(), 3);
     EXPECT_FALSE(window_.ShowRun(3)); // a link check has no chart
     EXPECT_FALSE(window_.ShowRun(9));
 }
