@@ -1,0 +1,7 @@
+// A build without the database libraries keeps no runs: the window has no Results menu.
+
+#include "app/HistoryMenu.h"
+
+HistoryWindow *AddHistoryMenu(QMainWindow &, const std::filesystem::path &) {
+    return nullptr;
+}
