@@ -3,6 +3,7 @@
 #include "app/BenchMenu.h"
 #include "app/ClickScript.h"
 #include "app/CommandLine.h"
+#include "app/PageFit.h"
 #include "app/QtText.h"
 #include "app/SilverLook.h"
 #include "app/Unit1.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[]) {
         TForm1 form(FormOptions{station, {}, {}, commandLine.profileFolder});
         BenchMenu::AddTo(form, station, [&form](const QString &text) { form.ShowMessage(text); });
         ShowStartPage(form);
+        FitWindowToScreen(form);
         form.show();
         const QString clickScript = qEnvironmentVariable("KESTRAN_CLICK_SCRIPT");
         if (!clickScript.isEmpty() && !RunClickScript(clickScript, form))
