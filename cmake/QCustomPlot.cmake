@@ -9,6 +9,9 @@ if(KESTRAN_QCUSTOMPLOT_SOURCE)
     set_target_properties(kestran_qcustomplot PROPERTIES AUTOMOC ON)
     # Not ours to warn about: it is compiled as it comes.
     target_compile_options(kestran_qcustomplot PRIVATE -w)
+    # No PDF export: its QPrinter would pull in a print engine that asks for a DirectWrite
+    # font engine which Qt for Windows, built without Direct2D, leaves out.
+    target_compile_definitions(kestran_qcustomplot PRIVATE QT_NO_PRINTER)
     target_include_directories(kestran_qcustomplot SYSTEM PUBLIC ${KESTRAN_QCUSTOMPLOT_SOURCE})
     target_link_libraries(kestran_qcustomplot PUBLIC Qt6::Widgets Qt6::PrintSupport)
 else()

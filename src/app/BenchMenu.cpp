@@ -34,7 +34,7 @@ BenchMenu *BenchMenu::AddTo(QMainWindow &window, const station::Station &station
     auto *menu = new BenchMenu(station, *bench, std::move(show), &window);
     window.menuBar()->addMenu(menu);
     const QSize client = window.size();
-    window.setFixedSize(client.width(), client.height() + window.menuBar()->sizeHint().height());
+    window.resize(client.width(), client.height() + window.menuBar()->sizeHint().height());
     return menu;
 }
 

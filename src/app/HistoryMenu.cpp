@@ -27,8 +27,7 @@ HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &
     });
     if (!hadBar) {
         const QSize client = window.size();
-        window.setFixedSize(client.width(),
-                            client.height() + window.menuBar()->sizeHint().height());
+        window.resize(client.width(), client.height() + window.menuBar()->sizeHint().height());
     }
     return history;
 }

@@ -8,5 +8,6 @@
 class HistoryWindow;
 
 // Adds the menu to `window`'s menu bar, the window growing by the bar when it had none.
-// `database` is the station's results database (results::StationSettings).
+// `database` is the station's results database (results::StationSettings). A build that keeps
+// no results database adds nothing and returns null.
 HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &database);

@@ -53,6 +53,9 @@ QString Figure(double value) {
 PerChart::PerChart(QWidget *parent) : QCustomPlot(parent) {
     const QFont labels = PixelFont(font(), kLabelPixels);
     title_ = AddTitle(*this, QString(), PixelFont(font(), kTitlePixels, true));
+    plotLayout()->insertRow(1);
+    boards_ = new QCPTextElement(this, QString(), labels);
+    plotLayout()->addElement(1, 0, boards_);
     PutLegendBelow(*this, labels);
     plotLayout()->setMargins(QMargins(4, 4, 4, 4));
     Label(*xAxis, QStringLiteral("cycle"), labels);
@@ -87,6 +90,11 @@ void PerChart::AddCycle(int32_t received, double per) {
     perSum_ += per;
     perSpan_ = Widened(perSpan_, per);
     receivedSpan_ = Widened(receivedSpan_, received);
+    ScheduleUpdate();
+}
+
+void PerChart::ShowBoards(const QString &setting) {
+    boards_->setText(QStringLiteral("Boards: ") + setting);
     ScheduleUpdate();
 }
 

@@ -26,6 +26,9 @@ public:
     QList<QPointF> PerPoints() const { return LinePoints(*perLine_); }
     QList<QPointF> ReceivedPoints() const { return LinePoints(*receivedLine_); }
     QString Title() const { return title_->text(); }
+    // The line under the title: "Boards: 2480 MHz, -18dbm, BLE_2M" (per::SettingText).
+    void ShowBoards(const QString &setting);
+    QString Boards() const { return boards_->text(); }
     // The mean PER of the cycles since the last Clear; 0 before the first.
     double MeanPer() const;
 
@@ -39,6 +42,7 @@ private:
     static void SetRange(QCPAxis &axis, Range range, Range &shown);
 
     QCPTextElement *title_;
+    QCPTextElement *boards_;
     QCPGraph *perLine_;
     QCPGraph *receivedLine_;
     QSharedPointer<QCPAxisTickerFixed> cycleTicks_;

@@ -9,7 +9,6 @@ namespace campaign = kestran::campaign;
 
 namespace {
 
-constexpr int kPixels = 11;
 // Four rows of two figures: the longest labels and values fit half the chart's width.
 constexpr int kFiguresPerRow = 2;
 
@@ -17,19 +16,20 @@ constexpr int kFiguresPerRow = 2;
 
 PerSummaryPanel::PerSummaryPanel(QWidget *parent) : QFrame(parent) {
     setFrameShape(QFrame::StyledPanel);
-    QFont small = font();
-    small.setPixelSize(kPixels);
-    setFont(small);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(6, 3, 6, 3);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
+    boards_ = new QLabel(this);
+    boards_->setObjectName(QStringLiteral("PerBoards"));
+    boards_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(boards_, 0, 0, 1, 2 * kFiguresPerRow, Qt::AlignLeft);
     const auto fields = campaign::SummaryFields({}, std::nullopt, '.');
     for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
         auto *label = new QLabel(this);
         auto *value = new QLabel(this);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        const int row = i / kFiguresPerRow;
+        const int row = 1 + i / kFiguresPerRow;
         const int column = 2 * (i % kFiguresPerRow);
         grid->addWidget(label, row, column, Qt::AlignRight);
         grid->addWidget(value, row, column + 1, Qt::AlignLeft);
@@ -45,6 +45,14 @@ void PerSummaryPanel::Show(const campaign::PerSummary &summary, char decimalSepa
         labels_[i]->setText(ToQString(fields[i].label) + QLatin1Char(':'));
         values_[i]->setText(ToQString(fields[i].value));
     }
+}
+
+void PerSummaryPanel::ShowBoards(const QString &setting) {
+    boards_->setText(QStringLiteral("Boards: ") + setting);
+}
+
+QString PerSummaryPanel::Boards() const {
+    return boards_->text();
 }
 
 QStringList PerSummaryPanel::Shown() const {

@@ -2,6 +2,7 @@
 
 #include "app/BenchLogSink.h"
 #include "app/QtText.h"
+#include "campaign/CampaignLog.h"
 #include "campaign/Pacer.h"
 
 namespace campaign = kestran::campaign;
@@ -35,10 +36,15 @@ void PerSweepRun::Start(const campaign::PerPlan &plan) {
                                    [this] { return stop_.load(); });
         const campaign::Rig rig{context, pacer, wallClock_, separator};
         campaign::PerProgress progress;
+        progress.cycleDone = [this](const kestran::per::PerSetting &setting,
+                                    const campaign::CycleRow &row) {
+            bench_.Hand([this, setting, row] { emit cycleDone(setting, row); });
+        };
         progress.pointDone = [this](const campaign::PerPointResult &done) {
             bench_.Hand([this, done] { emit pointDone(done); });
         };
         const auto result = campaign::RunPerCampaign(rig, station_.Per(), plan, progress);
+        campaign::AddPerSweepEnd(context.log, result, plan.points.size(), separator);
         bench_.Hand([this, result] { emit ended(result); });
     });
 }

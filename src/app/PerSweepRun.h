@@ -1,6 +1,7 @@
 #pragma once
 // A PER sweep from the window: the campaign core runs it on the bench with the PER page's
-// log, and tells the window each point and the end as they come.
+// log, and tells the window each cycle, each point and the end as they come; the log gets the
+// sweep's table at its end.
 
 #include "app/BenchJobs.h"
 #include "campaign/PerCampaign.h"
@@ -25,6 +26,8 @@ public:
 
 signals:
     void began(const kestran::campaign::CampaignInfo &info, size_t points);
+    // Each cycle of a point as it settles, with the boards' setting.
+    void cycleDone(const kestran::per::PerSetting &setting, const kestran::campaign::CycleRow &row);
     void pointDone(const kestran::campaign::PerPointResult &point);
     void ended(const kestran::campaign::PerCampaignResult &result);
 

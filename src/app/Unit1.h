@@ -8,7 +8,9 @@
 #include "app/BenchLogSink.h"
 #include "app/FormOptions.h"
 #include "app/MemoSink.h"
+#include "campaign/PerSummary.h"
 #include "campaign/WallClock.h"
+#include "per/PerSetting.h"
 #include "platform/StoppableClock.h"
 #include "station/Station.h"
 
@@ -16,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class PerChart;
 class PerPageRun;
@@ -235,6 +238,11 @@ private:
                     std::function<void(const kestran::link::CommandContext &)> command);
     // The run state shows at the event loop's next pass, once for however many changes.
     void ShowRunState();
+    // The PER boards' setting as Kestran last gave it, on the PER summary and chart.
+    void ShowPerBoards(const kestran::per::PerSetting &boards);
+    // A sweep's cycle on the PER page: the summary and chart follow the sweep's point.
+    void ShowSweepCycle(const kestran::per::PerSetting &boards,
+                        const kestran::campaign::CycleRow &row);
     void RefreshRunState();
 
     kestran::station::Station &station_;
@@ -255,6 +263,9 @@ private:
     bool runStatePending_ = false;
     PerPageRun *perPageRun_;
     PerSweepRun *perSweepRun_;
+    kestran::per::PerSetting perBoards_;
+    // The cycles of the sweep's point under way, as the PER page shows them.
+    std::vector<kestran::campaign::CycleRow> sweepPointCycles_;
     // Outlives the bench thread: the adapter's name watcher hands notes to it only while
     // this stands.
     std::shared_ptr<const bool> benchOpen_ = std::make_shared<const bool>(true);

@@ -17,7 +17,14 @@ void TForm1::RunCommand(const QAbstractButton &button, BenchLogSink &log,
     const kestran::link::CommandContext now = station_.Context(log);
     const kestran::link::CommandContext context{
         {now.bench.adapter, commandClock_}, now.profile, now.mailbox, now.log};
-    RunOnBench([context, command = std::move(command)] { command(context); }, button.text(), &log);
+    RunOnBench(
+        [this, context, command = std::move(command)] {
+            command(context);
+            // Any command may have set the PER boards, or reset them.
+            benchJobs_.Hand(
+                [this, boards = station_.Per().BoardsSetting()] { ShowPerBoards(boards); });
+        },
+        button.text(), &log);
 }
 
 void TForm1::StopAll() {

@@ -31,6 +31,8 @@ namespace {
 constexpr int kClientWidth = 950;
 constexpr int kClientHeight = 704;
 constexpr int kPageWidth = 900;
+constexpr int kMinimumWidth = 580;
+constexpr int kMinimumHeight = 320;
 
 template <class W> W *Make(QWidget *parent, const char *name, QRect rect) {
     auto *widget = new W(parent);
@@ -110,19 +112,26 @@ void TForm1::BuildDesign() {
 
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    setFixedSize(kClientWidth, kClientHeight);
+    // The designed size is where it starts; it may grow, or shrink to a small screen's, where
+    // the pages scroll.
+    resize(kClientWidth, kClientHeight);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
 
     BuildTopBar(client);
     PageControl1 = Make<QTabWidget>(client, "PageControl1", {4, 83, 929, 646});
-    // The designed height reaches below the client area; the pages scroll instead.
-    const int statusHeight = statusBar()->sizeHint().height();
-    PageControl1->resize(929, kClientHeight - statusHeight - 83 - 4);
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(4, 8, kClientWidth - 4 - 929, 4);
+    column->setSpacing(83 - 8 - 69);
+    column->addWidget(Panel5);
+    column->addWidget(PageControl1, 1);
     BuildRfPage(AddPage("RF", "ScrollBox1", RF, ScrollBox1));
     BuildPmPage(AddPage("PM", "ScrollBox2", PM, ScrollBox2));
     BuildPerPage(AddPage("PER", "ScrollBox3", PER, ScrollBox3));
-    FitPageToScrollBox(*ScrollBox1, {Memo1});
-    FitPageToScrollBox(*ScrollBox2, {Memo2});
-    FitPageToScrollBox(*ScrollBox3, {Memo3, perChart});
+    FitPageToScrollBox(*ScrollBox1, kPageWidth, {{Memo1}});
+    FitPageToScrollBox(*ScrollBox2, kPageWidth, {{Memo2}});
+    // The log and the chart's column share the PER page's extra width.
+    FitPageToScrollBox(*ScrollBox3, kPageWidth,
+                       {{Memo3, 0, 0.5}, {perChart, 0.5, 0.5}, {perSummary, 0.5, 0.5, false}});
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -143,6 +152,7 @@ void TForm1::BuildDesign() {
 
 void TForm1::BuildTopBar(QWidget *client) {
     Panel5 = MakePanel(client, "Panel5", {4, 8, 929, 69});
+    Panel5->setFixedHeight(69);
     ComboBox7 = MakeList(Panel5, "ComboBox7", {12, 20, 260, 28});
     ComboBox1 = MakeList(Panel5, "ComboBox1", {290, 20, 120, 28}, {"SWIRE", "USB"});
     Button3 = MakeButton(Panel5, "Button3", "SWB SP", {430, 18, 120, 32});
@@ -247,8 +257,8 @@ void TForm1::BuildPerPage(QWidget *page) {
     Label11 = MakeLabel(page, "Label11", "Log_Window:", {20, 228, 150, 20});
     Memo3 = MakeMemo(page, "Memo3", {20, 250, 440, 331}, false);
     // The summary takes the top of the chart's column; the page's controls stay where they are.
-    perSummary = Make<PerSummaryPanel>(page, "PerSummary", {470, 76, 420, 64});
-    perChart = Make<PerChart>(page, "PerChart", {470, 144, 420, 437});
+    perSummary = Make<PerSummaryPanel>(page, "PerSummary", {470, 76, 420, 112});
+    perChart = Make<PerChart>(page, "PerChart", {470, 192, 420, 389});
 }
 
 void TForm1::ConnectHandlers() {

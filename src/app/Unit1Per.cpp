@@ -34,8 +34,32 @@ void TForm1::ConnectPerRuns() {
     perSweepRun_ = new PerSweepRun(station_, benchJobs_, *memo3Bench_, *wallClock_, this);
     connect(perSweepRun_, &PerSweepRun::began, perSweep, &PerSweepWindow::Began);
     connect(perSweepRun_, &PerSweepRun::pointDone, perSweep, &PerSweepWindow::PointDone);
+    connect(perSweepRun_, &PerSweepRun::cycleDone, this, &TForm1::ShowSweepCycle);
     connect(perSweepRun_, &PerSweepRun::ended, perSweep, &PerSweepWindow::Ended);
     connect(&benchJobs_, &BenchJobs::changed, this, &TForm1::ShowRunState);
+    ShowPerBoards(station_.Per().BoardsSetting());
+}
+
+void TForm1::ShowPerBoards(const per::PerSetting &boards) {
+    perBoards_ = boards;
+    const QString text = ToQString(per::SettingText(boards));
+    perSummary->ShowBoards(text);
+    perChart->ShowBoards(text);
+}
+
+void TForm1::ShowSweepCycle(const per::PerSetting &boards, const campaign::CycleRow &row) {
+    if (row.cycle == 1 || boards != perBoards_) {
+        sweepPointCycles_.clear();
+        perChart->Clear();
+        ShowPerBoards(boards);
+    }
+    // The point's time counts from the settling of its first cycle's count.
+    const uint32_t since = sweepPointCycles_.empty() ? row.elapsedMs
+                                                     : sweepPointCycles_.front().elapsedMs;
+    sweepPointCycles_.push_back(row);
+    perChart->AddCycle(row.received, row.per);
+    perSummary->Show(campaign::Summarize(sweepPointCycles_, row.elapsedMs - since),
+                     LocaleDecimalSeparator());
 }
 
 bool TForm1::PerRunActive() const {

@@ -4,6 +4,7 @@
 #include "app/ClickScript.h"
 #include "app/CommandLine.h"
 #include "app/HistoryMenu.h"
+#include "app/PageFit.h"
 #include "app/QtText.h"
 #include "app/SilverLook.h"
 #include "app/Unit1.h"
@@ -58,6 +59,7 @@ int main(int argc, char *argv[]) {
         AddHistoryMenu(form, kestran::results::ReadStationSettings().resultsFile.value_or(
                                  kestran::results::DefaultResultsFile()));
         ShowStartPage(form);
+        FitWindowToScreen(form);
         form.show();
         const QString clickScript = qEnvironmentVariable("KESTRAN_CLICK_SCRIPT");
         if (!clickScript.isEmpty() && !RunClickScript(clickScript, form))

@@ -79,6 +79,15 @@ void AddPerSweepTable(log::LogSink &log, const PerCampaignResult &result,
              rows);
 }
 
+void AddPerSweepEnd(log::LogSink &log, const PerCampaignResult &result, size_t plannedPoints,
+                    char decimalSeparator) {
+    if (!result.points.empty())
+        AddPerSweepTable(log, result, std::nullopt, decimalSeparator);
+    if (result.outcome.Why() == link::Failure::Interrupted)
+        log.Append("@ PER sweep interrupted after " + std::to_string(CompletePoints(result)) +
+                   " of " + Count(plannedPoints, "point", "points"));
+}
+
 void AddRxSweepTable(log::LogSink &log, const RxSweepResult &result) {
     std::vector<Cells> rows = {{"MHz", "RX count", "RSSI dBm", "outcome"}};
     for (const RxPoint &point : result.points)

@@ -30,6 +30,11 @@ std::vector<std::string> AlignColumns(const std::vector<std::vector<std::string>
 void AddPerSweepTable(log::LogSink &log, const PerCampaignResult &result,
                       std::optional<double> maxPer, char decimalSeparator);
 
+// A sweep's end in the page's log: its table when a point ran, and, when it was stopped,
+// "@ PER sweep interrupted after 3 of 8 points" (points that ran every cycle).
+void AddPerSweepEnd(log::LogSink &log, const PerCampaignResult &result, size_t plannedPoints,
+                    char decimalSeparator);
+
 void AddRxSweepTable(log::LogSink &log, const RxSweepResult &result);
 
 } // namespace kestran::campaign

@@ -100,4 +100,12 @@ PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan
     return result;
 }
 
+size_t CompletePoints(const PerCampaignResult &result) {
+    size_t complete = result.points.size();
+    if (complete > 0 && result.cyclesPerPoint &&
+        result.points.back().summary.cycles < *result.cyclesPerPoint)
+        --complete;
+    return complete;
+}
+
 } // namespace kestran::campaign

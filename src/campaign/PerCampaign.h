@@ -70,4 +70,7 @@ bool RunPerCycle(per::PerRun &run, const Rig &rig);
 PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan &plan,
                                  const PerProgress &progress = {});
 
+// The points that ran every planned cycle (every point of a sweep planned without an end).
+size_t CompletePoints(const PerCampaignResult &result);
+
 } // namespace kestran::campaign

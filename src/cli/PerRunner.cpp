@@ -23,10 +23,7 @@ std::string Undone(const PerRequest &request, const campaign::PerCampaignResult 
         return "per stopped after " + std::to_string(done) + " of " + std::to_string(planned) +
                " cycles";
     }
-    size_t done = result.points.size();
-    if (done > 0 && result.points.back().summary.cycles < planned)
-        --done;
-    return "per-sweep stopped after " + std::to_string(done) + " of " +
+    return "per-sweep stopped after " + std::to_string(campaign::CompletePoints(result)) + " of " +
            std::to_string(request.plan.points.size()) + " points";
 }
 

@@ -14,4 +14,14 @@ PerSetting AfterApplying(const PerSetting &known, const PerSetting &applied,
     return boards;
 }
 
+std::string SettingText(const PerSetting &setting) {
+    if (setting == PerSetting{})
+        return "not set by Kestran";
+    std::string text = setting.channelMhz ? std::to_string(*setting.channelMhz) + " MHz"
+                                          : std::string("channel not set");
+    text += ", " + (setting.power ? setting.power->name : std::string("power not set"));
+    text += ", " + (setting.mode ? setting.mode->name : std::string("mode not set"));
+    return text;
+}
+
 } // namespace kestran::per

@@ -28,4 +28,8 @@ struct PerSetting {
 // rest first.
 PerSetting AfterApplying(const PerSetting &known, const PerSetting &applied, bool resetBeforePower);
 
+// The setting as a line for the operator: "2480 MHz, -18dbm, BLE_2M"; a part Kestran has not
+// sent is "channel not set" (power, mode alike), and a setting with none of them says so.
+std::string SettingText(const PerSetting &setting);
+
 } // namespace kestran::per

@@ -20,7 +20,7 @@ std::string PerOrNone(const std::optional<double> &per) {
     return per ? campaign::PerText(*per, '.') : "-";
 }
 
-std::string SettingText(const per::PerSetting &setting) {
+std::string SettingFields(const per::PerSetting &setting) {
     return (setting.channelMhz ? std::to_string(*setting.channelMhz) : std::string("-")) + "  " +
            (setting.power ? setting.power->name : std::string("-")) + "  " +
            (setting.mode ? setting.mode->name : std::string("-"));
@@ -70,7 +70,7 @@ std::vector<std::string> RunShowLines(const StoredRun &run) {
         {"profile:", context.profile.empty() ? "-" : context.profile},
         {"profile sha256:", Or(context.profileSha256)},
         {"boards:", context.boards.empty() ? "-" : context.boards},
-        {"PER boards had:", SettingText(context.perBoards)},
+        {"PER boards had:", SettingFields(context.perBoards)},
         {"cycles per point:",
          context.cyclesPerPoint ? std::to_string(*context.cyclesPerPoint) : "-"},
         {"limit:", context.maxPer ? "PER at most " + campaign::PerText(*context.maxPer, '.') : "-"},

@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 
 #include "app/PerChart.h"
+#include "app/PerSummaryPanel.h"
 #include "log/LogBlocks.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,30 @@ TEST_F(PerPage, SettingsReachTheBoardsOfTheLastStart) {
     QStringList expected = Block("@ Set Channel:2480");
     expected << Block("@ Set Tx Power:5dbm") << Block("@ Set RF Mode:Zigbee_250K");
     EXPECT_EQ(Memo3().mid(Memo3().size() - 9), expected);
+}
+
+TEST_F(PerPage, SummaryAndChartNameTheSettingTheBoardsWereGiven) {
+    const auto shown = [this] {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->perChart->Boards(), window->perSummary->Boards());
+        return window->perSummary->Boards();
+    };
+    EXPECT_EQ(shown(), "Boards: not set by Kestran");
+    window->Button9->click();
+    window->Edit4->setText("2480");
+    window->Button11->click();
+    EXPECT_EQ(shown(), "Boards: 2480 MHz, power not set, mode not set");
+    Choose(*window->ComboBox10, 2);
+    window->Button13->click();
+    Choose(*window->ComboBox9, 1);
+    window->Button12->click();
+    EXPECT_EQ(shown(), "Boards: 2480 MHz, 5dbm, Zigbee_250K");
+    // A setting that did not reach the boards changes nothing.
+    bench.SetUsbTargetAttached(kestran::link::kPerRxIndex, false);
+    window->Button9->click();
+    window->Edit4->setText("2402");
+    window->Button11->click();
+    EXPECT_EQ(shown(), "Boards: 2480 MHz, 5dbm, Zigbee_250K");
 }
 
 TEST_F(PerPage, ChannelThatIsNoNumberEndsTheClickWithTheMessage) {

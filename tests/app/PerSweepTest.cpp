@@ -4,6 +4,8 @@
 #include "app/ChartSaving.h"
 #include "app/PerSweepChart.h"
 #include "app/PerSweepWindow.h"
+#include "app/PerChart.h"
+#include "app/PerSummaryPanel.h"
 #include "app/RunStatus.h"
 #include "campaign/Arguments.h"
 #include "campaign/CsvTables.h"
@@ -188,6 +190,48 @@ TEST_F(PerSweep, StopFromTheSweepOrThePageEndsItAtItsNextWait) {
         EXPECT_EQ(sweep->status->text(), "Ended after 1 of 9 points: interrupted");
         EXPECT_TRUE(sweep->startButton->isEnabled());
     }
+}
+
+TEST_F(PerSweep, ThePerPageFollowsTheSweepAndLogsItsTable) {
+    bench.SetPerLossRate(0.05);
+    EXPECT_EQ(window->perSummary->Boards(), "Boards: not set by Kestran");
+    EXPECT_EQ(window->perChart->Boards(), "Boards: not set by Kestran");
+    Sweep("2402,2480", 3, "7dbm,0dbm", "BLE_2M");
+    QCoreApplication::processEvents();
+
+    // The boards are on the sweep's last point, and the page says so.
+    EXPECT_EQ(window->perSummary->Boards(), "Boards: 2480 MHz, 0dbm, BLE_2M");
+    EXPECT_EQ(window->perChart->Boards(), "Boards: 2480 MHz, 0dbm, BLE_2M");
+    // Its figures are the last point's three cycles.
+    const std::vector<int> counts = Counts();
+    ASSERT_EQ(counts.size(), 12u);
+    EXPECT_EQ(window->perChart->ReceivedPoints(),
+              (QList<QPointF>{{1, double(counts[9])}, {2, double(counts[10])},
+                              {3, double(counts[11])}}));
+    EXPECT_EQ(window->perSummary->Shown().at(0), "cycles: 3");
+
+    const QStringList log = MemoLines(*window->Memo3).mid(logged);
+    const auto title = log.indexOf("@ PER sweep: 4 points, 3 cycles each");
+    ASSERT_GE(title, 0) << log.join('\n').toStdString();
+    ASSERT_GT(log.size(), title + 5);
+    EXPECT_TRUE(log[title + 1].startsWith("@ MHz   power  mode    cycles  received  PER"));
+    EXPECT_TRUE(log[title + 2].startsWith("@ 2402  7dbm   BLE_2M  3       "));
+    EXPECT_TRUE(log[title + 5].startsWith("@ 2480  0dbm   BLE_2M  3       "));
+    EXPECT_FALSE(log.join('\n').contains("interrupted"));
+}
+
+TEST_F(PerSweep, AStoppedSweepSaysSoInThePageLog) {
+    bench.SetPerLossRate(0);
+    waitForBench = false;
+    gate.HoldNextSleepOf(campaign::TimerPacer::kSliceMs);
+    Sweep("2402:2410", 2);
+    gate.WaitUntilHeld();
+    sweep->stopButton->click();
+    gate.Release();
+    window->WaitForBench();
+    waitForBench = true;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MemoLines(*window->Memo3).last(), "@ PER sweep interrupted after 0 of 9 points");
 }
 
 TEST_F(PerSweep, PerDuringASweepIsRefusedAndNoRunStartsAfterIt) {

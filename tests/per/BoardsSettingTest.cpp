@@ -69,5 +69,22 @@ TEST_F(BoardsSettingTest, ASettingIsAppliedPowerFirstAndLoggedAsThePageLogsIt) {
     EXPECT_EQ(run.BoardsSetting(), setting);
 }
 
+TEST(SettingTextTest, NamesWhatWasSetAndWhatWasNot) {
+    const ListItem power{2, "-18dbm"};
+    const ListItem mode{1, "BLE_2M"};
+    const struct {
+        PerSetting setting;
+        const char *text;
+    } cases[] = {
+        {{}, "not set by Kestran"},
+        {{2480, power, mode}, "2480 MHz, -18dbm, BLE_2M"},
+        {{2402, std::nullopt, std::nullopt}, "2402 MHz, power not set, mode not set"},
+        {{std::nullopt, power, std::nullopt}, "channel not set, -18dbm, mode not set"},
+        {{std::nullopt, std::nullopt, mode}, "channel not set, power not set, BLE_2M"},
+    };
+    for (const auto &[setting, text] : cases)
+        EXPECT_EQ(SettingText(setting), text);
+}
+
 } // namespace
 } // namespace kestran::per
