@@ -2,6 +2,7 @@
 // What the main window is built on: the bench station, where its profile folder lies, and
 // how it shows a modal message.
 
+#include "app/WindowRecords.h"
 #include "campaign/WallClock.h"
 #include "station/Station.h"
 
@@ -23,4 +24,6 @@ struct FormOptions {
     std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile{};
     // Stamps the PER results with calendar time; nullptr means the machine's clock.
     kestran::campaign::WallClock *wallClock = nullptr;
+    // Where the window records what it runs; by default nowhere.
+    WindowRecords::Options records{};
 };

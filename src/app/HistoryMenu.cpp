@@ -1,13 +1,15 @@
 #include "app/HistoryMenu.h"
 
 #include "app/HistoryWindow.h"
+#include "app/WindowRecords.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 
-HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &database) {
+HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &database,
+                              WindowRecords &records) {
     const bool hadBar = !window.menuBar()->actions().isEmpty();
     const SaveHooks saving{
         [&window](const QString &caption, const QString &name, const QString &filter) {
@@ -25,6 +27,12 @@ HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &
         history->show();
         history->raise();
     });
+    QAction *record = menu->addAction(QStringLiteral("Record runs"));
+    record->setObjectName(QStringLiteral("RecordRuns"));
+    record->setCheckable(true);
+    record->setChecked(records.On());
+    record->setEnabled(records.On());
+    QObject::connect(record, &QAction::toggled, history, [&records](bool on) { records.SetOn(on); });
     if (!hadBar) {
         const QSize client = window.size();
         window.resize(client.width(), client.height() + window.menuBar()->sizeHint().height());

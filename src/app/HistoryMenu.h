@@ -1,13 +1,16 @@
 #pragma once
-// The window's Results menu: "History..." opens the station's recorded runs (HistoryWindow).
+// The window's Results menu: "History..." opens the station's recorded runs (HistoryWindow);
+// "Record runs" turns the window's own recording on and off.
 
 #include <QMainWindow>
 
 #include <filesystem>
 
 class HistoryWindow;
+class WindowRecords;
 
 // Adds the menu to `window`'s menu bar, the window growing by the bar when it had none.
 // `database` is the station's results database (results::StationSettings). A build that keeps
 // no results database adds nothing and returns null.
-HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &database);
+HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &database,
+                              WindowRecords &records);

@@ -2,6 +2,6 @@
 
 #include "app/HistoryMenu.h"
 
-HistoryWindow *AddHistoryMenu(QMainWindow &, const std::filesystem::path &) {
+HistoryWindow *AddHistoryMenu(QMainWindow &, const std::filesystem::path &, WindowRecords &) {
     return nullptr;
 }

@@ -24,9 +24,9 @@ void SetEnabled(QTimer &timer, bool enabled) {
 
 PerPageRun::PerPageRun(kestran::station::Station &station, BenchJobs &bench, BenchLogSink &log,
                        campaign::WallClock &wallClock, QTimer &timer1, QTimer &timer2,
-                       QObject *parent)
+                       WindowRecords &records, QObject *parent)
     : QObject(parent), station_(station), bench_(bench), log_(log), wallClock_(wallClock),
-      timer1_(timer1), timer2_(timer2) {}
+      timer1_(timer1), timer2_(timer2), records_(records) {}
 
 void PerPageRun::Start() {
     Queue(Step::Start);
@@ -37,7 +37,11 @@ void PerPageRun::Stop() {
     stepsPending_ = 0;
     meterTickPending_ = false;
     ApplyTimers({});
-    bench_.Queue([this] { station_.Per().Stop(); });
+    bench_.Queue([this] {
+        station_.Per().Stop();
+        records_.EndPerRun(kestran::results::RunOutcome::Interrupted, "Stop pressed",
+                           kestran::link::Failure::Interrupted);
+    });
     emit stateChanged();
 }
 
@@ -80,9 +84,14 @@ void PerPageRun::Queue(Step step) {
     emit stateChanged();
 }
 
-PerPageRun::Report PerPageRun::RunOnBench(Step step, const CommandContext &context, char separator,
+PerPageRun::Report PerPageRun::RunOnBench(Step step, const CommandContext &page, char separator,
                                           const std::string &profile) {
     per::PerRun &perRun = station_.Per();
+    if (step == Step::Start)
+        records_.BeginPerRun({"per", "PER", "tx,rx"});
+    // The run's lines go to its record too; a page command's between its steps do not.
+    WindowRecords::Tee log(page.log, records_.PerRun());
+    const CommandContext context{page.bench, page.profile, page.mailbox, log};
     Report report;
     switch (step) {
     case Step::Start: {
@@ -91,9 +100,14 @@ PerPageRun::Report PerPageRun::RunOnBench(Step step, const CommandContext &conte
         const campaign::CampaignInfo info{
             profile, wallClock_.Now(),
             std::string(kestran::station::WithoutAdapterLabel(station_.Adapter().Name()))};
-        if (perRun.Start(context).outcome.Ok()) {
+        const kestran::link::Outcome started = perRun.Start(context).outcome;
+        if (started.Ok()) {
             recorder_ = std::move(recorder);
             report.started = info;
+        } else {
+            records_.EndPerRun(kestran::results::RunOutcome::Failed,
+                               std::string(kestran::link::FailureText(started.Why())),
+                               started.Why());
         }
         break;
     }
@@ -102,11 +116,18 @@ PerPageRun::Report PerPageRun::RunOnBench(Step step, const CommandContext &conte
         break;
     case Step::MeterTick:
         perRun.MeterTick(context, separator);
-        if (perRun.LastTickSettled() && recorder_)
+        if (perRun.LastTickSettled() && recorder_) {
             report.cycle.emplace(perRun.BoardsSetting(), recorder_->Settled(perRun.LastRxCount()));
+            records_.PerRun().Cycle(report.cycle->second);
+        }
         break;
     }
     report.timers = perRun.Timers();
+    // Both timers off: the run stopped itself, as a board that failed stops it.
+    if (!report.timers.timer1 && !report.timers.timer2)
+        records_.EndPerRun(kestran::results::RunOutcome::Failed, "the PER run stopped",
+                           kestran::link::Failure::None);
+    records_.TellFailure(page.log);
     if (recorder_)
         report.summary = recorder_->Summary();
     return report;

@@ -5,6 +5,7 @@
 
 #include "app/BenchJobs.h"
 #include "app/ChartSaving.h"
+#include "app/WindowRecords.h"
 #include "campaign/CycleRecorder.h"
 #include "campaign/PerSummary.h"
 #include "campaign/Rig.h"
@@ -28,9 +29,10 @@ class PerPageRun final : public QObject {
 public:
     // `timer1` and `timer2` are the page's Timer1 (cycle start) and Timer2 (meter); their
     // timeouts go to CycleDue and MeterDue. Lines go to `log`, the PER page's.
+    // The run is recorded in `records` from "PER" to its Stop or its failure.
     PerPageRun(kestran::station::Station &station, BenchJobs &bench, BenchLogSink &log,
                kestran::campaign::WallClock &wallClock, QTimer &timer1, QTimer &timer2,
-               QObject *parent = nullptr);
+               WindowRecords &records, QObject *parent = nullptr);
 
     // "PER": opens and probes both boards, then the cycles run. A press that fails leaves
     // the last run's figures.
@@ -84,6 +86,7 @@ private:
     kestran::campaign::WallClock &wallClock_;
     QTimer &timer1_;
     QTimer &timer2_;
+    WindowRecords &records_;
     // Stop begins a new run number: steps of an older run do not begin, and what a step
     // under way at the Stop hands back is not heeded.
     std::atomic<uint64_t> run_{0};

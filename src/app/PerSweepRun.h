@@ -1,9 +1,10 @@
 #pragma once
 // A PER sweep from the window: the campaign core runs it on the bench with the PER page's
 // log, and tells the window each cycle, each point and the end as they come; the log gets the
-// sweep's table at its end.
+// sweep's table at its end. Each sweep is recorded as a run with its cycles and points.
 
 #include "app/BenchJobs.h"
+#include "app/WindowRecords.h"
 #include "campaign/PerCampaign.h"
 #include "station/Station.h"
 
@@ -18,7 +19,8 @@ class PerSweepRun final : public QObject {
 
 public:
     PerSweepRun(kestran::station::Station &station, BenchJobs &bench, BenchLogSink &log,
-                kestran::campaign::WallClock &wallClock, QObject *parent = nullptr);
+                kestran::campaign::WallClock &wallClock, WindowRecords &records,
+                QObject *parent = nullptr);
     // Queues `plan` on the bench; `began` is told at once.
     void Start(const kestran::campaign::PerPlan &plan);
     // The sweep ends at its next wait, its point cut short.
@@ -36,5 +38,6 @@ private:
     BenchJobs &bench_;
     BenchLogSink &log_;
     kestran::campaign::WallClock &wallClock_;
+    WindowRecords &records_; // each sweep a run
     std::atomic<bool> stop_{false};
 };

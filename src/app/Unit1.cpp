@@ -55,6 +55,7 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
       ownWallClock_(options.wallClock ? nullptr
                                       : std::make_unique<kestran::campaign::SystemWallClock>()),
       wallClock_(options.wallClock ? options.wallClock : ownWallClock_.get()),
+      records_(std::make_unique<WindowRecords>(station_, options.records)),
       benchJobs_([this](const QString &text) { ShowMessage(text); }) {
     if (!showMessage_) {
         showMessage_ = [this](const QString &text) {
@@ -93,12 +94,13 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     });
     const QString baseFolder =
         options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.baseFolder;
-    StartUp(
-        baseFolder,
+    const QString profileFolder =
         options.profileFolder.isEmpty()
             ? QString::fromStdU16String(
                   kestran::profiles::ProgramProfileFolder(baseFolder.toStdU16String()).u16string())
-            : options.profileFolder);
+            : options.profileFolder;
+    records_->SetProfileFolder(std::filesystem::path(profileFolder.toStdWString()));
+    StartUp(baseFolder, profileFolder);
 }
 
 TForm1::~TForm1() {

@@ -8,6 +8,7 @@
 #include "app/BenchLogSink.h"
 #include "app/FormOptions.h"
 #include "app/MemoSink.h"
+#include "app/WindowRecords.h"
 #include "campaign/PerSummary.h"
 #include "campaign/WallClock.h"
 #include "per/PerSetting.h"
@@ -57,6 +58,8 @@ public:
     kestran::log::LogSink &Memo1Log() { return *memo1Log_; }
     kestran::log::LogSink &Memo2Log() { return *memo2Log_; }
     kestran::log::LogSink &Memo3Log() { return *memo3Log_; }
+    // What the window runs, recorded; the Results menu turns it on and off.
+    WindowRecords &Records() { return *records_; }
     // The PER chart's data: one kPerCycleHeader row for each complete cycle of the run.
     CsvTable PerCycleTable() const;
 
@@ -234,8 +237,10 @@ private:
 
     // Bench (Unit1Bench.cpp)
     // A page command: the click's context now, `command` on the bench with `log`.
-    void RunCommand(const QAbstractButton &button, BenchLogSink &log,
-                    std::function<void(const kestran::link::CommandContext &)> command);
+    // It is recorded as a run (WindowRecords) under the button's text.
+    void RunCommand(
+        const QAbstractButton &button, BenchLogSink &log,
+        std::function<kestran::link::Outcome(const kestran::link::CommandContext &)> command);
     // The run state shows at the event loop's next pass, once for however many changes.
     void ShowRunState();
     // The PER boards' setting as Kestran last gave it, on the PER summary and chart.
@@ -269,6 +274,8 @@ private:
     // Outlives the bench thread: the adapter's name watcher hands notes to it only while
     // this stands.
     std::shared_ptr<const bool> benchOpen_ = std::make_shared<const bool>(true);
+    // Outlives the bench thread, which records through it.
+    std::unique_ptr<WindowRecords> records_;
     // Last: it goes first, finishing its job in progress while the rest still stands.
     BenchJobs benchJobs_;
 };

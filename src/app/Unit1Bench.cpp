@@ -12,14 +12,36 @@
 #include <QStyle>
 #include <QTimer>
 
-void TForm1::RunCommand(const QAbstractButton &button, BenchLogSink &log,
-                        std::function<void(const kestran::link::CommandContext &)> command) {
+namespace {
+
+// A click's run as the records name its kind: its caption in lower case, words joined by '-'.
+std::string CommandKind(const std::string &caption) {
+    std::string kind;
+    for (const char c : caption)
+        kind += c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return kind;
+}
+
+} // namespace
+
+void TForm1::RunCommand(
+    const QAbstractButton &button, BenchLogSink &log,
+    std::function<kestran::link::Outcome(const kestran::link::CommandContext &)> command) {
     const kestran::link::CommandContext now = station_.Context(log);
     const kestran::link::CommandContext context{
         {now.bench.adapter, commandClock_}, now.profile, now.mailbox, now.log};
+    const std::string text = button.text().remove(QLatin1Char('&')).toStdString();
+    // The boards a click reaches: the DUT, or the PER page's boards (an ID burn's one).
+    const std::string boards = &button == Button7   ? "tx"
+                               : &button == Button8 ? "rx"
+                               : &log == memo3Bench_.get() ? "tx,rx"
+                                                           : "dut";
     RunOnBench(
-        [this, context, command = std::move(command)] {
-            command(context);
+        [this, context, command = std::move(command),
+         begun = WindowRecords::Begun{CommandKind(text), text, boards}] {
+            records_->Run(begun, context,
+                          [&command](const kestran::link::CommandContext &recorded,
+                                     kestran::results::RunRecorder &) { return command(recorded); });
             // Any command may have set the PER boards, or reset them.
             benchJobs_.Hand(
                 [this, boards = station_.Per().BoardsSetting()] { ShowPerBoards(boards); });

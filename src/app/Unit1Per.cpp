@@ -19,7 +19,8 @@ using kestran::link::CommandContext;
 
 void TForm1::ConnectPerRuns() {
     perPageRun_ =
-        new PerPageRun(station_, benchJobs_, *memo3Bench_, *wallClock_, *Timer1, *Timer2, this);
+        new PerPageRun(station_, benchJobs_, *memo3Bench_, *wallClock_, *Timer1,
+                                 *Timer2, *records_, this);
     connect(perPageRun_, &PerPageRun::started, this, [this](const campaign::PerSummary &summary) {
         perChart->Clear();
         perSummary->Show(summary, LocaleDecimalSeparator());
@@ -31,7 +32,7 @@ void TForm1::ConnectPerRuns() {
             });
     connect(perPageRun_, &PerPageRun::stateChanged, this, &TForm1::ShowRunState);
 
-    perSweepRun_ = new PerSweepRun(station_, benchJobs_, *memo3Bench_, *wallClock_, this);
+    perSweepRun_ = new PerSweepRun(station_, benchJobs_, *memo3Bench_, *wallClock_, *records_, this);
     connect(perSweepRun_, &PerSweepRun::began, perSweep, &PerSweepWindow::Began);
     connect(perSweepRun_, &PerSweepRun::pointDone, perSweep, &PerSweepWindow::PointDone);
     connect(perSweepRun_, &PerSweepRun::cycleDone, this, &TForm1::ShowSweepCycle);
@@ -72,11 +73,15 @@ CsvTable TForm1::PerCycleTable() const {
 
 void TForm1::Button7Click() {
     RunCommand(*Button7, *memo3Bench_,
-               [](const CommandContext &c) { per::IdBurning(c.bench, c.log, per::BoardId::Tx); });
+               [](const CommandContext &c) {
+                   return per::IdBurning(c.bench, c.log, per::BoardId::Tx);
+               });
 }
 void TForm1::Button8Click() {
     RunCommand(*Button8, *memo3Bench_,
-               [](const CommandContext &c) { per::IdBurning(c.bench, c.log, per::BoardId::Rx); });
+               [](const CommandContext &c) {
+                   return per::IdBurning(c.bench, c.log, per::BoardId::Rx);
+               });
 }
 
 void TForm1::Button9Click() {
@@ -105,7 +110,7 @@ void TForm1::Timer2Timer() {
 void TForm1::Button11Click() {
     RunCommand(*Button11, *memo3Bench_,
                [this, channel = ToStdString(Edit4->text())](const CommandContext &c) {
-                   station_.Per().SetChannel(c, channel);
+                   return station_.Per().SetChannel(c, channel);
                });
 }
 
@@ -113,12 +118,12 @@ void TForm1::Button12Click() {
     RunCommand(*Button12, *memo3Bench_,
                [this, power = per::ListItem{ComboBox9->currentIndex(),
                                             ToStdString(ComboBox9->currentText())}](
-                   const CommandContext &c) { station_.Per().SetPower(c, power); });
+                   const CommandContext &c) { return station_.Per().SetPower(c, power); });
 }
 
 void TForm1::Button13Click() {
     RunCommand(*Button13, *memo3Bench_,
                [this, mode = per::ListItem{ComboBox10->currentIndex(),
                                            ToStdString(ComboBox10->currentText())}](
-                   const CommandContext &c) { station_.Per().SetRfMode(c, mode); });
+                   const CommandContext &c) { return station_.Per().SetRfMode(c, mode); });
 }

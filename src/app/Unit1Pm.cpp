@@ -18,13 +18,13 @@ using kestran::link::CommandContext;
 namespace {
 
 // What a sleep button sends, as the page shows it at the click.
-std::function<void(const CommandContext &)>
+std::function<kestran::link::Outcome(const CommandContext &)>
 SleepCommand(const TForm1 &form, const QPushButton &button, pm::SleepButton which) {
     const pm::WakeUp wakeUp = form.CheckBox3->isChecked() ? pm::WakeUp::Io : pm::WakeUp::Timer;
     return
         [which, wakeUp, caption = ToStdString(button.text()), io = ShownItemIndex(*form.ComboBox8),
          time = ToStdString(form.Edit1->text())](const CommandContext &context) {
-            pm::SendSleepCommand(context, {which, caption, wakeUp, io, time});
+            return pm::SendSleepCommand(context, {which, caption, wakeUp, io, time});
         };
 }
 

@@ -30,10 +30,10 @@ rf::PaSelection PaControls(const TForm1 &form) {
 }
 
 // What a TX burst button sends: the payload, the count chosen and the PA controls.
-std::function<void(const CommandContext &)> TxBurstCommand(const TForm1 &form,
+std::function<kestran::link::Outcome(const CommandContext &)> TxBurstCommand(const TForm1 &form,
                                                            rf::TxPayload payload) {
     return [payload, count = form.ComboBox4->currentIndex(), pa = PaControls(form)](
-               const CommandContext &context) { rf::TxBurst(context, payload, count, pa); };
+               const CommandContext &context) { return rf::TxBurst(context, payload, count, pa); };
 }
 
 } // namespace
@@ -42,19 +42,19 @@ std::function<void(const CommandContext &)> TxBurstCommand(const TForm1 &form,
 
 void TForm1::BitBtn1Click() {
     RunCommand(*BitBtn1, *memo1Bench_,
-               [pa = PaControls(*this)](const CommandContext &c) { rf::Carrier(c, pa); });
+               [pa = PaControls(*this)](const CommandContext &c) { return rf::Carrier(c, pa); });
 }
 
 void TForm1::BitBtn2Click() {
     RunCommand(*BitBtn2, *memo1Bench_,
                [hop = CheckBox2->isChecked(), pa = PaControls(*this)](const CommandContext &c) {
-                   rf::CarrierData(c, hop, pa);
+                   return rf::CarrierData(c, hop, pa);
                });
 }
 
 void TForm1::BitBtn3Click() {
     RunCommand(*BitBtn3, *memo1Bench_,
-               [pa = PaControls(*this)](const CommandContext &c) { rf::RxTest(c, pa); });
+               [pa = PaControls(*this)](const CommandContext &c) { return rf::RxTest(c, pa); });
 }
 
 void TForm1::BitBtn4Click() {
@@ -68,35 +68,37 @@ void TForm1::BitBtn6Click() {
 }
 
 void TForm1::BitBtn7Click() {
-    RunCommand(*BitBtn7, *memo1Bench_, rf::ReadRssi);
+    RunCommand(*BitBtn7, *memo1Bench_,
+               [](const CommandContext &c) { return rf::ReadRssi(c).outcome; });
 }
 
 void TForm1::BitBtn8Click() {
     RunCommand(*BitBtn8, *memo1Bench_,
                [channel = ToStdString(Edit2->text())](const CommandContext &c) {
-                   rf::SetChannel(c, channel);
+                   return rf::SetChannel(c, channel);
                });
 }
 
 void TForm1::BitBtn9Click() {
     RunCommand(*BitBtn9, *memo1Bench_,
                [index = ComboBox2->currentIndex(), name = ToStdString(ComboBox2->currentText())](
-                   const CommandContext &c) { rf::SetPower(c, index, name); });
+                   const CommandContext &c) { return rf::SetPower(c, index, name); });
 }
 
 void TForm1::BitBtn10Click() {
     RunCommand(*BitBtn10, *memo1Bench_,
                [index = ComboBox3->currentIndex(), name = ToStdString(ComboBox3->currentText())](
-                   const CommandContext &c) { rf::SetRfMode(c, index, name); });
+                   const CommandContext &c) { return rf::SetRfMode(c, index, name); });
 }
 
 void TForm1::Button1Click() {
-    RunCommand(*Button1, *memo1Bench_, rf::ReadRxCount);
+    RunCommand(*Button1, *memo1Bench_,
+               [](const CommandContext &c) { return rf::ReadRxCount(c).outcome; });
 }
 
 void TForm1::Button2Click() {
     RunCommand(*Button2, *memo1Bench_,
-               [pa = PaControls(*this)](const CommandContext &c) { rf::SetGpio(c, pa); });
+               [pa = PaControls(*this)](const CommandContext &c) { return rf::SetGpio(c, pa); });
 }
 
 void TForm1::CheckBox1Click() {

@@ -54,10 +54,16 @@ int main(int argc, char *argv[]) {
         kestran::platform::RealClock wall;
         kestran::station::Station station(
             kestran::station::ChooseBackend({.perSeed = wall.Tick()}));
-        TForm1 form(FormOptions{station, {}, {}, commandLine.profileFolder});
+        const kestran::results::StationSettings settings = kestran::results::ReadStationSettings();
+        FormOptions options{station, {}, {}, commandLine.profileFolder};
+        options.records = {.database = settings.resultsFile,
+                           .station = settings.station,
+                           .operatorName = settings.operatorName,
+                           .libraryFolder = QCoreApplication::applicationDirPath().toStdU16String()};
+        TForm1 form(options);
         BenchMenu::AddTo(form, station, [&form](const QString &text) { form.ShowMessage(text); });
-        AddHistoryMenu(form, kestran::results::ReadStationSettings().resultsFile.value_or(
-                                 kestran::results::DefaultResultsFile()));
+        AddHistoryMenu(form, settings.resultsFile.value_or(kestran::results::DefaultResultsFile()),
+                       form.Records());
         ShowStartPage(form);
         FitWindowToScreen(form);
         form.show();

@@ -107,12 +107,14 @@ TForm1 &FormFixture::Open(const QString &profileFolder) {
     station = std::make_unique<kestran::station::Station>(
         makeBackend ? makeBackend()
                     : kestran::station::Backend::Borrow(bench, *commandClock, &bench));
-    form = std::make_unique<TForm1>(FormOptions{
-        *station, base.path(), [this](const QString &text) { messages << text; }, profileFolder,
-        [this](const QString &, const QString &, const QString &) {
-            return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
-        },
-        &wallClock});
+    FormOptions options{*station, base.path(), [this](const QString &text) { messages << text; },
+                        profileFolder,
+                        [this](const QString &, const QString &, const QString &) {
+                            return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+                        },
+                        &wallClock};
+    options.records = records;
+    form = std::make_unique<TForm1>(options);
     form->WaitForBench(); // start-up's chip goes onto the bench too
 
     // Connected after the window's own handlers, so these run once the work is queued.

@@ -89,6 +89,8 @@ protected:
     kestran::platform::Clock *commandClock = &clock;
     // The window's backend when a test gives one before Open; `bench` borrowed otherwise.
     std::function<kestran::station::Backend()> makeBackend;
+    // Where the window records its runs; nowhere unless a test says.
+    WindowRecords::Options records;
     // The window's station, over `bench` or makeBackend's.
     std::unique_ptr<kestran::station::Station> station;
     std::unique_ptr<TForm1> form;

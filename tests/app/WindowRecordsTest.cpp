@@ -1,0 +1,139 @@
+// The window records what it runs in the station's results database, as the runner does: a
+// page command, the PER page's run with its cycles, a sweep with its points; its setting
+// turns that off, and a database it cannot write is told once while the commands still run.
+
+#include "FormFixture.h"
+
+#include "app/PerSweepWindow.h"
+#include "log/LogBlocks.h"
+#include "results/RunQueries.h"
+#include "results/RunStore.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace results = kestran::results;
+
+class WindowRecording : public FormFixture {
+protected:
+    void SetUp() override {
+        ChipIni chip;
+        chip.perPage = true;
+        chip.powers = {"7dbm", "0dbm"};
+        chip.modes = {"BLE_1M"};
+        WriteProfile("per.ini", chip);
+        records = {.database = database, .station = "bench-7", .operatorName = "ann"};
+    }
+    // The runs recorded so far, oldest first.
+    std::vector<results::StoredRun> Runs() {
+        form->WaitForBench();
+        results::RunStore store(database);
+        std::vector<results::StoredRun> runs;
+        for (const results::RunListing &run : results::ListRuns(store.Database(), {.limit = 100}))
+            runs.insert(runs.begin(), *results::LoadRun(store.Database(), run.id));
+        return runs;
+    }
+    // "PER" until `cycles` cycles settled, then "Stop".
+    void RunPerFor(size_t cycles) {
+        form->Timer1->setInterval(1);
+        form->Timer2->setInterval(1);
+        const auto advance = [this] { clock.Advance(form->Timer1->isActive() ? 1000 : 500); };
+        QObject::connect(form->Timer1, &QTimer::timeout, advance);
+        QObject::connect(form->Timer2, &QTimer::timeout, advance);
+        form->Button9->click();
+        QElapsedTimer guard;
+        guard.start();
+        while (SettledCounts(MemoLines(*form->Memo3)).size() < cycles && guard.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        form->Button10->click();
+    }
+
+    std::filesystem::path database = std::filesystem::path(base.path().toStdString()) / "r.sqlite";
+};
+
+TEST_F(WindowRecording, PageCommandsThePerRunAndASweepAreRunsWithTheirLinesAndFigures) {
+    Open();
+    form->BitBtn1->click(); // Carrier
+    RunPerFor(2);
+    form->perSweepButton->click();
+    form->perSweep->channels->setText("2402,2480");
+    form->perSweep->cyclesPerPoint->setValue(2);
+    form->perSweep->startButton->click();
+
+    const std::vector<results::StoredRun> runs = Runs();
+    ASSERT_EQ(runs.size(), 3u);
+    for (const results::StoredRun &run : runs) {
+        SCOPED_TRACE(run.context.kind);
+        EXPECT_EQ(run.context.station, "bench-7");
+        EXPECT_EQ(run.context.operatorName, "ann");
+        EXPECT_EQ(run.context.adapter, "simulated bench");
+        EXPECT_EQ(run.context.profile, "per.ini");
+        EXPECT_TRUE(run.context.profileSha256.has_value());
+        ASSERT_TRUE(run.ending.has_value());
+        EXPECT_FALSE(run.log.empty());
+    }
+    const results::StoredRun &carrier = runs[0];
+    EXPECT_EQ(carrier.context.kind, "carrier");
+    EXPECT_EQ(carrier.context.command, "Carrier");
+    EXPECT_EQ(carrier.context.boards, "dut");
+    EXPECT_EQ(carrier.ending->outcome, results::RunOutcome::Passed);
+
+    // The PER page's run: its own lines and every cycle that settled before Stop.
+    const results::StoredRun &per = runs[1];
+    EXPECT_EQ(per.context.kind, "per");
+    EXPECT_EQ(per.context.boards, "tx,rx");
+    EXPECT_EQ(per.ending->outcome, results::RunOutcome::Interrupted);
+    EXPECT_EQ(per.ending->why, "Stop pressed");
+    ASSERT_EQ(per.perPoints.size(), 1u);
+    const std::vector<int> settled = SettledCounts(MemoLines(*form->Memo3));
+    ASSERT_GE(per.perPoints[0].cycles.size(), 2u);
+    for (size_t i = 0; i < per.perPoints[0].cycles.size(); ++i)
+        EXPECT_EQ(per.perPoints[0].cycles[i].received, settled[i]);
+    EXPECT_EQ(per.log.front(), carrier.log.front()); // the banner each command starts with
+    EXPECT_NE(std::find(per.log.begin(), per.log.end(), "@ Start PER Test "), per.log.end());
+
+    const results::StoredRun &sweep = runs[2];
+    EXPECT_EQ(sweep.context.kind, "per-sweep");
+    EXPECT_EQ(sweep.context.cyclesPerPoint, 2u);
+    EXPECT_EQ(sweep.ending->outcome, results::RunOutcome::Passed);
+    ASSERT_EQ(sweep.perPoints.size(), 2u);
+    for (const auto &point : sweep.perPoints)
+        EXPECT_EQ(point.cycles.size(), 2u);
+    EXPECT_EQ(sweep.perPoints[1].setting.channelMhz, 2480);
+}
+
+TEST_F(WindowRecording, TheSettingTurnsItOffAndADatabaseItCannotWriteIsToldOnce) {
+    Open();
+    form->Records().SetOn(false);
+    form->BitBtn1->click();
+    EXPECT_TRUE(Runs().empty());
+    form->Records().SetOn(true);
+    form->BitBtn1->click();
+    EXPECT_EQ(Runs().size(), 1u);
+
+    records.database = std::filesystem::path(base.path().toStdString()); // a folder
+    Open();
+    const auto blocks = [this] {
+        return MemoLines(*form->Memo1).filter(QString::fromLatin1(kestran::log::kBanner)).size();
+    };
+    const qsizetype before = blocks();
+    form->BitBtn1->click();
+    const qsizetype one = blocks() - before;
+    form->BitBtn1->click();
+    const QStringList memo = MemoLines(*form->Memo1);
+    EXPECT_EQ(memo.filter("cannot record in").size(), 1) << memo.join('\n').toStdString();
+    // Both carriers ran and logged all the same.
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(blocks() - before, 2 * one);
+    EXPECT_FALSE(form->Records().On());
+}
+
+} // namespace
