@@ -14,7 +14,7 @@ void Batch::Add(Batch later) {
         to.insert(to.end(), std::make_move_iterator(from.begin()),
                   std::make_move_iterator(from.end()));
     };
-    append(logLines, later.logLines);
+    logText += later.logText;
     append(cycles, later.cycles);
     append(perPoints, later.perPoints);
     append(rxPoints, later.rxPoints);
@@ -69,8 +69,10 @@ void RunRecorder::Begin(RunContext context) {
 }
 
 void RunRecorder::Append(std::string_view line) {
-    if (open_ && sink_ != nullptr)
-        lines_.emplace_back(line);
+    if (open_ && sink_ != nullptr) {
+        lines_ += line;
+        lines_ += '\n';
+    }
 }
 
 void RunRecorder::Cycle(const campaign::CycleRow &row) {
@@ -119,38 +121,50 @@ void RunRecorder::Queue(Batch batch) {
     if (!beginSent_)
         batch.begin = context_;
     beginSent_ = true;
-    batch.logLines = std::move(lines_);
+    batch.logText = std::move(lines_);
     lines_.clear();
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (!failure_.empty())
             return;
-        queue_.push_back({runsBegun_, std::move(batch)});
+        // What the writer has not taken yet goes in with it, in one commit.
+        if (!queue_.empty() && queue_.back().run == runsBegun_)
+            queue_.back().batch.Add(std::move(batch));
+        else
+            queue_.push_back({runsBegun_, std::move(batch)});
+        wake = writerIdle_;
     }
-    changed_.notify_all();
+    // A writer waiting out the gap between commits is not woken for each cycle.
+    if (wake)
+        changed_.notify_all();
 }
 
 void RunRecorder::Flush() {
     std::unique_lock lock(mutex_);
+    urgent_ = true;
+    changed_.notify_all();
     changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
+    urgent_ = false;
 }
 
 void RunRecorder::Write() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        writerIdle_ = true;
         changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        writerIdle_ = false;
         if (queue_.empty())
             return;
+        changed_.wait_until(lock, lastCommit_ + kCommitGap,
+                            [this] { return stopping_ || urgent_; });
         // Everything of one run that has come meanwhile, in one commit.
         Queued next = std::move(queue_.front());
         queue_.pop_front();
-        while (!queue_.empty() && queue_.front().run == next.run) {
-            next.batch.Add(std::move(queue_.front().batch));
-            queue_.pop_front();
-        }
         writing_ = true;
         lock.unlock();
         CommitOrFail(next.run, std::move(next.batch));
+        lastCommit_ = std::chrono::steady_clock::now();
         lock.lock();
         writing_ = false;
         changed_.notify_all();

@@ -2,9 +2,11 @@
 // What a front end records its runs through. It takes a run's log lines as a log sink does
 // and its measurements as they come; a thread of its own commits them (the lines with the next
 // measurement), so that neither a PER cycle nor the window waits for the disk or for another
-// process's lock. Whatever has come while a commit was under way goes in the next one: on a
-// bench, where a cycle takes seconds, each cycle is committed before the next settles. A run's
-// end waits until everything of it is in.
+// process's lock. Whatever has come while a commit was under way goes in the next one, and
+// commits are at least kCommitGap apart: on a bench, where a cycle takes a second, each cycle
+// is committed as it settles; cycles that come faster (a simulated bench) go in together, so
+// that recording costs the soak next to nothing. A run's end waits until everything of it is
+// in.
 //
 // A failure to record never stops a measurement: the recorder keeps the first failure's
 // message, records nothing more, and the front end says so and makes the exit status say it.
@@ -13,6 +15,7 @@
 #include "log/LogSink.h"
 #include "results/RunSink.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -22,6 +25,8 @@
 #include <thread>
 
 namespace kestran::results {
+
+inline constexpr std::chrono::milliseconds kCommitGap{10};
 
 class RunRecorder final : public log::LogSink {
 public:
@@ -84,7 +89,7 @@ private:
     bool beginSent_ = false;
     uint32_t point_ = 0;
     uint32_t rxPoint_ = 0;
-    std::vector<std::string> lines_;
+    std::string lines_; // since the last batch, each ended by a line break
     std::optional<campaign::Verdict> verdict_;
     // Shared with the writer.
     mutable std::mutex mutex_;
@@ -92,10 +97,13 @@ private:
     std::deque<Queued> queue_;
     bool writing_ = false;
     bool stopping_ = false;
+    bool writerIdle_ = false; // waiting for work: a new batch wakes it
+    bool urgent_ = false;     // a flush waits: no gap before the next commit
     std::string failure_;
     // The writer's.
     uint64_t writtenRun_ = 0; // the run whose row the database has, and its number there
     int64_t writtenId_ = 0;
+    std::chrono::steady_clock::time_point lastCommit_{};
     std::thread writer_;
 };
 

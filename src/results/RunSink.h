@@ -17,7 +17,9 @@ namespace kestran::results {
 // What came of a run since the last commit, written in one transaction.
 struct Batch {
     std::optional<RunContext> begin;   // the run's row, when it has none yet
-    std::vector<std::string> logLines; // numbered on from what the run has
+    // The log lines, each ended by a line break: one text, as the store keeps a commit's lines,
+    // so that a soak's several lines a cycle cost no allocation each.
+    std::string logText;
     std::vector<std::pair<uint32_t, campaign::CycleRow>> cycles; // point, cycle
     std::vector<std::pair<uint32_t, campaign::PerPointResult>> perPoints;
     std::vector<std::pair<uint32_t, campaign::RxPoint>> rxPoints;

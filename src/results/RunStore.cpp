@@ -117,12 +117,8 @@ int64_t RunStore::Commit(int64_t run, const Batch &batch) {
 }
 
 void RunStore::Write(int64_t run, const Batch &batch) {
-    if (!batch.logLines.empty()) {
-        std::string text;
-        for (const std::string &line : batch.logLines)
-            text += line + '\n';
-        insertLog_->Bind(1, run).Bind(2, text).Run();
-    }
+    if (!batch.logText.empty())
+        insertLog_->Bind(1, run).Bind(2, batch.logText).Run();
     for (const auto &[point, row] : batch.cycles) {
         insertCycle_->Bind(1, run).Bind(2, point).Bind(3, row.cycle);
         insertCycle_->Bind(4, campaign::IsoTime(row.time)).Bind(5, row.elapsedMs);
