@@ -46,7 +46,14 @@ PerSweepWindow::PerSweepWindow(std::function<void()> start, std::function<void()
     status = new QLabel(this);
     chart = new PerSweepChart(this);
     chart->setMinimumSize(560, 360);
-    AddSaveActions(*chart, QStringLiteral("per-sweep"), saving, [this] { return PointTable(); });
+    SaveHooks sweepSaving = saving;
+    sweepSaving.context = [this, context = saving.context] {
+        SaveContext about = context ? context() : SaveContext{};
+        about.setting = asked_;
+        return about;
+    };
+    AddSaveActions(*chart, QStringLiteral("per-sweep"), sweepSaving,
+                   [this] { return PointTable(); });
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Channels (MHz):"), channels);
@@ -71,6 +78,12 @@ void PerSweepWindow::Began(const campaign::CampaignInfo &info, size_t points) {
     result_ = {};
     result_.info = info;
     plannedPoints_ = points;
+    const QString asTheBoards = QStringLiteral("as the boards have it");
+    asked_ = QStringLiteral("PER sweep: %1 MHz, %2 cycles per point, powers %3, modes %4")
+                 .arg(channels->text())
+                 .arg(cyclesPerPoint->value())
+                 .arg(powers->text().isEmpty() ? asTheBoards : powers->text(),
+                      modes->text().isEmpty() ? asTheBoards : modes->text());
     chart->Clear();
     status->setText(QStringLiteral("Point 1 of %1").arg(points));
     ShowRunning(true);

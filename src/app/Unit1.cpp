@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -61,18 +62,23 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
             QMessageBox::information(this, QCoreApplication::applicationName(), text);
         };
     }
-    if (!chooseSaveFile_) {
+    const bool dialog = !chooseSaveFile_;
+    if (dialog) {
         chooseSaveFile_ = [this](const QString &caption, const QString &name,
                                  const QString &filter) {
             return QFileDialog::getSaveFileName(this, caption, name, filter);
         };
     }
+    const SaveHooks saving{chooseSaveFile_, showMessage_, [this] { return SaveContextNow(); }};
+    // The program's folder is no place for results.
+    if (dialog)
+        *saving.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     BuildDesign();
     ConnectHandlers();
-    AddSaveActions(*perChart, QStringLiteral("per-cycles"), {chooseSaveFile_, showMessage_},
+    AddSaveActions(*perChart, QStringLiteral("per-cycles"), saving,
                    [this] { return PerCycleTable(); });
-    perSweep = new PerSweepWindow([this] { StartPerSweep(); }, [this] { StopPerSweep(); },
-                                  {chooseSaveFile_, showMessage_}, this);
+    perSweep = new PerSweepWindow([this] { StartPerSweep(); }, [this] { StopPerSweep(); }, saving,
+                                  this);
     ConnectPerRuns();
     statusBar()->setSizeGripEnabled(false);
     profileCount_ = new QLabel(QStringLiteral("No profile folder"));
@@ -99,6 +105,15 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
             ? QString::fromStdU16String(
                   kestran::profiles::ProgramProfileFolder(baseFolder.toStdU16String()).u16string())
             : options.profileFolder);
+}
+
+SaveContext TForm1::SaveContextNow() const {
+    const auto since = wallClock_->Now().time_since_epoch();
+    return {ToQString(station_.Profile().file_name),
+            QStringLiteral("Boards: ") + ToQString(kestran::per::SettingText(perBoards_)),
+            ToQString(station_.Adapter().Name()),
+            QDateTime::fromMSecsSinceEpoch(
+                std::chrono::duration_cast<std::chrono::milliseconds>(since).count())};
 }
 
 TForm1::~TForm1() {

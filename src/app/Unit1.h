@@ -6,6 +6,7 @@
 
 #include "app/BenchJobs.h"
 #include "app/BenchLogSink.h"
+#include "app/ChartSaving.h"
 #include "app/FormOptions.h"
 #include "app/MemoSink.h"
 #include "campaign/PerSummary.h"
@@ -238,6 +239,8 @@ private:
                     std::function<void(const kestran::link::CommandContext &)> command);
     // The run state shows at the event loop's next pass, once for however many changes.
     void ShowRunState();
+    // What the charts' saved files are about, now.
+    SaveContext SaveContextNow() const;
     // The PER boards' setting as Kestran last gave it, on the PER summary and chart.
     void ShowPerBoards(const kestran::per::PerSetting &boards);
     // A sweep's cycle on the PER page: the summary and chart follow the sweep's point.

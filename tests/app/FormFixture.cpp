@@ -109,7 +109,8 @@ TForm1 &FormFixture::Open(const QString &profileFolder) {
                     : kestran::station::Backend::Borrow(bench, *commandClock, &bench));
     form = std::make_unique<TForm1>(FormOptions{
         *station, base.path(), [this](const QString &text) { messages << text; }, profileFolder,
-        [this](const QString &, const QString &, const QString &) {
+        [this](const QString &, const QString &suggested, const QString &) {
+            saveSuggestions << suggested;
             return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
         },
         &wallClock});

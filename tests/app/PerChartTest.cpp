@@ -6,9 +6,12 @@
 #include "app/PerSweepWindow.h"
 #include "campaign/CsvTables.h"
 #include "per/PerRun.h"
+#include "platform/Version.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
@@ -259,9 +262,11 @@ TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
     Save(kSaveCsvText, csv);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
+    // Twice the screen's size, with a caption band below.
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), window->perChart->size());
+    EXPECT_EQ(image.width(), 2 * window->perChart->width());
+    EXPECT_GT(image.height(), 2 * window->perChart->height());
 
     std::string expected = std::string(campaign::kPerCycleHeader) + "\n";
     for (size_t i = 0; i < run.rows.size(); ++i) {
@@ -271,6 +276,45 @@ TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
         expected += campaign::PerCycleRow(info, setting, run.rows[i]) + "\n";
     }
     EXPECT_EQ(ReadFile(csv).toStdString(), expected);
+}
+
+TEST_F(PerRunRecord, SavedFilesAreNamedAndCaptionedAndTheFolderIsRemembered) {
+    Press();
+    Cycle();
+    ASSERT_TRUE(QDir(base.path()).mkpath("reports"));
+    const QString png = base.filePath("reports/chart.png");
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+        wallClock.Now().time_since_epoch());
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(since.count());
+    Save(kSavePngText, png);
+    Save(kSaveCsvText, QString());
+    ASSERT_EQ(saveSuggestions.size(), 2);
+    EXPECT_EQ(saveSuggestions[0],
+              "per_per-cycles_" + when.toString("yyyy-MM-dd_HHmmss") + ".png");
+    EXPECT_EQ(saveSuggestions[1], base.filePath("reports/per_per-cycles_") +
+                                      when.toString("yyyy-MM-dd_HHmmss") + ".csv");
+
+    // The caption band under the chart is not blank.
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    int inked = 0;
+    for (int y = 2 * window->perChart->height(); y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixelColor(x, y) != Qt::white;
+    EXPECT_GT(inked, 100);
+}
+
+TEST(SaveContextText, NamesAndCaptionsSayWhatWasSavedAndWhen) {
+    const SaveContext context{"my chip (v2).ini", "Boards: 2402 MHz, 7dbm, BLE_2M",
+                              "Adapter: simulated bench",
+                              QDateTime(QDate(2026, 12, 14), QTime(23, 15, 2))};
+    EXPECT_EQ(SuggestedName("per-sweep", context), "my-chip-v2-_per-sweep_2026-12-14_231502");
+    EXPECT_EQ(SuggestedName("per-cycles", SaveContext{.when = context.when}),
+              "kestran_per-cycles_2026-12-14_231502");
+    EXPECT_EQ(CaptionLine(context),
+              QString("my chip (v2).ini \u00b7 Boards: 2402 MHz, 7dbm, BLE_2M \u00b7 2026-12-14 "
+                      "23:15 \u00b7 Kestran %1 \u00b7 Adapter: simulated bench")
+                  .arg(QString::fromStdString(std::string(kestran::platform::Version()))));
 }
 
 TEST_F(PerRunRecord, ARunAfterASweepNamesTheSweepsLastSetting) {

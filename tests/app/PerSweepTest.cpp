@@ -117,7 +117,8 @@ TEST_F(PerSweep, EachPointsFiguresComeFromItsLoggedCyclesAndAreChartedAndSaved) 
     EXPECT_EQ(sweep->chart->Lines().size(), 2);
 
     const QImage image(Save(kSavePngText, "sweep.png"));
-    EXPECT_EQ(image.size(), sweep->chart->size());
+    EXPECT_EQ(image.width(), 2 * sweep->chart->width());
+    EXPECT_GT(image.height(), 2 * sweep->chart->height());
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
