@@ -119,15 +119,17 @@ void AddSaveActions(QCustomPlot &chart, const QString &kind, SaveHooks hooks,
     chart.setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *png = new QAction(kSavePngText, &chart);
     QObject::connect(png, &QAction::triggered, &chart, [&chart, kind, hooks] {
-        const QString path = ChooseFile(hooks, QStringLiteral("Save chart as PNG"), kind,
-                                        QStringLiteral(".png"), QStringLiteral("PNG pictures (*.png)"));
+        const QString path =
+            ChooseFile(hooks, QStringLiteral("Save chart as PNG"), kind, QStringLiteral(".png"),
+                       QStringLiteral("PNG pictures (*.png)"));
         if (!path.isEmpty())
             SaveChartPng(chart, path, hooks);
     });
     auto *csv = new QAction(kSaveCsvText, &chart);
     QObject::connect(csv, &QAction::triggered, &chart, [kind, hooks, table] {
-        const QString path = ChooseFile(hooks, QStringLiteral("Save data as CSV"), kind,
-                                        QStringLiteral(".csv"), QStringLiteral("CSV tables (*.csv)"));
+        const QString path =
+            ChooseFile(hooks, QStringLiteral("Save data as CSV"), kind, QStringLiteral(".csv"),
+                       QStringLiteral("CSV tables (*.csv)"));
         if (!path.isEmpty())
             SaveCsv(table(), path, hooks);
     });

@@ -77,8 +77,8 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     ConnectHandlers();
     AddSaveActions(*perChart, QStringLiteral("per-cycles"), saving,
                    [this] { return PerCycleTable(); });
-    perSweep = new PerSweepWindow([this] { StartPerSweep(); }, [this] { StopPerSweep(); }, saving,
-                                  this);
+    perSweep =
+        new PerSweepWindow([this] { StartPerSweep(); }, [this] { StopPerSweep(); }, saving, this);
     ConnectPerRuns();
     statusBar()->setSizeGripEnabled(false);
     profileCount_ = new QLabel(QStringLiteral("No profile folder"));

@@ -54,8 +54,8 @@ void TForm1::ShowSweepCycle(const per::PerSetting &boards, const campaign::Cycle
         ShowPerBoards(boards);
     }
     // The point's time counts from the settling of its first cycle's count.
-    const uint32_t since = sweepPointCycles_.empty() ? row.elapsedMs
-                                                     : sweepPointCycles_.front().elapsedMs;
+    const uint32_t since =
+        sweepPointCycles_.empty() ? row.elapsedMs : sweepPointCycles_.front().elapsedMs;
     sweepPointCycles_.push_back(row);
     perChart->AddCycle(row.received, row.per);
     perSummary->Show(campaign::Summarize(sweepPointCycles_, row.elapsedMs - since),

@@ -283,14 +283,13 @@ TEST_F(PerRunRecord, SavedFilesAreNamedAndCaptionedAndTheFolderIsRemembered) {
     Cycle();
     ASSERT_TRUE(QDir(base.path()).mkpath("reports"));
     const QString png = base.filePath("reports/chart.png");
-    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
-        wallClock.Now().time_since_epoch());
+    const auto since =
+        std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.Now().time_since_epoch());
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(since.count());
     Save(kSavePngText, png);
     Save(kSaveCsvText, QString());
     ASSERT_EQ(saveSuggestions.size(), 2);
-    EXPECT_EQ(saveSuggestions[0],
-              "per_per-cycles_" + when.toString("yyyy-MM-dd_HHmmss") + ".png");
+    EXPECT_EQ(saveSuggestions[0], "per_per-cycles_" + when.toString("yyyy-MM-dd_HHmmss") + ".png");
     EXPECT_EQ(saveSuggestions[1], base.filePath("reports/per_per-cycles_") +
                                       when.toString("yyyy-MM-dd_HHmmss") + ".csv");
 

@@ -2,10 +2,10 @@
 #include "GateClock.h"
 
 #include "app/ChartSaving.h"
-#include "app/PerSweepChart.h"
-#include "app/PerSweepWindow.h"
 #include "app/PerChart.h"
 #include "app/PerSummaryPanel.h"
+#include "app/PerSweepChart.h"
+#include "app/PerSweepWindow.h"
 #include "app/RunStatus.h"
 #include "campaign/Arguments.h"
 #include "campaign/CsvTables.h"
@@ -203,9 +203,9 @@ TEST_F(PerSweep, ThePerPageFollowsTheSweepAndLogsItsTable) {
     // Its figures are the last point's three cycles.
     const std::vector<int> counts = Counts();
     ASSERT_EQ(counts.size(), 12u);
-    EXPECT_EQ(window->perChart->ReceivedPoints(),
-              (QList<QPointF>{{1, double(counts[9])}, {2, double(counts[10])},
-                              {3, double(counts[11])}}));
+    EXPECT_EQ(
+        window->perChart->ReceivedPoints(),
+        (QList<QPointF>{{1, double(counts[9])}, {2, double(counts[10])}, {3, double(counts[11])}}));
     EXPECT_EQ(window->perSummary->Shown().at(0), "cycles: 3");
 
     const QStringList log = MemoLines(*window->Memo3).mid(logged);
