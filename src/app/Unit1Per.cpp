@@ -144,7 +144,8 @@ void TForm1::PerStepDone(uint64_t run, PerStep step, const PerStepReport &report
     if (report.cycle) {
         const campaign::CycleRow &row = report.cycle->second;
         perCycles_.push_back(*report.cycle);
-        perChart->AddCycle(row.received, row.per);
+        if (row.received && row.per)
+            perChart->AddCycle(*row.received, *row.per);
         perSummary->Show(report.summary, LocaleDecimalSeparator());
     }
     ShowRunState();

@@ -5,7 +5,9 @@
 #include "platform/NumberFormat.h"
 #include "protocol/CommandBlock.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace kestran::campaign {
 
@@ -63,18 +65,23 @@ std::vector<PerSetting> SweepPoints(const std::vector<int32_t> &channels,
     return points;
 }
 
+uint64_t SweepSize(size_t channels, size_t powers, size_t modes) {
+    // Each factor is a list's length, so the product of three fits 64 bits.
+    return uint64_t{channels} * std::max<uint64_t>(powers, 1) * std::max<uint64_t>(modes, 1);
+}
+
 Verdict Judge(const PerCampaignResult &result, double maxPer) {
     if (result.points.empty())
         return Verdict::NoFigure;
-    Verdict worst = Verdict::Pass;
-    for (const PerPointResult &point : result.points) {
-        const Verdict verdict = Judge(point.summary, maxPer);
-        if (verdict == Verdict::Fail)
-            return verdict;
-        if (verdict == Verdict::NoFigure)
-            worst = verdict;
-    }
-    return worst;
+    // Worst first.
+    constexpr Verdict kOrder[] = {Verdict::Fail, Verdict::NoFigure, Verdict::Incomplete};
+    std::vector<Verdict> verdicts;
+    for (const PerPointResult &point : result.points)
+        verdicts.push_back(Judge(point.summary, maxPer));
+    for (const Verdict worst : kOrder)
+        if (std::find(verdicts.begin(), verdicts.end(), worst) != verdicts.end())
+            return worst;
+    return Verdict::Pass;
 }
 
 bool RunPerCycle(per::PerRun &run, const Rig &rig) {
@@ -97,17 +104,19 @@ PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan
     result.cyclesPerPoint = plan.cyclesPerPoint;
     if (plan.points.empty())
         return result;
-    const uint32_t origin = bench.Tick();
-    // The first point's time includes the start.
+    // The first point's time includes the start; each later one begins where the one before
+    // ended.
+    uint64_t elapsedMs = 0;
     std::optional<CycleRecorder> recorder;
-    recorder.emplace(rig.wallClock, bench, origin);
+    recorder.emplace(rig.wallClock, bench, elapsedMs, plan.keepCycles);
     result.outcome = run.Start(rig.context).outcome;
     if (!result.outcome.Ok())
         return result;
     PerSetting boards = plan.boardsHad;
+    bool withoutCount = false;
     for (const PerSetting &setting : plan.points) {
         if (!recorder)
-            recorder.emplace(rig.wallClock, bench, origin);
+            recorder.emplace(rig.wallClock, bench, elapsedMs, plan.keepCycles);
         result.outcome = ApplySetting(rig, run.Boards(), setting);
         boards = AfterApplying(boards, setting, rig.context.profile.bug_reset);
         // Without a cycle count, until interrupted.
@@ -116,21 +125,27 @@ PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan
                 result.outcome = link::Outcome::Failed(link::Failure::Interrupted);
                 break;
             }
-            const CycleRow &row = recorder->Settled(run.LastRxCount());
+            const CycleRow &row = run.LastTickWithoutCount() ? recorder->WithoutCount()
+                                                             : recorder->Settled(run.LastRxCount());
+            withoutCount = withoutCount || !row.received;
             if (progress.cycleDone)
                 progress.cycleDone(boards, row);
         }
+        elapsedMs = recorder->ElapsedMs();
         result.points.push_back({.setting = boards,
                                  .cycles = recorder->Rows(),
                                  .summary = recorder->Summary(),
                                  .time = rig.wallClock.Now(),
-                                 .elapsedMs = bench.Tick() - origin});
+                                 .elapsedMs = elapsedMs});
         recorder.reset();
         if (progress.pointDone)
             progress.pointDone(result.points.back());
         if (!result.outcome.Ok())
             break;
     }
+    // A cycle without a count is no measurement: the campaign did not do what it was for.
+    if (result.outcome.Ok() && withoutCount)
+        result.outcome = link::Outcome::Failed(link::Failure::NoCount);
     run.Stop();
     return result;
 }
