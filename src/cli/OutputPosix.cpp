@@ -59,7 +59,13 @@ void FileOutput::Close() {
 
 bool FileOutput::IsFile(const std::string &path) const {
     struct stat own;
-    return ::fstat(file_, &own) == 0 && SameFile(own, path);
+    if (::fstat(file_, &own) != 0)
+        return false;
+    // A device that takes anything (/dev/null) holds nothing two outputs could spoil; a
+    // terminal shows both.
+    if (S_ISCHR(own.st_mode) && ::isatty(file_) == 0)
+        return false;
+    return SameFile(own, path);
 }
 
 std::string FileOutput::WriteWhole(std::string_view text) {
