@@ -32,7 +32,7 @@ void BM_PerSweep(benchmark::State &state) {
     campaign::TimerPacer pacer(station.Adapter().ManualClock(), nullptr, {});
     campaign::SystemWallClock wall;
     const campaign::PerProgress progress{
-        .cycleDone = [&](const campaign::PerSetting &,
+        .cycleDone = [&](const per::PerSetting &,
                          const campaign::CycleRow &) { simulated.Journal().Clear(); },
         .pointDone = {}};
     uint64_t cycles = 0;

@@ -2,9 +2,10 @@
 
 #include "campaign/ResultFile.h"
 
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QBuffer>
-#include <QChartView>
 #include <QImage>
 
 #include <filesystem>
@@ -25,11 +26,12 @@ void TellNotSaved(const SaveHooks &hooks, const QString &what, const std::except
 
 } // namespace
 
-bool SaveChartPng(QChartView &view, const QString &path, const SaveHooks &hooks) {
+bool SaveChartPng(QCustomPlot &chart, const QString &path, const SaveHooks &hooks) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    view.grab().toImage().save(&buffer, "PNG");
+    // Drawn afresh at the chart's size, whatever the screen last showed of it.
+    chart.toPixmap(chart.width(), chart.height()).toImage().save(&buffer, "PNG");
     try {
         campaign::WriteTextFile(FilePath(path), std::string_view(png.constData(), png.size()));
     } catch (const campaign::WriteError &error) {
@@ -49,24 +51,24 @@ bool SaveCsv(const CsvTable &table, const QString &path, const SaveHooks &hooks)
     return true;
 }
 
-void AddSaveActions(QChartView &view, const QString &baseName, SaveHooks hooks,
+void AddSaveActions(QCustomPlot &chart, const QString &baseName, SaveHooks hooks,
                     std::function<CsvTable()> table) {
-    view.setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *png = new QAction(kSavePngText, &view);
-    QObject::connect(png, &QAction::triggered, &view, [&view, baseName, hooks] {
+    chart.setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *png = new QAction(kSavePngText, &chart);
+    QObject::connect(png, &QAction::triggered, &chart, [&chart, baseName, hooks] {
         const QString path =
             hooks.chooseFile(QStringLiteral("Save chart as PNG"), baseName + QStringLiteral(".png"),
                              QStringLiteral("PNG pictures (*.png)"));
         if (!path.isEmpty())
-            SaveChartPng(view, path, hooks);
+            SaveChartPng(chart, path, hooks);
     });
-    auto *csv = new QAction(kSaveCsvText, &view);
-    QObject::connect(csv, &QAction::triggered, &view, [baseName, hooks, table] {
+    auto *csv = new QAction(kSaveCsvText, &chart);
+    QObject::connect(csv, &QAction::triggered, &chart, [baseName, hooks, table] {
         const QString path =
             hooks.chooseFile(QStringLiteral("Save data as CSV"), baseName + QStringLiteral(".csv"),
                              QStringLiteral("CSV tables (*.csv)"));
         if (!path.isEmpty())
             SaveCsv(table(), path, hooks);
     });
-    view.addActions({png, csv});
+    chart.addActions({png, csv});
 }

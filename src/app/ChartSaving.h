@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class QChartView;
+class QCustomPlot;
 
 struct CsvTable {
     std::string header;
@@ -26,11 +26,11 @@ struct SaveHooks {
 inline const QString kSavePngText = QStringLiteral("Save chart as PNG...");
 inline const QString kSaveCsvText = QStringLiteral("Save data as CSV...");
 
-// Puts kSavePngText and kSaveCsvText on `view`'s context menu; `table` gives the data as the
+// Puts kSavePngText and kSaveCsvText on `chart`'s context menu; `table` gives the data as the
 // chart shows it when the operator saves. `baseName` suggests the files' names.
-void AddSaveActions(QChartView &view, const QString &baseName, SaveHooks hooks,
+void AddSaveActions(QCustomPlot &chart, const QString &baseName, SaveHooks hooks,
                     std::function<CsvTable()> table);
 
 // Each writes `path` whole; false when it could not, after telling the operator.
-bool SaveChartPng(QChartView &view, const QString &path, const SaveHooks &hooks);
+bool SaveChartPng(QCustomPlot &chart, const QString &path, const SaveHooks &hooks);
 bool SaveCsv(const CsvTable &table, const QString &path, const SaveHooks &hooks);

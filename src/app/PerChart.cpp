@@ -2,11 +2,8 @@
 
 #include "per/PerRun.h"
 
-#include <QChart>
-#include <QLineSeries>
 #include <QLocale>
 #include <QMetaObject>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,31 +15,18 @@ constexpr int kLabelPixels = 11;
 // Small PERs stay readable: the PER axis spans at least this much.
 constexpr double kMinPerSpan = 0.05;
 constexpr int kMinCycleSpan = 10;
+constexpr int kCycleTicks = 5;
 
-QFont PixelFont(const QFont &base, int pixels, bool bold = false) {
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
+void Label(QCPAxis &axis, const QString &text, const QFont &font) {
+    axis.setLabel(text);
+    axis.setLabelFont(font);
+    axis.setTickLabelFont(font);
+    axis.setVisible(true);
 }
 
-QValueAxis *MakeAxis(QChart &chart, const QString &title, Qt::Alignment side) {
-    auto *axis = new QValueAxis;
-    axis->setTitleText(title);
-    axis->setTitleFont(PixelFont(chart.font(), kLabelPixels));
-    axis->setLabelsFont(PixelFont(chart.font(), kLabelPixels));
-    chart.addAxis(axis, side);
-    return axis;
-}
-
-QLineSeries *MakeSeries(QChart &chart, const QString &name, QValueAxis *x, QValueAxis *y) {
-    auto *series = new QLineSeries;
-    series->setName(name);
-    series->setPointsVisible(true);
-    chart.addSeries(series);
-    series->attachAxis(x);
-    series->attachAxis(y);
-    return series;
+void Whole(QCPAxis &axis) {
+    axis.setNumberFormat(QStringLiteral("f"));
+    axis.setNumberPrecision(0);
 }
 
 // `span` widened to hold `y`.
@@ -66,31 +50,30 @@ QString Figure(double value) {
 
 } // namespace
 
-PerChart::PerChart(QWidget *parent) : QChartView(parent) {
-    auto *chart = new QChart;
-    chart->setTitleFont(PixelFont(font(), kTitlePixels, true));
-    chart->legend()->setFont(PixelFont(font(), kLabelPixels));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    cycleAxis_ = MakeAxis(*chart, QStringLiteral("cycle"), Qt::AlignBottom);
-    cycleAxis_->setLabelFormat(QStringLiteral("%d"));
-    cycleAxis_->setTickType(QValueAxis::TicksDynamic);
-    cycleAxis_->setTickAnchor(0);
-    perAxis_ = MakeAxis(*chart, QStringLiteral("PER"), Qt::AlignLeft);
-    receivedAxis_ = MakeAxis(*chart, QStringLiteral("received"), Qt::AlignRight);
-    receivedAxis_->setLabelFormat(QStringLiteral("%d"));
-    perSeries_ = MakeSeries(*chart, QStringLiteral("PER"), cycleAxis_, perAxis_);
-    receivedSeries_ = MakeSeries(*chart, QStringLiteral("received"), cycleAxis_, receivedAxis_);
-    setChart(chart);
-    setRenderHint(QPainter::Antialiasing);
+PerChart::PerChart(QWidget *parent) : QCustomPlot(parent) {
+    const QFont labels = PixelFont(font(), kLabelPixels);
+    title_ = AddTitle(*this, QString(), PixelFont(font(), kTitlePixels, true));
+    PutLegendBelow(*this, labels);
+    plotLayout()->setMargins(QMargins(4, 4, 4, 4));
+    Label(*xAxis, QStringLiteral("cycle"), labels);
+    Whole(*xAxis);
+    cycleTicks_.reset(new QCPAxisTickerFixed);
+    cycleTicks_->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+    xAxis->setTicker(cycleTicks_);
+    Label(*yAxis, QStringLiteral("PER"), labels);
+    Label(*yAxis2, QStringLiteral("received"), labels);
+    Whole(*yAxis2);
+    perLine_ = AddLine(*this, QStringLiteral("PER"), xAxis, yAxis);
+    receivedLine_ = AddLine(*this, QStringLiteral("received"), xAxis, yAxis2);
     // A picture, not a control: the keyboard passes it by.
     setFocusPolicy(Qt::NoFocus);
     Clear();
 }
 
 void PerChart::Clear() {
-    perPoints_.clear();
-    receivedPoints_.clear();
+    cycles_.clear();
+    pers_.clear();
+    receivedCounts_.clear();
     perSum_ = 0;
     perSpan_ = {0, kMinPerSpan};
     receivedSpan_ = {0, kestran::per::kBurstPackets};
@@ -98,9 +81,9 @@ void PerChart::Clear() {
 }
 
 void PerChart::AddCycle(int32_t received, double per) {
-    const double cycle = static_cast<double>(perPoints_.size() + 1);
-    perPoints_.append({cycle, per});
-    receivedPoints_.append({cycle, static_cast<double>(received)});
+    cycles_.append(static_cast<double>(cycles_.size() + 1));
+    pers_.append(per);
+    receivedCounts_.append(received);
     perSum_ += per;
     perSpan_ = Widened(perSpan_, per);
     receivedSpan_ = Widened(receivedSpan_, received);
@@ -108,22 +91,22 @@ void PerChart::AddCycle(int32_t received, double per) {
 }
 
 double PerChart::MeanPer() const {
-    const qsizetype cycles = perPoints_.size();
+    const qsizetype cycles = cycles_.size();
     return cycles == 0 ? 0 : perSum_ / static_cast<double>(cycles);
 }
 
 QString PerChart::TitleText() const {
-    if (perPoints_.isEmpty())
+    if (cycles_.isEmpty())
         return QStringLiteral("PER per cycle");
     return QStringLiteral("Cycle %1: PER %2, %3 received \u00b7 mean PER %4")
-        .arg(perPoints_.size())
-        .arg(Figure(perPoints_.last().y()))
-        .arg(static_cast<qint64>(receivedPoints_.last().y()))
+        .arg(cycles_.size())
+        .arg(Figure(pers_.last()))
+        .arg(static_cast<qint64>(receivedCounts_.last()))
         .arg(Figure(MeanPer()));
 }
 
-// Laying the chart out again costs far more than a meter tick, and cycles can settle
-// faster than anyone looks: one update per event-loop pass covers them all.
+// Drawing the chart again costs far more than a meter tick, and cycles can settle faster
+// than anyone looks: one update per event-loop pass covers them all.
 void PerChart::ScheduleUpdate() {
     if (updatePending_)
         return;
@@ -133,28 +116,28 @@ void PerChart::ScheduleUpdate() {
 
 void PerChart::UpdateChart() {
     updatePending_ = false;
-    // One replacement lays the series out once; appending point by point would each time.
-    perSeries_->replace(perPoints_);
-    receivedSeries_->replace(receivedPoints_);
+    // The cycles come in order: the lines take them as they are, unsorted.
+    perLine_->setData(cycles_, pers_, true);
+    receivedLine_->setData(cycles_, receivedCounts_, true);
     FitAxes();
-    chart()->setTitle(TitleText());
+    title_->setText(TitleText());
+    replot();
 }
 
-void PerChart::SetRange(QValueAxis &axis, Range range, Range &shown) {
+void PerChart::SetRange(QCPAxis &axis, Range range, Range &shown) {
     if (range == shown)
         return;
     shown = range;
-    axis.setRange(range.first, range.second);
-    axis.applyNiceNumbers();
+    SetRoundRange(axis, range.first, range.second);
 }
 
 void PerChart::FitAxes() {
-    const int64_t span = CycleSpan(perPoints_.size());
+    const int64_t span = CycleSpan(cycles_.size());
     if (span != cycleSpanShown_) {
         cycleSpanShown_ = span;
-        cycleAxis_->setRange(0, static_cast<double>(span));
-        cycleAxis_->setTickInterval(static_cast<double>(span / 5));
+        xAxis->setRange(0, static_cast<double>(span));
+        cycleTicks_->setTickStep(static_cast<double>(span / kCycleTicks));
     }
-    SetRange(*perAxis_, perSpan_, perShown_);
-    SetRange(*receivedAxis_, receivedSpan_, receivedShown_);
+    SetRange(*yAxis, perSpan_, perShown_);
+    SetRange(*yAxis2, receivedSpan_, receivedShown_);
 }

@@ -2,17 +2,17 @@
 // The PER page's chart: the PER and the received count of every settled cycle of a run,
 // with the last cycle's figures and the mean PER of the run in its title.
 
-#include <QChartView>
+#include "app/ChartLook.h"
+
+#include <qcustomplot.h>
+
 #include <QList>
 #include <QPointF>
 
 #include <cstdint>
 #include <utility>
 
-class QLineSeries;
-class QValueAxis;
-
-class PerChart : public QChartView {
+class PerChart : public QCustomPlot {
 public:
     explicit PerChart(QWidget *parent = nullptr);
 
@@ -22,8 +22,10 @@ public:
     // shows it at the event loop's next pass, together with any cycle added meanwhile.
     void AddCycle(int32_t received, double per);
 
-    const QLineSeries &PerSeries() const { return *perSeries_; }
-    const QLineSeries &ReceivedSeries() const { return *receivedSeries_; }
+    // What the chart shows: a point for each cycle, and the title.
+    QList<QPointF> PerPoints() const { return LinePoints(*perLine_); }
+    QList<QPointF> ReceivedPoints() const { return LinePoints(*receivedLine_); }
+    QString Title() const { return title_->text(); }
     // The mean PER of the cycles since the last Clear; 0 before the first.
     double MeanPer() const;
 
@@ -34,16 +36,16 @@ private:
     void ScheduleUpdate();
     void UpdateChart();
     void FitAxes();
-    static void SetRange(QValueAxis &axis, Range range, Range &shown);
+    static void SetRange(QCPAxis &axis, Range range, Range &shown);
 
-    QLineSeries *perSeries_;
-    QLineSeries *receivedSeries_;
-    QValueAxis *cycleAxis_;
-    QValueAxis *perAxis_;
-    QValueAxis *receivedAxis_;
-    // The cycles since Clear; the series catch up with them in UpdateChart.
-    QList<QPointF> perPoints_;
-    QList<QPointF> receivedPoints_;
+    QCPTextElement *title_;
+    QCPGraph *perLine_;
+    QCPGraph *receivedLine_;
+    QSharedPointer<QCPAxisTickerFixed> cycleTicks_;
+    // The cycles since Clear; the lines catch up with them in UpdateChart.
+    QVector<double> cycles_;
+    QVector<double> pers_;
+    QVector<double> receivedCounts_;
     double perSum_ = 0;
     // The y spans the points need, and those the axes were last given.
     Range perSpan_;

@@ -3,22 +3,18 @@
 #include "app/QtText.h"
 #include "campaign/Arguments.h"
 
-#include <QChart>
-#include <QLineSeries>
-#include <QValueAxis>
-
 #include <algorithm>
 
 namespace campaign = kestran::campaign;
+namespace per = kestran::per;
 
 namespace {
 
 // Small PERs stay readable: the PER axis spans at least this much.
 constexpr double kMinPerSpan = 0.05;
-constexpr double kChannelTickAnchor = 2400;
 constexpr double kChannelTickMhz = 10;
 
-QString SeriesName(const campaign::PerSetting &setting) {
+QString LineName(const per::PerSetting &setting) {
     QStringList parts;
     if (setting.power)
         parts << ToQString(setting.power->name);
@@ -27,71 +23,58 @@ QString SeriesName(const campaign::PerSetting &setting) {
     return parts.isEmpty() ? QStringLiteral("PER") : parts.join(QLatin1Char(' '));
 }
 
-QValueAxis *MakeAxis(QChart &chart, const QString &title, Qt::Alignment side) {
-    auto *axis = new QValueAxis;
-    axis->setTitleText(title);
-    chart.addAxis(axis, side);
-    return axis;
-}
-
 } // namespace
 
-PerSweepChart::PerSweepChart(QWidget *parent) : QChartView(parent) {
-    auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("PER against channel"));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    channelAxis_ = MakeAxis(*chart, QStringLiteral("channel (MHz)"), Qt::AlignBottom);
-    channelAxis_->setLabelFormat(QStringLiteral("%d"));
-    channelAxis_->setTickType(QValueAxis::TicksDynamic);
-    channelAxis_->setTickAnchor(kChannelTickAnchor);
-    channelAxis_->setTickInterval(kChannelTickMhz);
-    perAxis_ = MakeAxis(*chart, QStringLiteral("PER"), Qt::AlignLeft);
-    setChart(chart);
-    setRenderHint(QPainter::Antialiasing);
+PerSweepChart::PerSweepChart(QWidget *parent) : QCustomPlot(parent) {
+    QFont bold = font();
+    bold.setBold(true);
+    AddTitle(*this, QStringLiteral("PER against channel"), bold);
+    PutLegendBelow(*this, font());
+    xAxis->setLabel(QStringLiteral("channel (MHz)"));
+    xAxis->setNumberFormat(QStringLiteral("f"));
+    xAxis->setNumberPrecision(0);
+    QSharedPointer<QCPAxisTickerFixed> channelTicks(new QCPAxisTickerFixed);
+    channelTicks->setTickStep(kChannelTickMhz);
+    channelTicks->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+    xAxis->setTicker(channelTicks);
+    yAxis->setLabel(QStringLiteral("PER"));
     Clear();
 }
 
 void PerSweepChart::Clear() {
-    chart()->removeAllSeries();
-    series_.clear();
+    clearGraphs();
+    lines_.clear();
     perMax_ = kMinPerSpan;
-    channelAxis_->setRange(campaign::kLowestChannelMhz, campaign::kHighestChannelMhz);
+    xAxis->setRange(campaign::kLowestChannelMhz, campaign::kHighestChannelMhz);
     FitPerAxis();
 }
 
 void PerSweepChart::FitPerAxis() {
-    perAxis_->setRange(0, perMax_);
-    perAxis_->applyNiceNumbers();
+    SetRoundRange(*yAxis, 0, perMax_);
+    replot();
 }
 
 void PerSweepChart::AddPoint(const campaign::PerPointResult &point) {
     if (!point.summary.per || !point.setting.channelMhz)
         return;
     const double per = point.summary.per->overall;
-    SeriesFor(point.setting).append(*point.setting.channelMhz, per);
-    if (per > perMax_) {
-        perMax_ = per;
-        FitPerAxis();
-    }
+    LineFor(point.setting).addData(*point.setting.channelMhz, per);
+    perMax_ = std::max(perMax_, per);
+    FitPerAxis();
 }
 
-QLineSeries &PerSweepChart::SeriesFor(const campaign::PerSetting &setting) {
-    const QString name = SeriesName(setting);
-    if (QLineSeries *known = series_.value(name))
+QCPGraph &PerSweepChart::LineFor(const per::PerSetting &setting) {
+    const QString name = LineName(setting);
+    if (QCPGraph *known = lines_.value(name))
         return *known;
-    auto *series = new QLineSeries;
-    series->setName(name);
-    series->setPointsVisible(true);
-    chart()->addSeries(series);
-    series->attachAxis(channelAxis_);
-    series->attachAxis(perAxis_);
-    series_.insert(name, series);
-    return *series;
+    QCPGraph *line = AddLine(*this, name, xAxis, yAxis);
+    lines_.insert(name, line);
+    return *line;
 }
 
-QList<const QLineSeries *> PerSweepChart::Series() const {
-    QList<const QLineSeries *> all;
-    for (const QLineSeries *series : series_)
-        all << series;
+QList<PerSweepChart::Line> PerSweepChart::Lines() const {
+    QList<Line> all;
+    for (auto at = lines_.begin(); at != lines_.end(); ++at)
+        all.append({at.key(), LinePoints(**at)});
     return all;
 }

@@ -2,15 +2,14 @@
 // A PER sweep's chart: the PER of each point against its channel, one line for each power and
 // mode the sweep set.
 
+#include "app/ChartLook.h"
 #include "campaign/PerCampaign.h"
 
-#include <QChartView>
+#include <qcustomplot.h>
+
 #include <QMap>
 
-class QLineSeries;
-class QValueAxis;
-
-class PerSweepChart final : public QChartView {
+class PerSweepChart final : public QCustomPlot {
 public:
     explicit PerSweepChart(QWidget *parent = nullptr);
 
@@ -18,15 +17,17 @@ public:
     // A point that ended; one without a complete cycle has no PER to show.
     void AddPoint(const kestran::campaign::PerPointResult &point);
 
+    struct Line {
+        QString name;
+        QList<QPointF> points;
+    };
     // The lines in order of their names: "PER", or the power and mode their points were set to.
-    QList<const QLineSeries *> Series() const;
+    QList<Line> Lines() const;
 
 private:
-    QLineSeries &SeriesFor(const kestran::campaign::PerSetting &setting);
+    QCPGraph &LineFor(const kestran::per::PerSetting &setting);
     void FitPerAxis();
 
-    QValueAxis *channelAxis_;
-    QValueAxis *perAxis_;
-    QMap<QString, QLineSeries *> series_;
+    QMap<QString, QCPGraph *> lines_;
     double perMax_ = 0;
 };

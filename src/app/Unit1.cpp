@@ -3,10 +3,12 @@
 #include "app/ChartSaving.h"
 #include "app/LogView.h"
 #include "app/PerChart.h"
+#include "app/PerSweepRun.h"
 #include "app/PerSweepWindow.h"
 #include "app/QtText.h"
 #include "app/RunStatus.h"
 #include "link/SwbSp.h"
+#include "profiles/ProgramProfiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,14 +49,13 @@ int ShownItemIndex(const QComboBox &list) {
 }
 
 TForm1::TForm1(const FormOptions &options, QWidget *parent)
-    : QMainWindow(parent), station_(options.station), showMessage_(options.showMessage),
-      chooseSaveFile_(options.chooseSaveFile),
+    : QMainWindow(parent), station_(options.station),
+      commandClock_(station_.Adapter().Clock(), [this] { return benchJobs_.StopRequested(); }),
+      showMessage_(options.showMessage), chooseSaveFile_(options.chooseSaveFile),
       ownWallClock_(options.wallClock ? nullptr
                                       : std::make_unique<kestran::campaign::SystemWallClock>()),
-      wallClock_(options.wallClock ? options.wallClock : ownWallClock_.get()), bench_([this] {
-          QMetaObject::invokeMethod(
-              this, [this] { bench_.DeliverNotes(true); }, Qt::QueuedConnection);
-      }) {
+      wallClock_(options.wallClock ? options.wallClock : ownWallClock_.get()),
+      benchJobs_([this](const QString &text) { ShowMessage(text); }) {
     if (!showMessage_) {
         showMessage_ = [this](const QString &text) {
             QMessageBox::information(this, QCoreApplication::applicationName(), text);
@@ -72,6 +73,7 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
                    [this] { return PerCycleTable(); });
     perSweep = new PerSweepWindow([this] { StartPerSweep(); }, [this] { StopPerSweep(); },
                                   {chooseSaveFile_, showMessage_}, this);
+    ConnectPerRuns();
     statusBar()->setSizeGripEnabled(false);
     profileCount_ = new QLabel(QStringLiteral("No profile folder"));
     profileCount_->setObjectName(QStringLiteral("ProfileCount"));
@@ -84,22 +86,25 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     statusBar()->insertPermanentWidget(0, runStatus);
     station_.SetBenchExecutor([this](std::function<void()> work) { RunOnBench(std::move(work)); });
     // A bridge lost while the window is open says so where the adapter is named.
-    station_.WatchAdapterName(
-        [this, adapterName, open = std::weak_ptr<const bool>(benchOpen_)](const std::string &name) {
-            if (open.lock())
-                bench_.Hand([adapterName, text = ToQString(name)] { adapterName->setText(text); });
-        });
+    station_.WatchAdapterName([this, adapterName, open = std::weak_ptr<const bool>(benchOpen_)](
+                                  const std::string &name) {
+        if (open.lock())
+            benchJobs_.Hand([adapterName, text = ToQString(name)] { adapterName->setText(text); });
+    });
     const QString baseFolder =
         options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.baseFolder;
-    StartUp(baseFolder, options.profileFolder.isEmpty()
-                            ? QDir(baseFolder).filePath(QStringLiteral("config"))
-                            : options.profileFolder);
+    StartUp(
+        baseFolder,
+        options.profileFolder.isEmpty()
+            ? QString::fromStdU16String(
+                  kestran::profiles::ProgramProfileFolder(baseFolder.toStdU16String()).u16string())
+            : options.profileFolder);
 }
 
 TForm1::~TForm1() {
     // The bench finishes its job in progress before the window goes: a sweep ends at its
     // next wait rather than running through its points.
-    StopPerSweep();
+    perSweepRun_->Stop();
     station_.SetBenchExecutor({});
 }
 

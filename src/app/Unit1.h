@@ -4,27 +4,23 @@
 // commands on the bench thread, which alone reaches the adapter. Qt stays here; the commands
 // live in rf/, pm/ and per/.
 
+#include "app/BenchJobs.h"
 #include "app/BenchLogSink.h"
-#include "app/BenchThread.h"
 #include "app/FormOptions.h"
 #include "app/MemoSink.h"
-#include "campaign/CycleRecorder.h"
-#include "campaign/PerCampaign.h"
+#include "campaign/WallClock.h"
+#include "platform/StoppableClock.h"
 #include "station/Station.h"
 
 #include <QMainWindow>
 
-#include <atomic>
-#include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
 
 class PerChart;
+class PerPageRun;
 class PerSummaryPanel;
+class PerSweepRun;
 class PerSweepWindow;
 struct CsvTable;
 class QAbstractButton;
@@ -63,16 +59,15 @@ public:
 
     void ShowMessage(const QString &text) const { showMessage_(text); }
 
-    // ---- The bench thread (Unit1Bench.cpp): every adapter call of the window runs there.
-    // Queues `work` behind the work queued before it; `what` names it in the status bar while
-    // it waits and runs (empty: not named). A number field that does not convert ends the
-    // work with the operator's message, shown in its turn.
-    void RunOnBench(std::function<void()> work, QString what = {});
-    // Work queued or running on the bench, or what it handed back not yet taken in.
-    bool BenchBusy() const { return !benchJobs_.empty(); }
-    // Blocks until the bench has run everything queued and the window has taken in what it
-    // handed back. For tests and benchmarks: the window itself never waits for the bench.
-    void WaitForBench();
+    // ---- The bench thread (Unit1Bench.cpp): every adapter call of the window runs there
+    // (BenchJobs says how).
+    void RunOnBench(std::function<void()> work, QString what = {},
+                    kestran::log::LogSink *pageLog = nullptr) {
+        benchJobs_.Queue(std::move(work), std::move(what), pageLog);
+    }
+    bool BenchBusy() const { return benchJobs_.Busy(); }
+    // For tests and benchmarks: the window itself never waits for the bench.
+    void WaitForBench() { benchJobs_.WaitUntilIdle(); }
     // A PER run is on: one of its timers runs or one of its steps is on its way.
     bool PerRunActive() const;
 
@@ -206,6 +201,10 @@ public slots:
     void Timer1Timer();
     void Timer2Timer();
 
+    // The status bar's Stop and Escape: the command under way ends at its next wait, the
+    // clicks queued behind it are dropped, and the PER run and sweep end (Unit1Bench.cpp).
+    void StopAll();
+
     // PER sweep (Unit1Sweep.cpp)
     void OpenPerSweep();
     void StartPerSweep();
@@ -221,6 +220,8 @@ private:
     void BuildPerPage(QWidget *page);
     QWidget *AddPage(const char *name, const char *scrollName, QWidget *&tab, QScrollArea *&scroll);
     void ConnectHandlers();
+    // The PER page's run and sweep, and what they tell the page (Unit1Per.cpp).
+    void ConnectPerRuns();
 
     // Start-up and chip selection
     void StartUp(const QString &baseFolder, const QString &profileFolder);
@@ -232,29 +233,13 @@ private:
     // A page command: the click's context now, `command` on the bench with `log`.
     void RunCommand(const QAbstractButton &button, BenchLogSink &log,
                     std::function<void(const kestran::link::CommandContext &)> command);
-    void BenchJobDone();
-    void ShowMessageInTurn(const QString &text);
     // The run state shows at the event loop's next pass, once for however many changes.
     void ShowRunState();
     void RefreshRunState();
 
-    // PER run (Unit1Per.cpp)
-    enum class PerStep { Start, CycleStart, MeterTick };
-    // What a PER step hands back to the window.
-    struct PerStepReport {
-        kestran::per::TimerStates timers;
-        // A PER start that opened and probed both boards: the new run's beginning.
-        std::optional<kestran::campaign::CampaignInfo> started;
-        // The cycle that settled, under the setting the boards had.
-        std::optional<std::pair<kestran::campaign::PerSetting, kestran::campaign::CycleRow>> cycle;
-        kestran::campaign::PerSummary summary;
-    };
-    void RunPerStep(PerStep step);
-    PerStepReport RunPerStepOnBench(PerStep step, const kestran::link::CommandContext &context,
-                                    char separator, const std::string &profile);
-    void PerStepDone(uint64_t run, PerStep step, const PerStepReport &report);
-
     kestran::station::Station &station_;
+    // The page commands' clock: it ends a command at its next wait once StopAll stopped it.
+    kestran::platform::StoppableClock commandClock_;
     QLabel *profileCount_; // status bar: how many profiles the folder gave
     std::function<void(const QString &)> showMessage_;
     std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile_;
@@ -267,26 +252,12 @@ private:
     std::unique_ptr<BenchLogSink> memo1Bench_;
     std::unique_ptr<BenchLogSink> memo2Bench_;
     std::unique_ptr<BenchLogSink> memo3Bench_;
-    // The names of the jobs not yet done, oldest (the one running) first.
-    std::deque<QString> benchJobs_;
-    std::deque<QString> messageTurns_;
-    bool messageShown_ = false;
     bool runStatePending_ = false;
-    // Stop begins a new run number: steps of an older run do not begin, and what a step
-    // under way at the Stop hands back is not heeded.
-    std::atomic<uint64_t> perRun_{0};
-    int perStepsPending_ = 0; // of the current run number
-    int perCycle_ = 0;        // cycles started since the last press of "PER"
-    bool meterTickPending_ = false;
-    // The bench thread's record of the run: its cycles as they settle.
-    std::unique_ptr<kestran::campaign::CycleRecorder> perRecorder_;
-    // The window's copy, for saving: the run's beginning and its cycles.
-    kestran::campaign::CampaignInfo perInfo_;
-    std::vector<std::pair<kestran::campaign::PerSetting, kestran::campaign::CycleRow>> perCycles_;
-    std::atomic<bool> perSweepStop_{false};
+    PerPageRun *perPageRun_;
+    PerSweepRun *perSweepRun_;
     // Outlives the bench thread: the adapter's name watcher hands notes to it only while
     // this stands.
     std::shared_ptr<const bool> benchOpen_ = std::make_shared<const bool>(true);
     // Last: it goes first, finishing its job in progress while the rest still stands.
-    BenchThread bench_;
+    BenchJobs benchJobs_;
 };

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -133,9 +134,9 @@ void TForm1::BuildDesign() {
     memo1Log_ = std::make_unique<MemoSink>(*Memo1);
     memo2Log_ = std::make_unique<MemoSink>(*Memo2);
     memo3Log_ = std::make_unique<MemoSink>(*Memo3);
-    memo1Bench_ = std::make_unique<BenchLogSink>(bench_, *memo1Log_);
-    memo2Bench_ = std::make_unique<BenchLogSink>(bench_, *memo2Log_);
-    memo3Bench_ = std::make_unique<BenchLogSink>(bench_, *memo3Log_);
+    memo1Bench_ = std::make_unique<BenchLogSink>(benchJobs_.Thread(), *memo1Log_);
+    memo2Bench_ = std::make_unique<BenchLogSink>(benchJobs_.Thread(), *memo2Log_);
+    memo3Bench_ = std::make_unique<BenchLogSink>(benchJobs_.Thread(), *memo3Log_);
 
     runStatus = new RunStatus(this);
 }
@@ -275,7 +276,10 @@ void TForm1::ConnectHandlers() {
     for (const auto &[button, handler] : clicks)
         connect(button, &QPushButton::clicked, this, handler);
     connect(perSweepButton, &QPushButton::clicked, this, &TForm1::OpenPerSweep);
-    connect(&runStatus->StopButton(), &QPushButton::clicked, this, &TForm1::Button10Click);
+    connect(&runStatus->StopButton(), &QPushButton::clicked, this, &TForm1::StopAll);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("StopAllShortcut"));
+    connect(escape, &QShortcut::activated, this, &TForm1::StopAll);
 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);

@@ -1,11 +1,11 @@
 // The PER sweep from the window: its window asks, the campaign core runs it on the bench
 // thread with the page's log, and what it hands back is charted.
 
+#include "app/PerSweepRun.h"
 #include "app/PerSweepWindow.h"
 #include "app/QtText.h"
 #include "app/Unit1.h"
 #include "campaign/Arguments.h"
-#include "campaign/Pacer.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,18 +15,19 @@
 #include <string_view>
 
 namespace campaign = kestran::campaign;
+namespace per = kestran::per;
 
 namespace {
 
 // The items of `list` that `text` names, comma-separated; none for an empty text.
-std::vector<campaign::ListItem> NamedItems(const QComboBox &list, const QString &text,
-                                           std::string_view what) {
+std::vector<per::ListItem> NamedItems(const QComboBox &list, const QString &text,
+                                      std::string_view what) {
     if (text.trimmed().isEmpty())
         return {};
     std::vector<std::string> names;
     for (int i = 0; i < list.count(); ++i)
         names.push_back(ToStdString(list.itemText(i)));
-    std::vector<campaign::ListItem> items;
+    std::vector<per::ListItem> items;
     for (const std::string &name : campaign::SplitNames(ToStdString(text)))
         items.push_back({kestran::station::RequireItem(names, name, what), name});
     return items;
@@ -57,32 +58,9 @@ void TForm1::StartPerSweep() {
     // The sweep drives the boards itself: the page's run gives way.
     if (PerRunActive())
         Button10Click();
-    perSweepStop_ = false;
-    const kestran::link::CommandContext context = station_.Context(*memo3Bench_);
-    perSweep->Began({context.profile.file_name, wallClock_->Now()}, plan.points.size());
-    const char separator = LocaleDecimalSeparator();
-    RunOnBench(
-        [this, context, plan, separator] {
-            const kestran::station::Backend &backend = station_.Adapter();
-            campaign::TimerPacer pacer(backend.ManualClock(),
-                                       backend.ManualClock() ? nullptr : &backend.Clock(),
-                                       [this] { return perSweepStop_.load(); });
-            const campaign::Rig rig{context, pacer, *wallClock_, separator};
-            campaign::PerProgress progress;
-            progress.pointDone = [this](const campaign::PerPointResult &done) {
-                bench_.Hand([this, done] { perSweep->PointDone(done); });
-            };
-            campaign::PerPlan planned = plan;
-            planned.boardsHad = station_.PerBoardsSetting();
-            const auto result = campaign::RunPerCampaign(rig, station_.Per(), planned, progress);
-            // The boards keep the last point's setting for the page's runs after it.
-            if (!result.points.empty())
-                station_.PerBoardsSetting() = result.points.back().setting;
-            bench_.Hand([this, result] { perSweep->Ended(result); });
-        },
-        QStringLiteral("PER sweep"));
+    perSweepRun_->Start(plan);
 }
 
 void TForm1::StopPerSweep() {
-    perSweepStop_ = true;
+    perSweepRun_->Stop();
 }

@@ -1,6 +1,7 @@
 // Entry point: the look, the adapter backend, the main window and its message loop.
 
 #include "app/BenchMenu.h"
+#include "app/ClickScript.h"
 #include "app/CommandLine.h"
 #include "app/QtText.h"
 #include "app/SilverLook.h"
@@ -54,6 +55,9 @@ int main(int argc, char *argv[]) {
         BenchMenu::AddTo(form, station, [&form](const QString &text) { form.ShowMessage(text); });
         ShowStartPage(form);
         form.show();
+        const QString clickScript = qEnvironmentVariable("KESTRAN_CLICK_SCRIPT");
+        if (!clickScript.isEmpty() && !RunClickScript(clickScript, form))
+            return kClickScriptFailed;
         return app.exec();
     } catch (const std::exception &error) {
         return ShowFatal(ToQString(error.what()));

@@ -53,7 +53,7 @@ void AddPerSweepTable(log::LogSink &log, const PerCampaignResult &result,
     if (maxPer)
         rows.front().push_back("verdict");
     for (const PerPointResult &point : result.points) {
-        const PerSetting &setting = point.setting;
+        const per::PerSetting &setting = point.setting;
         const PerSummary &summary = point.summary;
         const auto figure = [&](double PerFigures::*which) {
             return summary.per ? PerText((*summary.per).*which, decimalSeparator) : "-";

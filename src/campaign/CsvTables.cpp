@@ -36,7 +36,7 @@ public:
     template <typename Value> Row &Add(const std::optional<Value> &value) {
         return value ? Add(*value) : Add(std::string());
     }
-    Row &Setting(const PerSetting &setting) {
+    Row &Setting(const per::PerSetting &setting) {
         Add(setting.channelMhz ? std::to_string(*setting.channelMhz) : "");
         Add(setting.power ? Field(setting.power->name) : "");
         return Add(setting.mode ? Field(setting.mode->name) : "");
@@ -50,7 +50,8 @@ private:
 
 } // namespace
 
-std::string PerCycleRow(const CampaignInfo &info, const PerSetting &setting, const CycleRow &row) {
+std::string PerCycleRow(const CampaignInfo &info, const per::PerSetting &setting,
+                        const CycleRow &row) {
     return Row(row.time, row.elapsedMs, info)
         .Setting(setting)
         .Add(row.cycle)

@@ -43,7 +43,8 @@ inline constexpr std::string_view kPerPointHeader =
 inline constexpr std::string_view kRxPointHeader =
     "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome";
 
-std::string PerCycleRow(const CampaignInfo &info, const PerSetting &setting, const CycleRow &row);
+std::string PerCycleRow(const CampaignInfo &info, const per::PerSetting &setting,
+                        const CycleRow &row);
 std::string PerPointRow(const CampaignInfo &info, const PerPointResult &point);
 std::string RxPointRow(const CampaignInfo &info, const RxPoint &point);
 

@@ -1,8 +1,6 @@
 #include "campaign/PerCampaign.h"
 
 #include "campaign/CycleRecorder.h"
-#include "per/PerSettings.h"
-#include "platform/NumberFormat.h"
 #include "protocol/CommandBlock.h"
 
 #include <algorithm>
@@ -13,26 +11,6 @@ namespace kestran::campaign {
 
 namespace {
 
-link::Outcome ApplySetting(const Rig &rig, const per::PerBoards &boards,
-                           const PerSetting &setting) {
-    const link::CommandContext &context = rig.context;
-    if (setting.power) {
-        const link::Outcome set =
-            per::SetPerPower(context, boards, setting.power->index, setting.power->name);
-        if (!set.Ok())
-            return set;
-    }
-    if (setting.channelMhz) {
-        const link::Outcome set =
-            per::SetPerChannel(context, boards, platform::DecimalText(*setting.channelMhz));
-        if (!set.Ok())
-            return set;
-    }
-    if (setting.mode)
-        return per::SetPerRfMode(context, boards, setting.mode->index, setting.mode->name);
-    return {};
-}
-
 // A list standing for "left as it is" when empty.
 template <typename T> std::vector<std::optional<T>> OrUnset(const std::vector<T> &items) {
     if (items.empty())
@@ -42,24 +20,12 @@ template <typename T> std::vector<std::optional<T>> OrUnset(const std::vector<T>
 
 } // namespace
 
-PerSetting AfterApplying(const PerSetting &known, const PerSetting &applied,
-                         bool resetBeforePower) {
-    PerSetting boards = applied.power && resetBeforePower ? PerSetting{} : known;
-    if (applied.channelMhz)
-        boards.channelMhz = applied.channelMhz;
-    if (applied.power)
-        boards.power = applied.power;
-    if (applied.mode)
-        boards.mode = applied.mode;
-    return boards;
-}
-
-std::vector<PerSetting> SweepPoints(const std::vector<int32_t> &channels,
-                                    const std::vector<ListItem> &powers,
-                                    const std::vector<ListItem> &modes) {
-    std::vector<PerSetting> points;
-    for (const std::optional<ListItem> &mode : OrUnset(modes))
-        for (const std::optional<ListItem> &power : OrUnset(powers))
+std::vector<per::PerSetting> SweepPoints(const std::vector<int32_t> &channels,
+                                         const std::vector<per::ListItem> &powers,
+                                         const std::vector<per::ListItem> &modes) {
+    std::vector<per::PerSetting> points;
+    for (const std::optional<per::ListItem> &mode : OrUnset(modes))
+        for (const std::optional<per::ListItem> &power : OrUnset(powers))
             for (const int32_t channel : channels)
                 points.push_back({.channelMhz = channel, .power = power, .mode = mode});
     return points;
@@ -112,13 +78,12 @@ PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan
     result.outcome = run.Start(rig.context).outcome;
     if (!result.outcome.Ok())
         return result;
-    PerSetting boards = plan.boardsHad;
     bool withoutCount = false;
-    for (const PerSetting &setting : plan.points) {
+    for (const per::PerSetting &setting : plan.points) {
         if (!recorder)
             recorder.emplace(rig.wallClock, bench, elapsedMs, plan.keepCycles);
-        result.outcome = ApplySetting(rig, run.Boards(), setting);
-        boards = AfterApplying(boards, setting, rig.context.profile.bug_reset);
+        result.outcome = run.Apply(rig.context, setting);
+        const per::PerSetting &boards = run.BoardsSetting();
         // Without a cycle count, until interrupted.
         for (uint32_t cycle = 0; result.outcome.Ok() && cycle != plan.cyclesPerPoint; ++cycle) {
             if (!RunPerCycle(run, rig)) {

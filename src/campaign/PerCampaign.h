@@ -17,34 +17,12 @@
 
 namespace kestran::campaign {
 
-// A selector's choice as the settings send it: the item index and the text it shows.
-struct ListItem {
-    int index = -1;
-    std::string name;
-    bool operator==(const ListItem &) const = default;
-};
-
-// What a run applies to the boards before its first cycle; what is left out stays as the
-// boards have it. Power goes first: where the profile asks for a DUT reset before the power,
-// that reset clears the TX board's other settings.
-struct PerSetting {
-    std::optional<int32_t> channelMhz = std::nullopt; // Set_Channel with this number in Edit4
-    std::optional<ListItem> power = std::nullopt;     // Set_Power with this item of ComboBox9
-    std::optional<ListItem> mode = std::nullopt;      // Set_RF_Mode with this item of ComboBox10
-    bool operator==(const PerSetting &) const = default;
-};
-
-// The boards' setting once `applied` went out after `known`: what was applied replaces what
-// was known, and where the profile resets the DUT before the power, that reset clears the
-// rest first.
-PerSetting AfterApplying(const PerSetting &known, const PerSetting &applied, bool resetBeforePower);
-
 // Every combination of the lists, modes outermost and channels innermost, so that a chart of
 // PER against channel has one line per power and mode. An empty power or mode list leaves that
 // setting as the boards have it.
-std::vector<PerSetting> SweepPoints(const std::vector<int32_t> &channels,
-                                    const std::vector<ListItem> &powers,
-                                    const std::vector<ListItem> &modes);
+std::vector<per::PerSetting> SweepPoints(const std::vector<int32_t> &channels,
+                                         const std::vector<per::ListItem> &powers,
+                                         const std::vector<per::ListItem> &modes);
 
 // The most points a sweep may have: a cycle takes seconds, so this is days of bench time
 // already, and a list that would hold more is a mistake to refuse before it is built.
@@ -55,19 +33,16 @@ uint64_t SweepSize(size_t channels, size_t powers, size_t modes);
 
 struct PerPlan {
     // A single run has one point (its setting may be empty); a sweep has SweepPoints.
-    std::vector<PerSetting> points;
+    std::vector<per::PerSetting> points;
     // Complete cycles per point; none: the first point runs until interrupted.
     std::optional<uint32_t> cyclesPerPoint;
-    // What the boards were last given before the campaign, as far as known: the results name
-    // it where a point leaves a setting as the boards have it.
-    PerSetting boardsHad = {};
     // Whether the points' results hold their cycle rows; without them a run of any length
     // keeps only its figures (PerProgress still hears of each cycle).
     bool keepCycles = true;
 };
 
 struct PerPointResult {
-    PerSetting setting;           // the boards' during its cycles, as far as known (AfterApplying)
+    per::PerSetting setting;      // the boards' during its cycles (PerRun::BoardsSetting)
     std::vector<CycleRow> cycles; // its complete cycles, when the plan keeps them
     PerSummary summary;           // of its complete cycles (PerSummary.h says from when)
     WallTime time{};              // when the point ended
@@ -93,7 +68,7 @@ Verdict Judge(const PerCampaignResult &result, double maxPer);
 // Told as the campaign goes, on the thread that runs it. A front end shows progress here,
 // writes rows as they come, or drops the simulated bench's record of calls.
 struct PerProgress {
-    std::function<void(const PerSetting &, const CycleRow &)> cycleDone;
+    std::function<void(const per::PerSetting &, const CycleRow &)> cycleDone;
     std::function<void(const PerPointResult &)> pointDone;
 };
 
@@ -103,7 +78,8 @@ struct PerProgress {
 bool RunPerCycle(per::PerRun &run, const Rig &rig);
 
 // Runs `plan` on the run's boards: the PER start, then each point, then "Stop" (not after a
-// failed start, which leaves the timers as it found them). An empty plan runs nothing.
+// failed start, which leaves the timers as it found them). An empty plan runs nothing. The
+// boards keep the last point's setting, where a point leaves out what they had before.
 PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan &plan,
                                  const PerProgress &progress = {});
 

@@ -6,7 +6,7 @@ namespace kestran::campaign {
 
 namespace {
 
-std::optional<std::string> NameOf(const std::optional<ListItem> &item) {
+std::optional<std::string> NameOf(const std::optional<per::ListItem> &item) {
     return item ? std::optional(item->name) : std::nullopt;
 }
 
@@ -45,7 +45,7 @@ void Summary(JsonWriter &json, const PerSummary &summary, std::optional<double> 
 
 void Point(JsonWriter &json, const PerPointResult &point, std::optional<double> maxPer) {
     json.BeginObject();
-    const PerSetting &setting = point.setting;
+    const per::PerSetting &setting = point.setting;
     json.Key("channel_mhz").IntegerOrNull(setting.channelMhz);
     json.Key("power").StringOrNull(NameOf(setting.power));
     json.Key("mode").StringOrNull(NameOf(setting.mode));

@@ -46,10 +46,9 @@ std::optional<uint32_t> ReadCycles(commandline::ArgReader &args) {
 }
 
 // Names as the profile's list shows them, with their place in it.
-std::vector<campaign::ListItem> ReadItems(const std::vector<std::string> &names,
-                                          const std::vector<std::string> &list,
-                                          std::string_view what) {
-    std::vector<campaign::ListItem> items;
+std::vector<per::ListItem> ReadItems(const std::vector<std::string> &names,
+                                     const std::vector<std::string> &list, std::string_view what) {
+    std::vector<per::ListItem> items;
     for (const std::string &name : names)
         items.push_back({station::RequireItem(list, name, what), name});
     return items;
@@ -69,7 +68,7 @@ PerRequest ReadPerRequest(const Session &session, commandline::ArgReader &args,
 Action ReadPer(const Session &session, commandline::ArgReader &args) {
     PerRequest request = ReadPerRequest(session, args, campaign::PerKind::Run);
     request.plan.cyclesPerPoint = ReadCycles(args);
-    campaign::PerSetting setting;
+    per::PerSetting setting;
     if (const std::optional<std::string> channel = args.Option("--channel")) {
         const std::vector<int32_t> channels =
             ReadArgument(args, "--channel", *channel, campaign::ParseChannels);
@@ -102,9 +101,9 @@ Action ReadPerSweep(const Session &session, commandline::ArgReader &args) {
                     : std::vector<std::string>{};
     };
     const station::PageState &pages = session.Station().Pages();
-    const std::vector<campaign::ListItem> powers =
+    const std::vector<per::ListItem> powers =
         ReadItems(names("--powers"), pages.powerNames, "power");
-    const std::vector<campaign::ListItem> modes =
+    const std::vector<per::ListItem> modes =
         ReadItems(names("--modes"), pages.rfModeNames, "RF mode");
     const std::vector<int32_t> mhz =
         ReadArgument(args, "--channels", *channels, campaign::ParseChannels);
@@ -128,34 +127,21 @@ Action ReadPerStop(const Session &, commandline::ArgReader &) {
 
 Action ReadPerSetChannel(const Session &, commandline::ArgReader &args) {
     const std::string text = args.Positional("MHZ");
-    return [text](Session &s) {
-        const link::Outcome set = per::SetPerChannel(s.Context(), s.Per().Boards(), text);
-        if (set.Ok())
-            s.Station().PerSettingApplied({.channelMhz = platform::StrToInt(text)});
-        return set;
-    };
+    return [text](Session &s) { return s.Per().SetChannel(s.Context(), text); };
 }
 
 Action ReadPerSetPower(const Session &session, commandline::ArgReader &args) {
     const std::string name = args.Positional("NAME");
-    const int index = station::RequireItem(session.Station().Pages().powerNames, name, "power");
-    return [index, name](Session &s) {
-        const link::Outcome set = per::SetPerPower(s.Context(), s.Per().Boards(), index, name);
-        if (set.Ok())
-            s.Station().PerSettingApplied({.power = campaign::ListItem{index, name}});
-        return set;
-    };
+    const per::ListItem power{
+        station::RequireItem(session.Station().Pages().powerNames, name, "power"), name};
+    return [power](Session &s) { return s.Per().SetPower(s.Context(), power); };
 }
 
 Action ReadPerSetRfMode(const Session &session, commandline::ArgReader &args) {
     const std::string name = args.Positional("NAME");
-    const int index = station::RequireItem(session.Station().Pages().rfModeNames, name, "RF mode");
-    return [index, name](Session &s) {
-        const link::Outcome set = per::SetPerRfMode(s.Context(), s.Per().Boards(), index, name);
-        if (set.Ok())
-            s.Station().PerSettingApplied({.mode = campaign::ListItem{index, name}});
-        return set;
-    };
+    const per::ListItem mode{
+        station::RequireItem(session.Station().Pages().rfModeNames, name, "RF mode"), name};
+    return [mode](Session &s) { return s.Per().SetRfMode(s.Context(), mode); };
 }
 
 } // namespace

@@ -67,7 +67,7 @@ link::Outcome RunPer(Session &session, const PerRequest &request) {
     const campaign::Rig rig{session.Context(), pacer, wallClock, session.DecimalSeparator()};
     const campaign::CampaignInfo rows{session.Station().Profile().file_name, {}};
     campaign::PerProgress progress;
-    progress.cycleDone = [&](const campaign::PerSetting &setting, const campaign::CycleRow &row) {
+    progress.cycleDone = [&](const per::PerSetting &setting, const campaign::CycleRow &row) {
         if (run)
             csv.WriteLine(campaign::PerCycleRow(rows, setting, row));
         session.ForgetCalls();
@@ -77,13 +77,10 @@ link::Outcome RunPer(Session &session, const PerRequest &request) {
             csv.WriteLine(campaign::PerPointRow(rows, point));
     };
     campaign::PerPlan plan = request.plan;
-    plan.boardsHad = session.Station().PerBoardsSetting();
     // Rows are written as they come; only the document needs them all at its end.
     plan.keepCycles = request.results.json.has_value();
     const campaign::PerCampaignResult result =
         campaign::RunPerCampaign(rig, session.Per(), plan, progress);
-    if (!result.points.empty())
-        session.Station().PerBoardsSetting() = result.points.back().setting;
     csv.Close();
 
     AddResultToLog(session, request, result);

@@ -9,6 +9,7 @@
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
+#include "profiles/ProgramProfiles.h"
 
 #include <memory>
 #include <span>
@@ -126,7 +127,9 @@ RunEnd RunSteps(Session &session, const std::vector<Step> &steps) {
 
 SessionOptions SessionOptionsOf(const GlobalOptions &options, const CliEnvironment &environment) {
     SessionOptions session;
-    session.configFolder = options.configFolder.value_or(environment.executableFolder / "config");
+    session.configFolder = options.configFolder
+                               ? *options.configFolder
+                               : profiles::ProgramProfileFolder(environment.executableFolder);
     session.chip = options.chip;
     session.faults = options.faults;
     session.trace = options.trace;

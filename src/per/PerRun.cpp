@@ -1,6 +1,8 @@
 #include "per/PerRun.h"
 
 #include "log/LogBlocks.h"
+#include "per/PerSettings.h"
+#include "platform/IntegerText.h"
 #include "platform/NumberFormat.h"
 
 #include <string>
@@ -170,6 +172,49 @@ TimerStates PerRun::EndWithoutCount() {
 TimerStates PerRun::Stop() {
     timers_ = {};
     return timers_;
+}
+
+link::Outcome PerRun::SetChannel(const link::CommandContext &context,
+                                 std::string_view channelText) {
+    return SetChannel(context, platform::StrToInt(channelText), channelText);
+}
+
+link::Outcome PerRun::SetChannel(const link::CommandContext &context, int32_t megahertz,
+                                 std::string_view shownAs) {
+    return Record(context, SetPerChannel(context, boards_, megahertz, shownAs),
+                  {.channelMhz = megahertz});
+}
+
+link::Outcome PerRun::SetPower(const link::CommandContext &context, const ListItem &power) {
+    return Record(context, SetPerPower(context, boards_, power.index, power.name),
+                  {.power = power});
+}
+
+link::Outcome PerRun::SetRfMode(const link::CommandContext &context, const ListItem &mode) {
+    return Record(context, SetPerRfMode(context, boards_, mode.index, mode.name), {.mode = mode});
+}
+
+link::Outcome PerRun::Apply(const link::CommandContext &context, const PerSetting &setting) {
+    if (setting.power) {
+        if (link::Outcome set = SetPower(context, *setting.power); !set.Ok())
+            return set;
+    }
+    if (setting.channelMhz) {
+        const int32_t megahertz = *setting.channelMhz;
+        if (link::Outcome set = SetChannel(context, megahertz, platform::DecimalText(megahertz));
+            !set.Ok())
+            return set;
+    }
+    if (setting.mode)
+        return SetRfMode(context, *setting.mode);
+    return {};
+}
+
+link::Outcome PerRun::Record(const link::CommandContext &context, const link::Outcome &outcome,
+                             const PerSetting &applied) {
+    if (outcome.Ok())
+        boardsSetting_ = AfterApplying(boardsSetting_, applied, context.profile.bug_reset);
+    return outcome;
 }
 
 } // namespace kestran::per

@@ -1,16 +1,19 @@
 #pragma once
 // The endless PER run between the TX and the RX board: start, cycle start, meter tick and
-// stop. Owns the board handles and the last RX count for the whole program run and tells
-// the window which of its two timers runs next.
+// stop, and the setting commands on its boards. Owns the board handles, the last RX count and
+// what the boards were given for the whole program run, and tells the window which of its
+// two timers runs next.
 
 #include "link/Bench.h"
 #include "link/Outcome.h"
 #include "per/PerBoards.h"
+#include "per/PerSetting.h"
 #include "platform/NumberFormat.h"
 #include "protocol/CommandBlock.h"
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace kestran::per {
 
@@ -49,6 +52,19 @@ public:
     // Button10Click: both timers off; nothing is sent, nothing is forgotten.
     TimerStates Stop();
 
+    // The "Setting:" group (PerSettings.h) on the boards the last start opened; what reaches
+    // them is kept as their setting. SetChannel takes Edit4's text and throws
+    // platform::ConversionError before anything is sent.
+    link::Outcome SetChannel(const link::CommandContext &context, std::string_view channelText);
+    link::Outcome SetPower(const link::CommandContext &context, const ListItem &power);
+    link::Outcome SetRfMode(const link::CommandContext &context, const ListItem &mode);
+    // What `setting` names, power first (a profile's reset before the power would clear the
+    // others), until one fails.
+    link::Outcome Apply(const link::CommandContext &context, const PerSetting &setting);
+    // The boards' setting as far as the commands above gave it; it outlives a run, as the
+    // boards keep it.
+    const PerSetting &BoardsSetting() const { return boardsSetting_; }
+
     TimerStates Timers() const { return timers_; }
     const PerBoards &Boards() const { return boards_; }
     link::Handle TxTarget() const { return boards_.tx; }
@@ -66,6 +82,11 @@ private:
     // The meter is done: the next cycle starts after Timer1's period.
     void EndCycle();
     TimerStates EndWithoutCount();
+    link::Outcome SetChannel(const link::CommandContext &context, int32_t megahertz,
+                             std::string_view shownAs);
+    // `applied` reached the boards when `outcome` says so.
+    link::Outcome Record(const link::CommandContext &context, const link::Outcome &outcome,
+                         const PerSetting &applied);
 
     PerBoards boards_;
     // Nothing at the start of a run, so that its first figure is measured, never a count
@@ -75,6 +96,7 @@ private:
     // Why a board did not take the last cycle's start, None when both did.
     link::Failure cycleStartFailure_ = link::Failure::None;
     TimerStates timers_;
+    PerSetting boardsSetting_;
 };
 
 // (1000 - count) / 1000 in double precision; not clamped, so more than 1000 packets give

@@ -44,14 +44,18 @@ uint8_t LowByte(int index) {
 
 link::Outcome SetPerChannel(const link::CommandContext &context, const PerBoards &boards,
                             std::string_view channelText) {
-    const int32_t megahertz = platform::StrToInt(channelText);
+    return SetPerChannel(context, boards, platform::StrToInt(channelText), channelText);
+}
+
+link::Outcome SetPerChannel(const link::CommandContext &context, const PerBoards &boards,
+                            int32_t megahertz, std::string_view shownAs) {
     const link::Outcome present = BoardsPresent(context, boards, true);
     if (!present.Ok())
         return present;
     const link::Outcome written =
         WriteBoth(context, boards, profiles::Slot::Channel, protocol::ChannelByte(megahertz));
     if (written.Ok())
-        log::AddStepBlock(context.log, "@ Set Channel:" + std::string(channelText));
+        log::AddStepBlock(context.log, "@ Set Channel:" + std::string(shownAs));
     return written;
 }
 

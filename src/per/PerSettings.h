@@ -9,6 +9,7 @@
 #include "link/Outcome.h"
 #include "per/PerBoards.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace kestran::per {
@@ -17,6 +18,9 @@ namespace kestran::per {
 // start flags. Throws platform::ConversionError before anything is written or logged.
 link::Outcome SetPerChannel(const link::CommandContext &context, const PerBoards &boards,
                             std::string_view channelText);
+// The same with the channel read already; the log shows it as `shownAs`.
+link::Outcome SetPerChannel(const link::CommandContext &context, const PerBoards &boards,
+                            int32_t megahertz, std::string_view shownAs);
 
 // Button12Click: the TX power (ComboBox9's item index and text) to the TX board only,
 // after a DUT reset when the profile's bug_reset asks for it.

@@ -70,10 +70,6 @@ void Station::SetBenchExecutor(std::function<void(BenchWork)> executor) {
     benchExecutor_ = std::move(executor);
 }
 
-void Station::PerSettingApplied(const campaign::PerSetting &applied) {
-    perBoardsSetting_ = campaign::AfterApplying(perBoardsSetting_, applied, Profile().bug_reset);
-}
-
 void Station::WatchAdapterName(std::function<void(const std::string &)> observer) {
     RunOnBench([this, observer] { backend_.WatchName(observer); });
 }

@@ -4,7 +4,6 @@
 // The window and kestran-cli are thin layers over it: they show its state, pass the
 // operator's choices in, and run the page commands through its Context.
 
-#include "campaign/PerCampaign.h"
 #include "link/Bench.h"
 #include "log/LogSink.h"
 #include "per/PerRun.h"
@@ -83,11 +82,6 @@ public:
     // The PER run holds the boards' handles: it goes where the bench work goes.
     per::PerRun &Per() { return perRun_; }
     const per::PerRun &Per() const { return perRun_; }
-    // The setting the PER boards were last given, as far as known (campaign::AfterApplying),
-    // so that both front ends' results name it; it goes where the bench work goes too.
-    campaign::PerSetting &PerBoardsSetting() { return perBoardsSetting_; }
-    // A PER setting command that went out to the boards.
-    void PerSettingApplied(const campaign::PerSetting &applied);
 
 private:
     void Select(int index, PageState pages);
@@ -100,7 +94,6 @@ private:
     profiles::MailboxMap mailbox_;
     PageState pages_ = DesignedPages();
     per::PerRun perRun_;
-    campaign::PerSetting perBoardsSetting_;
     std::function<void(BenchWork)> benchExecutor_;
 };
 

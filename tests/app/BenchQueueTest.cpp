@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -105,7 +106,7 @@ TEST_F(BenchQueue, ClicksDuringACommandRunAfterItInClickOrderAsOneByOne) {
     queued.gate.WaitUntilHeld();
 
     // The window goes on: SWB SP's first lines are in, the other clicks wait their turn.
-    EXPECT_EQ(queued.Status(), "Running: SWB SP | 3 waiting");
+    EXPECT_EQ(queued.Status(), "Running: SWB SP | 3 waiting: Set_Channel, Carrier, Tx Download");
     EXPECT_EQ(queued.Memo(*f.Memo1), oneByOne.Memo(*oneByOne.form.Memo1).mid(0, 6));
     EXPECT_TRUE(queued.Memo(*f.Memo3).isEmpty());
     for (const QPushButton *button : {f.Button3, f.BitBtn8, f.BitBtn1, f.Button7})
@@ -122,6 +123,44 @@ TEST_F(BenchQueue, ClicksDuringACommandRunAfterItInClickOrderAsOneByOne) {
     EXPECT_NE(std::find(writes.begin(), writes.end(), "8009:50"), writes.end());
     EXPECT_NE(std::find(writes.begin(), writes.end(), "c0000007:01"), writes.end());
     EXPECT_EQ(queued.Status(), "");
+}
+
+TEST_F(BenchQueue, StopEndsTheCommandUnderWayAndDropsEveryClickQueued) {
+    HeldWindow w(base.path());
+    TForm1 &f = w.form;
+    w.gate.HoldNextSleepOf(10); // the first Carrier's link check
+    for (int i = 0; i < 5; ++i)
+        f.BitBtn1->click();
+    f.Button7->click(); // Tx Download, on the PER page
+    w.gate.WaitUntilHeld();
+    EXPECT_EQ(w.Status(), "Running: Carrier | 5 waiting: Carrier, Carrier, Carrier, Carrier, ...");
+    EXPECT_FALSE(f.runStatus->StopButton().isHidden());
+
+    QShortcut *escape = f.findChild<QShortcut *>("StopAllShortcut");
+    ASSERT_NE(escape, nullptr);
+    EXPECT_EQ(escape->key(), QKeySequence(Qt::Key_Escape));
+    emit escape->activated();
+    // What was dropped leaves the status bar at once; the command under way ends at its next wait.
+    EXPECT_EQ(w.Status(), "Running: Carrier");
+    w.gate.Release();
+    f.WaitForBench();
+
+    const QStringList memo1 = w.Memo(*f.Memo1);
+    EXPECT_EQ(memo1.count("@ Stopped: Carrier"), 1);
+    EXPECT_EQ(memo1.count("@ Not run, stopped: Carrier"), 4);
+    EXPECT_EQ(w.Memo(*f.Memo3), (QStringList{kBanner, "@ Not run, stopped: Tx Download", kBanner}));
+    const Texts writes = w.Writes();
+    EXPECT_EQ(std::find(writes.begin(), writes.end(), "8006:01"), writes.end()) << "started";
+    EXPECT_TRUE(w.bench.Journal().Of(sim::Op::EraseFlashSector).empty());
+    EXPECT_EQ(w.Status(), "");
+    EXPECT_TRUE(f.runStatus->StopButton().isHidden());
+
+    // Later clicks run as ever.
+    f.BitBtn1->click();
+    f.WaitForBench();
+    const Texts after = w.Writes();
+    EXPECT_NE(std::find(after.begin(), after.end(), "8006:01"), after.end());
+    EXPECT_EQ(w.Memo(*f.Memo1).count("@ Stopped: Carrier"), 1);
 }
 
 TEST_F(BenchQueue, StopDuringACycleLetsTheStepEndAndNoOtherBegin) {

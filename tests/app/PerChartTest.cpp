@@ -8,16 +8,13 @@
 #include "per/PerRun.h"
 
 #include <QAction>
-#include <QChart>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
-#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +25,7 @@
 namespace {
 
 namespace campaign = kestran::campaign;
+namespace per = kestran::per;
 
 class PerChartPage : public FormFixture {
 protected:
@@ -46,7 +44,7 @@ protected:
     // posted events delivered between ticks; checks that no point comes before the count
     // settles.
     void RunCycle() {
-        const qsizetype pointsBefore = Chart().PerSeries().count();
+        const qsizetype pointsBefore = Chart().PerPoints().count();
         clock.Advance(1000);
         window->Timer1Timer();
         window->WaitForBench();
@@ -58,15 +56,15 @@ protected:
             // (sanitizers, a busy machine) they would fire here and add cycles of their own.
             QCoreApplication::sendPostedEvents();
             if (!window->Timer1->isActive()) {
-                EXPECT_EQ(Chart().PerSeries().count(), pointsBefore) << "tick " << tick;
+                EXPECT_EQ(Chart().PerPoints().count(), pointsBefore) << "tick " << tick;
             }
         }
         ASSERT_TRUE(window->Timer1->isActive());
-        EXPECT_EQ(Chart().PerSeries().count(), pointsBefore + 1);
+        EXPECT_EQ(Chart().PerPoints().count(), pointsBefore + 1);
     }
 
     const PerChart &Chart() const { return *window->perChart; }
-    QString Title() const { return window->perChart->chart()->title(); }
+    QString Title() const { return window->perChart->Title(); }
 
     TForm1 *window = nullptr;
 };
@@ -81,7 +79,7 @@ TEST_F(PerChartPage, EachSettledTickAddsTheLoggedCountAndItsPer) {
         bench.SetPerLossRate(c.loss);
         bench.SetPerSeed(11);
         window->Button9->click();
-        ASSERT_EQ(Chart().PerSeries().count(), 0);
+        ASSERT_EQ(Chart().PerPoints().count(), 0);
         EXPECT_EQ(Title(), "PER per cycle");
         const qsizetype logged = MemoLines(*window->Memo3).size();
         for (int cycle = 0; cycle < 3; ++cycle)
@@ -98,8 +96,8 @@ TEST_F(PerChartPage, EachSettledTickAddsTheLoggedCountAndItsPer) {
             const double per = kestran::per::PacketErrorRate(counts[i]);
             perSum += per;
             const int at = static_cast<int>(i);
-            EXPECT_EQ(Chart().PerSeries().at(at), QPointF(at + 1, per));
-            EXPECT_EQ(Chart().ReceivedSeries().at(at), QPointF(at + 1, counts[i]));
+            EXPECT_EQ(Chart().PerPoints().at(at), QPointF(at + 1, per));
+            EXPECT_EQ(Chart().ReceivedPoints().at(at), QPointF(at + 1, counts[i]));
         }
         EXPECT_DOUBLE_EQ(Chart().MeanPer(), perSum / 3);
         const QLocale locale;
@@ -117,12 +115,12 @@ TEST_F(PerChartPage, StopKeepsThePointsAndTheNextPerPressStartsAFreshChart) {
     RunCycle();
     RunCycle();
     window->Button10->click();
-    EXPECT_EQ(Chart().PerSeries().count(), 2);
+    EXPECT_EQ(Chart().PerPoints().count(), 2);
     EXPECT_TRUE(Title().startsWith("Cycle 2:"));
 
     window->Button9->click();
-    EXPECT_EQ(Chart().PerSeries().count(), 0);
-    EXPECT_EQ(Chart().ReceivedSeries().count(), 0);
+    EXPECT_EQ(Chart().PerPoints().count(), 0);
+    EXPECT_EQ(Chart().ReceivedPoints().count(), 0);
     EXPECT_EQ(Chart().MeanPer(), 0);
     RunCycle();
     EXPECT_TRUE(Title().startsWith("Cycle 1:"));
@@ -135,7 +133,7 @@ TEST_F(PerChartPage, APerPressThatFailsKeepsTheLastRunsChart) {
     for (const uint32_t board : {kestran::link::kPerRxIndex, kestran::link::kPerTxIndex}) {
         bench.SetUsbTargetAttached(board, false);
         window->Button9->click();
-        EXPECT_EQ(Chart().PerSeries().count(), 1) << board;
+        EXPECT_EQ(Chart().PerPoints().count(), 1) << board;
         EXPECT_TRUE(Title().startsWith("Cycle 1:")) << board;
     }
 }
@@ -146,17 +144,15 @@ TEST(PerChart, CyclesSettledBetweenPassesAreShownTogetherAtTheNextPass) {
     chart.AddCycle(900, 0.1);
     chart.AddCycle(950, 0.05);
     EXPECT_DOUBLE_EQ(chart.MeanPer(), 0.05);
-    EXPECT_EQ(chart.PerSeries().count(), 0);
-    EXPECT_EQ(chart.chart()->title(), "PER per cycle");
+    EXPECT_EQ(chart.PerPoints().count(), 0);
+    EXPECT_EQ(chart.Title(), "PER per cycle");
 
     QCoreApplication::processEvents();
-    ASSERT_EQ(chart.PerSeries().count(), 3);
-    EXPECT_EQ(chart.PerSeries().at(1), QPointF(2, 0.1));
-    EXPECT_EQ(chart.ReceivedSeries().at(2), QPointF(3, 950));
-    EXPECT_TRUE(chart.chart()->title().startsWith("Cycle 3: PER "));
-    const auto *perAxis = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).at(0));
-    ASSERT_NE(perAxis, nullptr);
-    EXPECT_GE(perAxis->max(), 0.1);
+    ASSERT_EQ(chart.PerPoints().count(), 3);
+    EXPECT_EQ(chart.PerPoints().at(1), QPointF(2, 0.1));
+    EXPECT_EQ(chart.ReceivedPoints().at(2), QPointF(3, 950));
+    EXPECT_TRUE(chart.Title().startsWith("Cycle 3: PER "));
+    EXPECT_GE(chart.yAxis->range().upper, 0.1);
 }
 
 TEST(PerChart, TheCycleAxisGrowsInSteps) {
@@ -170,12 +166,11 @@ TEST(PerChart, TheCycleAxisGrowsInSteps) {
         for (int cycle = 0; cycle < c.cycles; ++cycle)
             chart.AddCycle(1000, 0);
         QCoreApplication::processEvents();
-        const auto *cycleAxis =
-            qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Horizontal).at(0));
-        ASSERT_NE(cycleAxis, nullptr);
-        EXPECT_EQ(cycleAxis->min(), 0);
-        EXPECT_EQ(cycleAxis->max(), c.span);
-        EXPECT_EQ(cycleAxis->tickInterval(), c.span / 5);
+        EXPECT_EQ(chart.xAxis->range().lower, 0);
+        EXPECT_EQ(chart.xAxis->range().upper, c.span);
+        const auto ticks = chart.xAxis->ticker().dynamicCast<QCPAxisTickerFixed>();
+        ASSERT_NE(ticks, nullptr);
+        EXPECT_EQ(ticks->tickStep(), c.span / 5);
     }
 }
 
@@ -270,7 +265,7 @@ TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
 
     std::string expected = std::string(campaign::kPerCycleHeader) + "\n";
     for (size_t i = 0; i < run.rows.size(); ++i) {
-        campaign::PerSetting setting;
+        per::PerSetting setting;
         if (i > 0)
             setting.channelMhz = 2440;
         expected += campaign::PerCycleRow(info, setting, run.rows[i]) + "\n";

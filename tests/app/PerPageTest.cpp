@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QTimer>
 
@@ -162,7 +161,7 @@ TEST_F(PerPage, MeterNamesTheMissingBoardInsteadOfFigures) {
         window->WaitForBench();
     }
     QApplication::processEvents();
-    EXPECT_EQ(window->perChart->PerSeries().count(), 0);
+    EXPECT_EQ(window->perChart->PerPoints().count(), 0);
     EXPECT_FALSE(Memo3().join('\n').contains("@ PER:"));
 }
 

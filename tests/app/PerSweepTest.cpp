@@ -4,6 +4,7 @@
 #include "app/ChartSaving.h"
 #include "app/PerSweepChart.h"
 #include "app/PerSweepWindow.h"
+#include "app/RunStatus.h"
 #include "campaign/Arguments.h"
 #include "campaign/CsvTables.h"
 #include "campaign/Pacer.h"
@@ -12,15 +13,17 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -68,11 +71,11 @@ protected:
     qsizetype logged = 0;
 };
 
-const QLineSeries *SeriesNamed(const PerSweepChart &chart, const QString &name) {
-    for (const QLineSeries *series : chart.Series())
-        if (series->name() == name)
-            return series;
-    return nullptr;
+std::optional<PerSweepChart::Line> LineNamed(const PerSweepChart &chart, const QString &name) {
+    for (const PerSweepChart::Line &line : chart.Lines())
+        if (line.name == name)
+            return line;
+    return std::nullopt;
 }
 
 TEST_F(PerSweep, EachPointsFiguresComeFromItsLoggedCyclesAndAreChartedAndSaved) {
@@ -105,12 +108,11 @@ TEST_F(PerSweep, EachPointsFiguresComeFromItsLoggedCyclesAndAreChartedAndSaved) 
         const double per = (2000.0 - received) / 2000.0;
         EXPECT_DOUBLE_EQ(row[9].toDouble(), per);
 
-        const QLineSeries *line =
-            SeriesNamed(*sweep->chart, QString::fromStdString(settings[i].power->name));
-        ASSERT_NE(line, nullptr);
-        EXPECT_TRUE(line->points().contains(QPointF(*settings[i].channelMhz, per)));
+        const auto line = LineNamed(*sweep->chart, QString::fromStdString(settings[i].power->name));
+        ASSERT_TRUE(line.has_value());
+        EXPECT_TRUE(line->points.contains(QPointF(*settings[i].channelMhz, per)));
     }
-    EXPECT_EQ(sweep->chart->Series().size(), 2);
+    EXPECT_EQ(sweep->chart->Lines().size(), 2);
 
     const QImage image(Save(kSavePngText, "sweep.png"));
     EXPECT_EQ(image.size(), sweep->chart->size());
@@ -122,8 +124,8 @@ TEST_F(PerSweep, ALineForEachPowerAndModeNamedAsTheListsShowThem) {
     Sweep("2440", 1, "0dbm", "BLE_2M,BLE_1M");
     EXPECT_EQ(sweep->status->text(), "Done: 2 points");
     QStringList names;
-    for (const QLineSeries *series : sweep->chart->Series())
-        names << series->name();
+    for (const PerSweepChart::Line &line : sweep->chart->Lines())
+        names << line.name;
     EXPECT_EQ(names, QStringList({"0dbm BLE_1M", "0dbm BLE_2M"}));
 }
 
@@ -183,6 +185,45 @@ TEST_F(PerSweep, StopFromTheSweepOrThePageEndsItAtItsNextWait) {
         EXPECT_EQ(sweep->status->text(), "Ended after 1 of 9 points: interrupted");
         EXPECT_TRUE(sweep->startButton->isEnabled());
     }
+}
+
+TEST_F(PerSweep, PerDuringASweepIsRefusedAndNoRunStartsAfterIt) {
+    bench.SetPerLossRate(0);
+    waitForBench = false;
+    gate.HoldNextSleepOf(campaign::TimerPacer::kSliceMs);
+    Sweep("2402:2410", 2);
+    gate.WaitUntilHeld();
+    window->Button9->click();
+    EXPECT_EQ(messages, QStringList{"A PER sweep is running: stop it before starting a PER run."});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->PerRunActive());
+    EXPECT_FALSE(window->Button9->isChecked());
+    EXPECT_EQ(window->runStatus->Text(), "PER sweep: Point 1 of 9");
+
+    sweep->stopButton->click();
+    gate.Release();
+    window->WaitForBench();
+    waitForBench = true;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->PerRunActive());
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_EQ(MemoLines(*window->Memo3).count("@ Start PER Test "), 1); // the sweep's own
+    EXPECT_EQ(window->runStatus->Text(), "");
+}
+
+TEST_F(PerSweep, TheStatusBarsStopEndsASweepNotYetBegun) {
+    waitForBench = false;
+    gate.HoldNextSleepOf(10); // SWB SP's link check, which the sweep waits behind
+    window->Button3->click();
+    gate.WaitUntilHeld();
+    Sweep("2402:2410", 2);
+    window->runStatus->StopButton().click();
+    gate.Release();
+    window->WaitForBench();
+    waitForBench = true;
+    EXPECT_FALSE(sweep->Running());
+    EXPECT_EQ(sweep->status->text(), "Ended after 0 of 9 points: interrupted");
+    EXPECT_FALSE(MemoLines(*window->Memo3).contains("@ Start PER Test "));
 }
 
 TEST_F(PerSweep, ClosingTheWindowEndsTheSweepAtItsNextWait) {

@@ -274,9 +274,10 @@ TEST(BridgeLossCampaignTest, APerRunCountsOnlyTheCyclesItRead) {
         [](const campaign::PerCampaignResult &lost, const campaign::PerCampaignResult &measured) {
             for (const campaign::PerPointResult &point : lost.points) {
                 for (const campaign::CycleRow &row : point.cycles) {
-                    if (row.received)
+                    if (row.received) {
                         EXPECT_EQ(row.received,
                                   measured.points.front().cycles.at(row.cycle - 1).received);
+                    }
                 }
                 EXPECT_EQ(point.summary.cycles + point.summary.cyclesWithoutCount,
                           point.cycles.size());
@@ -289,14 +290,16 @@ TEST(BridgeLossCampaignTest, AnRxSweepRecordsOnlyTheReadingsItTook) {
         "kr2401.ini",
         [](const link::CommandContext &context, station::Station &, platform::ManualClock &clock) {
             CampaignRig rig(context, clock);
-            return campaign::RunRxSweep(rig.rig, {.channels = {2402, 2480}});
+            return campaign::RunRxSweep(rig.rig, {.channels = {2402, 2480}, .pa = {}});
         },
         [](const campaign::RxSweepResult &lost, const campaign::RxSweepResult &measured) {
             for (size_t i = 0; i < lost.points.size(); ++i) {
-                if (lost.points[i].rxCount)
+                if (lost.points[i].rxCount) {
                     EXPECT_EQ(lost.points[i].rxCount, measured.points.at(i).rxCount);
-                if (lost.points[i].rssiDbm)
+                }
+                if (lost.points[i].rssiDbm) {
                     EXPECT_EQ(lost.points[i].rssiDbm, measured.points.at(i).rssiDbm);
+                }
             }
         });
 }

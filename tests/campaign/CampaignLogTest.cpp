@@ -13,7 +13,7 @@ namespace {
 using Lines = std::vector<std::string>;
 const std::string kBanner(log::kBanner);
 
-PerPointResult Point(PerSetting setting, std::vector<CycleRow> cycles) {
+PerPointResult Point(per::PerSetting setting, std::vector<CycleRow> cycles) {
     PerPointResult point;
     point.setting = std::move(setting);
     point.summary = Summarize(cycles, 0);
@@ -24,7 +24,7 @@ PerPointResult Point(PerSetting setting, std::vector<CycleRow> cycles) {
 TEST(CampaignLogTest, APerSweepTableAlignsItsColumns) {
     PerCampaignResult result;
     result.cyclesPerPoint = 2;
-    result.points = {Point({2402, ListItem{0, "7dbm"}, ListItem{1, "BLE_1M"}},
+    result.points = {Point({2402, per::ListItem{0, "7dbm"}, per::ListItem{1, "BLE_1M"}},
                            {{1, {}, 0, 990, 0.01}, {2, {}, 0, 1000, 0.0}}),
                      Point({2480, std::nullopt, std::nullopt}, {})};
     log::LineLog log;

@@ -15,8 +15,8 @@ namespace {
 using testsupport::Block;
 using testsupport::Join;
 
-const ListItem kPower5{1, "5dbm"};
-const ListItem kMode1M{1, "BLE_1M"};
+const per::ListItem kPower5{1, "5dbm"};
+const per::ListItem kMode1M{1, "BLE_1M"};
 
 Lines StartBlocks() {
     return Join({Block("@ Tx USB Device OK  "), Block("@ Rx USB Device OK  "),
@@ -36,7 +36,7 @@ using PerCampaignTest = CampaignTest;
 
 TEST_F(PerCampaignTest, ARunOfTwoCyclesRecordsEachAndSumsThemUp) {
     bench.SetCallCost(0); // the times below are the command's own waits
-    const PerCampaignResult result = RunPerCampaign(MakeRig(), run, {{PerSetting{}}, 2});
+    const PerCampaignResult result = RunPerCampaign(MakeRig(), run, {{per::PerSetting{}}, 2});
 
     EXPECT_EQ(result.outcome, testsupport::kCarriedOut);
     EXPECT_EQ(result.info.started, TestStart());
@@ -80,7 +80,7 @@ TEST_F(PerCampaignTest, TheSettingGoesOutAsTheWindowsButtonsSendItBeforeTheFirst
     for (int cycle = 0; cycle < 2; ++cycle)
         testsupport::RunPerCycle(windowRun, window.clock, windowContext);
 
-    const PerSetting setting{.channelMhz = 2426, .power = kPower5, .mode = kMode1M};
+    const per::PerSetting setting{.channelMhz = 2426, .power = kPower5, .mode = kMode1M};
     const PerCampaignResult result = RunPerCampaign(MakeRig(), run, {{setting}, 2});
 
     EXPECT_EQ(result.outcome, testsupport::kCarriedOut);
@@ -98,7 +98,7 @@ TEST_F(PerCampaignTest, APowerThatResetsTheTxBoardComesBeforeTheChannel) {
     // The reset clears the TX board's block; a channel sent before it would be lost and the
     // boards would not hear each other.
     profile.bug_reset = true;
-    const PerSetting setting{.channelMhz = 2480, .power = kPower5};
+    const per::PerSetting setting{.channelMhz = 2480, .power = kPower5};
     const PerCampaignResult result = RunPerCampaign(MakeRig(), run, {{setting}, 1});
     ASSERT_EQ(result.points.at(0).cycles.size(), 1u);
     EXPECT_EQ(result.points[0].cycles[0].received, 1000);
@@ -117,7 +117,7 @@ TEST_F(PerCampaignTest, AStartThatFailsRunsNothingAndLeavesTheTimers) {
         run.Start(Context()); // a run already going: Timer1 on
         bench.SetUsbTargetAttached(c.detached, false);
         Restart();
-        const PerSetting setting{.channelMhz = 2426};
+        const per::PerSetting setting{.channelMhz = 2426};
         const PerCampaignResult result = RunPerCampaign(MakeRig(), run, {{setting}, 3});
         EXPECT_EQ(result.outcome, testsupport::Failed(c.failure));
         EXPECT_TRUE(result.points.empty());
@@ -140,7 +140,7 @@ TEST_F(PerCampaignTest, AnInterruptEndsTheRunWithItsCompleteCyclesAndStopsIt) {
         waits = 0;
         InterruptAtWait(c.interruptAt);
         const PerCampaignResult result =
-            RunPerCampaign(MakeRig(), fresh, {{PerSetting{}}, c.cycles});
+            RunPerCampaign(MakeRig(), fresh, {{per::PerSetting{}}, c.cycles});
         EXPECT_EQ(result.outcome, testsupport::Failed(link::Failure::Interrupted));
         ASSERT_EQ(result.points.size(), 1u);
         EXPECT_EQ(result.points[0].cycles.size(), c.complete);
@@ -150,7 +150,7 @@ TEST_F(PerCampaignTest, AnInterruptEndsTheRunWithItsCompleteCyclesAndStopsIt) {
 }
 
 TEST_F(PerCampaignTest, NoCyclesGiveAPointWithoutFiguresAndAnEmptyPlanRunsNothing) {
-    const PerCampaignResult none = RunPerCampaign(MakeRig(), run, {{PerSetting{}}, 0});
+    const PerCampaignResult none = RunPerCampaign(MakeRig(), run, {{per::PerSetting{}}, 0});
     EXPECT_EQ(none.outcome, testsupport::kCarriedOut);
     ASSERT_EQ(none.points.size(), 1u);
     EXPECT_FALSE(none.points[0].summary.per);
@@ -166,11 +166,11 @@ TEST_F(PerCampaignTest, NoCyclesGiveAPointWithoutFiguresAndAnEmptyPlanRunsNothin
 // The RX board stops answering for one cycle: that cycle has no count, is in no figure, and
 // the run, though it goes on, did not do what it was for.
 TEST_F(PerCampaignTest, ACycleWhoseCountWasNotReadHasNoneAndFailsTheRun) {
-    const PerCampaignResult result =
-        RunPerCampaign(MakeRig(), run, {{PerSetting{}}, 4},
-                       {.cycleDone = [this](const PerSetting &, const CycleRow &row) {
-                           bench.SetReadsDeliverNothing(row.cycle == 1);
-                       }});
+    const PerCampaignResult result = RunPerCampaign(
+        MakeRig(), run, {{per::PerSetting{}}, 4},
+        {.cycleDone = [this](const per::PerSetting &,
+                             const CycleRow &row) { bench.SetReadsDeliverNothing(row.cycle == 1); },
+         .pointDone = {}});
 
     EXPECT_EQ(result.outcome, testsupport::Failed(link::Failure::NoCount));
     ASSERT_EQ(result.points.size(), 1u);
@@ -193,12 +193,13 @@ TEST_F(PerCampaignTest, ACycleWhoseCountWasNotReadHasNoneAndFailsTheRun) {
 // of as they came.
 TEST_F(PerCampaignTest, ARunThatKeepsNoRowsHasTheFiguresOfItsRows) {
     bench.SetPerLossRate(0.3);
-    PerPlan plan{{PerSetting{}}, 5};
+    PerPlan plan{{per::PerSetting{}}, 5};
     plan.keepCycles = false;
     std::vector<CycleRow> told;
     const PerCampaignResult result = RunPerCampaign(
         MakeRig(), run, plan,
-        {.cycleDone = [&](const PerSetting &, const CycleRow &row) { told.push_back(row); }});
+        {.cycleDone = [&](const per::PerSetting &, const CycleRow &row) { told.push_back(row); },
+         .pointDone = {}});
 
     ASSERT_EQ(result.points.size(), 1u);
     EXPECT_TRUE(result.points[0].cycles.empty());
@@ -219,18 +220,19 @@ TEST(SweepPointsTest, TheSizeOfASweepIsCountedWithoutBuildingIt) {
     EXPECT_EQ(SweepSize(20000, 20000, 0), 400'000'000u);
     EXPECT_EQ(SweepSize(3, 0, 0), 3u);
     EXPECT_EQ(SweepSize(3, 2, 4),
-              SweepPoints({1, 2, 3}, std::vector<ListItem>(2), std::vector<ListItem>(4)).size());
+              SweepPoints({1, 2, 3}, std::vector<per::ListItem>(2), std::vector<per::ListItem>(4))
+                  .size());
     EXPECT_GT(SweepSize(400, 400, 1), kMaxSweepPoints);
 }
 
 TEST(SweepPointsTest, ModesOutermostChannelsInnermostAndEmptyListsLeaveTheSetting) {
-    const ListItem p0{0, "7dbm"}, p1{1, "5dbm"}, m0{0, "BLE_2M"};
-    EXPECT_EQ(
-        SweepPoints({2402, 2480}, {p0, p1}, {m0}),
-        (std::vector<PerSetting>{{2402, p0, m0}, {2480, p0, m0}, {2402, p1, m0}, {2480, p1, m0}}));
+    const per::ListItem p0{0, "7dbm"}, p1{1, "5dbm"}, m0{0, "BLE_2M"};
+    EXPECT_EQ(SweepPoints({2402, 2480}, {p0, p1}, {m0}),
+              (std::vector<per::PerSetting>{
+                  {2402, p0, m0}, {2480, p0, m0}, {2402, p1, m0}, {2480, p1, m0}}));
     EXPECT_EQ(SweepPoints({2402, 2426}, {}, {}),
-              (std::vector<PerSetting>{{2402, std::nullopt, std::nullopt},
-                                       {2426, std::nullopt, std::nullopt}}));
+              (std::vector<per::PerSetting>{{2402, std::nullopt, std::nullopt},
+                                            {2426, std::nullopt, std::nullopt}}));
     EXPECT_TRUE(SweepPoints({}, {p0}, {m0}).empty());
 }
 
@@ -238,13 +240,13 @@ TEST_F(PerCampaignTest, ASweepOnAShapedBenchShowsTheShape) {
     sim::RadioShape shape;
     shape.lossPerDb = 0.02;
     bench.SetRadioShape(shape);
-    const ListItem strong{0, "7dbm"}, weak{5, "-4.3dbm"};
+    const per::ListItem strong{0, "7dbm"}, weak{5, "-4.3dbm"};
     const PerPlan plan{SweepPoints({2402, 2441, 2480}, {strong, weak}, {}), 10};
-    std::vector<PerSetting> cyclesSeen;
-    std::vector<PerSetting> pointsSeen;
+    std::vector<per::PerSetting> cyclesSeen;
+    std::vector<per::PerSetting> pointsSeen;
     const PerCampaignResult result = RunPerCampaign(
         MakeRig(), run, plan,
-        {.cycleDone = [&](const PerSetting &s, const CycleRow &) { cyclesSeen.push_back(s); },
+        {.cycleDone = [&](const per::PerSetting &s, const CycleRow &) { cyclesSeen.push_back(s); },
          .pointDone = [&](const PerPointResult &p) { pointsSeen.push_back(p.setting); }});
 
     EXPECT_EQ(result.outcome, testsupport::kCarriedOut);

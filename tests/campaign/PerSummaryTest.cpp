@@ -118,9 +118,14 @@ TEST(PerSummaryTest, TheLogBlockFramesTheFieldsInTheLogsStyle) {
 // Cycles whose count was not read are counted apart and are in no figure; a figure over
 // fewer cycles than ran does not pass.
 TEST(PerSummaryTest, CyclesWithoutACountAreInNoFigureAndNoPass) {
+    const auto withoutCount = [](uint32_t cycle) {
+        CycleRow row;
+        row.cycle = cycle;
+        return row;
+    };
     std::vector<CycleRow> rows = Rows({1000, 990});
-    rows.insert(rows.begin() + 1, CycleRow{.cycle = 2});
-    rows.push_back(CycleRow{.cycle = 4});
+    rows.insert(rows.begin() + 1, withoutCount(2));
+    rows.push_back(withoutCount(4));
     const PerSummary summary = Summarize(rows, 9000);
     EXPECT_EQ(summary.cycles, 2u);
     EXPECT_EQ(summary.cyclesWithoutCount, 2u);

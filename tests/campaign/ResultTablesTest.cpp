@@ -27,7 +27,7 @@ PerCampaignResult TwoPoints() {
     result.cyclesPerPoint = 2;
     result.outcome = link::Outcome::Failed(link::Failure::Interrupted);
     PerPointResult first;
-    first.setting = {2426, ListItem{1, "5dbm"}, ListItem{1, "BLE_1M"}};
+    first.setting = {2426, per::ListItem{1, "5dbm"}, per::ListItem{1, "BLE_1M"}};
     first.cycles = {{1, At(3, 305), 3305, 998, 0.002}, {2, At(6, 610), 6610, 1000, 0.0}};
     first.summary = Summarize(first.cycles, 6610);
     first.time = At(6, 611);
@@ -75,7 +75,8 @@ TEST(CsvTablesTest, RxPointsCarryTheirOutcome) {
 
 TEST(CsvTablesTest, TextsWithCommasQuotesOrLineBreaksAreQuoted) {
     const CampaignInfo info{"bench \"A\", rev 2.ini", At(0)};
-    const PerSetting setting{std::nullopt, ListItem{0, "7,5dbm"}, ListItem{0, "two\nlines"}};
+    const per::PerSetting setting{std::nullopt, per::ListItem{0, "7,5dbm"},
+                                  per::ListItem{0, "two\nlines"}};
     EXPECT_EQ(PerCycleRow(info, setting, {1, At(1), 1000, 1000, 0.0}),
               "2025-03-01T09:00:01.000Z,1.000,\"bench \"\"A\"\", rev 2.ini\",,\"7,5dbm\","
               "\"two\nlines\",1,1000,0,ok");
@@ -146,7 +147,11 @@ TEST(ResultsJsonTest, APerRunOrSweepDocument) {
 TEST(ResultsJsonTest, ACycleWithoutACountIsEmptyInTheTableAndNullInTheDocument) {
     PerCampaignResult result = TwoPoints();
     PerPointResult &point = result.points.front();
-    point.cycles.push_back({.cycle = 3, .time = At(9, 915), .elapsedMs = 9915});
+    point.cycles.push_back({.cycle = 3,
+                            .time = At(9, 915),
+                            .elapsedMs = 9915,
+                            .received = std::nullopt,
+                            .per = std::nullopt});
     point.summary = Summarize(point.cycles, 9915);
     result.points.resize(1);
     result.outcome = link::Outcome::Failed(link::Failure::NoCount);

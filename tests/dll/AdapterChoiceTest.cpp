@@ -55,22 +55,27 @@ TEST_F(AdapterChoiceTest, ALoadFailureIsReportedAsTheLoaderGaveIt) {
     EXPECT_EQ(choice.library, nullptr);
 }
 
+// Also one of this program's bitness that is to run apart from it.
 TEST_F(AdapterChoiceTest, ALibraryOfTheOtherBitnessGoesToItsBridge) {
     struct Case {
         uint16_t machine;
         LibraryHeader self;
         const char *bridge;
+        LibraryProcess process = LibraryProcess::ThisProgram;
     };
     const Case cases[] = {
         {0x014C, kWindows64, kBridge32FileName},
         {0x8664, kWindows32, kBridge64FileName},
+        {0x8664, kWindows64, kBridge64FileName, LibraryProcess::Bridge},
+        {0x014C, kWindows32, kBridge32FileName, LibraryProcess::Bridge},
+        {0x014C, kWindows64, kBridge32FileName, LibraryProcess::Bridge},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bridge);
         profiles::TempFolder beside;
         beside.Write(kLibraryFileName, PeFile(c.machine));
         beside.Write(c.bridge, "MZ");
-        const AdapterChoice choice = ChooseAdapter(beside.path(), c.self, Loader());
+        const AdapterChoice choice = ChooseAdapter(beside.path(), c.self, Loader(), c.process);
         EXPECT_EQ(choice.kind, AdapterChoice::Kind::Bridge);
         EXPECT_EQ(choice.bridge, beside.path() / c.bridge);
     }
@@ -83,8 +88,12 @@ TEST_F(AdapterChoiceTest, AnUnusableLibraryIsNamedWithWhatWasFound) {
         std::string bytes;
         LibraryHeader self;
         std::string reason;
+        LibraryProcess process = LibraryProcess::ThisProgram;
     };
     const Case cases[] = {
+        {"64-bit library to run apart, no bridge", PeFile(0x8664), kWindows64,
+         "QV_USB2.15.DLL is to run in kestran-bridge64.exe, which is not beside it",
+         LibraryProcess::Bridge},
         {"32-bit library, no bridge", PeFile(0x014C), kWindows64,
          "QV_USB2.15.DLL is built for 32-bit x86, this program for x86-64, and "
          "kestran-bridge32.exe, which would serve the library, is not beside it"},
@@ -107,7 +116,7 @@ TEST_F(AdapterChoiceTest, AnUnusableLibraryIsNamedWithWhatWasFound) {
         SCOPED_TRACE(c.what);
         profiles::TempFolder beside;
         beside.Write(kLibraryFileName, c.bytes);
-        const AdapterChoice choice = ChooseAdapter(beside.path(), c.self, Loader());
+        const AdapterChoice choice = ChooseAdapter(beside.path(), c.self, Loader(), c.process);
         EXPECT_EQ(choice.kind, AdapterChoice::Kind::Unusable);
         EXPECT_EQ(choice.reason, c.reason);
     }

@@ -111,13 +111,13 @@ TEST_F(InstallDepsTest, TheRunGroupIsPartOfTheTestGroup) {
     EXPECT_GT(test.size(), run.size());
     for (const std::string &p : run)
         EXPECT_NE(std::find(test.begin(), test.end(), p), test.end()) << p;
-    EXPECT_NE(std::find(run.begin(), run.end(), "libqt6opengl6-dev"), run.end());
+    EXPECT_NE(std::find(run.begin(), run.end(), "libqcustomplot-dev"), run.end());
 }
 
 TEST_F(InstallDepsTest, InstallsOnlyWhatTheGroupMisses) {
     Lines present = Group("test");
-    std::erase(present, "libqt6opengl6-dev"); // a run package
-    std::erase(present, "xdotool");           // a test package
+    std::erase(present, "libqcustomplot-dev"); // a run package
+    std::erase(present, "xdotool");            // a test package
     SetInstalled(present);
 
     struct Case {
@@ -125,9 +125,9 @@ TEST_F(InstallDepsTest, InstallsOnlyWhatTheGroupMisses) {
         Lines calls;
     };
     const Case cases[] = {
-        {"run", {kUpdate, kInstall + " libqt6opengl6-dev"}},
-        {"test", {kUpdate, kInstall + " libqt6opengl6-dev xdotool"}},
-        {"", {kUpdate, kInstall + " libqt6opengl6-dev xdotool"}},
+        {"run", {kUpdate, kInstall + " libqcustomplot-dev"}},
+        {"test", {kUpdate, kInstall + " libqcustomplot-dev xdotool"}},
+        {"", {kUpdate, kInstall + " libqcustomplot-dev xdotool"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.group);

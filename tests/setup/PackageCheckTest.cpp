@@ -39,8 +39,7 @@ TEST_F(PackageCheckTest, APackageTakenOutOfTheListFailsTheCheck) {
         std::string says;
     };
     const Case cases[] = {
-        // only recommended by qt6-base-dev, needed by Qt Charts' CMake package
-        {"libqt6opengl6-dev", "Qt6OpenGL_DIR needs libqt6opengl6-dev"},
+        {"libqcustomplot-dev", "QCustomPlotQt6_DIR needs libqcustomplot-dev"},
         {"xdotool", "xdotool needs xdotool"},
         // the compiler is an alternative pointing into another package
         {"g++-mingw-w64-x86-64", "x86_64-w64-mingw32-g++-posix needs g++-mingw-w64-x86-64-posix"},
@@ -70,10 +69,10 @@ TEST_F(PackageCheckTest, TheRunGroupCoversABuildWithoutTests) {
     ShellRun check = RunShell(kCheck + " --group run " + Quoted(build));
     EXPECT_EQ(check.status, 0) << check.output;
 
-    check = RunShell(kCheck + " --group run --packages " + ListWithout("run", "libqt6opengl6-dev") +
-                     " " + Quoted(build));
+    check = RunShell(kCheck + " --group run --packages " +
+                     ListWithout("run", "libqcustomplot-dev") + " " + Quoted(build));
     EXPECT_EQ(check.status, 1) << check.output;
-    EXPECT_NE(check.output.find("Qt6OpenGL_DIR needs libqt6opengl6-dev"), std::string::npos)
+    EXPECT_NE(check.output.find("QCustomPlotQt6_DIR needs libqcustomplot-dev"), std::string::npos)
         << check.output;
 }
 

@@ -21,25 +21,29 @@ std::string WrongFormat(BinaryFormat expected) {
     return kLibrary + " is not an ELF shared object";
 }
 
-// The library is of another bitness than this program: only a bridge of its own can load it.
+// The library is of another bitness than this program, or is to run apart from it: only a
+// bridge of its bitness can serve it.
 AdapterChoice ThroughBridge(const std::filesystem::path &folder, const LibraryHeader &library,
                             const LibraryHeader &self) {
     const char *name = library.processor == Processor::X86 ? kBridge32FileName : kBridge64FileName;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(folder / name, error))
-        return Unusable(kLibrary + " is built for " + ProcessorName(library) +
-                        ", this program for " + ProcessorName(self) + ", and " + name +
-                        ", which would serve the library, is not beside it");
-    AdapterChoice choice;
-    choice.kind = AdapterChoice::Kind::Bridge;
-    choice.bridge = folder / name;
-    return choice;
+    if (std::filesystem::is_regular_file(folder / name, error)) {
+        AdapterChoice choice;
+        choice.kind = AdapterChoice::Kind::Bridge;
+        choice.bridge = folder / name;
+        return choice;
+    }
+    if (library.processor == self.processor)
+        return Unusable(kLibrary + " is to run in " + name + ", which is not beside it");
+    return Unusable(kLibrary + " is built for " + ProcessorName(library) + ", this program for " +
+                    ProcessorName(self) + ", and " + name +
+                    ", which would serve the library, is not beside it");
 }
 
 } // namespace
 
 AdapterChoice ChooseAdapter(const std::filesystem::path &folder, const LibraryHeader &self,
-                            const LibraryLoader &load) {
+                            const LibraryLoader &load, LibraryProcess process) {
     // An empty folder would look in the current one, which is not where the library belongs.
     if (folder.empty())
         return Unusable("the program's own folder cannot be told, so " + kLibrary +
@@ -60,7 +64,7 @@ AdapterChoice ChooseAdapter(const std::filesystem::path &folder, const LibraryHe
     if (library.processor == Processor::Other)
         return Unusable(kLibrary + " is built for " + ProcessorName(library) +
                         ", which no Kestran program can load");
-    if (library.processor != self.processor)
+    if (library.processor != self.processor || process == LibraryProcess::Bridge)
         return ThroughBridge(folder, library, self);
     LoadResult loaded = load(path);
     if (!loaded.library)

@@ -39,9 +39,14 @@ struct AdapterChoice {
     std::string reason;
 };
 
+// Where a library this program could load runs: in it, or in the bridge of its bitness, where
+// a library that crashes takes only the bridge down.
+enum class LibraryProcess { ThisProgram, Bridge };
+
 // Looks for the library in `folder` (the executable's; empty when it cannot be told), reads
-// its header, and loads it with `load` when `self` can. Never throws.
+// its header, and loads it with `load` when `self` can and `process` lets it. Never throws.
 AdapterChoice ChooseAdapter(const std::filesystem::path &folder, const LibraryHeader &self,
-                            const LibraryLoader &load);
+                            const LibraryLoader &load,
+                            LibraryProcess process = LibraryProcess::ThisProgram);
 
 } // namespace kestran::link::dll

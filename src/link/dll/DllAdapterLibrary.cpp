@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace kestran::link::dll {
 
@@ -222,7 +224,11 @@ std::filesystem::path ExecutableFolder() {
 }
 
 AdapterChoice ChooseAdapterBesideExecutable() {
-    return ChooseAdapter(ExecutableFolder(), ThisProgram(), &DllAdapterLibrary::Load);
+    const char *bridge = std::getenv(kBridgeAlwaysVariable);
+    return ChooseAdapter(ExecutableFolder(), ThisProgram(), &DllAdapterLibrary::Load,
+                         bridge != nullptr && std::string_view(bridge) == "1"
+                             ? LibraryProcess::Bridge
+                             : LibraryProcess::ThisProgram);
 }
 
 } // namespace kestran::link::dll

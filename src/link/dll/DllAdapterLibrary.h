@@ -47,6 +47,9 @@ private:
 // The folder of the running executable; empty when it cannot be told.
 std::filesystem::path ExecutableFolder();
 
+// Set to 1, the library runs in the bridge of its bitness also when this program could load it.
+inline constexpr const char *kBridgeAlwaysVariable = "KESTRAN_ADAPTER_BRIDGE";
+
 // ChooseAdapter for this program, with the library beside its executable.
 AdapterChoice ChooseAdapterBesideExecutable();
 
