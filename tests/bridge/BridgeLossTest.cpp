@@ -9,7 +9,6 @@
 #include "link/LinkCheck.h"
 #include "link/SwbSp.h"
 #include "per/IdBurning.h"
-#include "per/PerSettings.h"
 #include "pm/SleepTest.h"
 #include "rf/Carrier.h"
 #include "rf/CarrierData.h"
@@ -102,10 +101,11 @@ link::Outcome Sleep(const link::CommandContext &context, station::Station &stati
 // "PER", then the setting commands on the boards it opened.
 link::Outcome PerSettings(const link::CommandContext &context, station::Station &station) {
     per::PerRun &run = station.Per();
+    const station::PageState &pages = station.Pages();
     link::Outcome outcome = run.Start(context).outcome;
-    outcome.Also(per::SetPerPower(context, run.Boards(), 1, station.Pages().powerNames.at(1)));
-    outcome.Also(per::SetPerChannel(context, run.Boards(), "2440"));
-    return outcome.Also(per::SetPerRfMode(context, run.Boards(), 1, "BLE_1M"));
+    outcome.Also(run.SetPower(context, {1, pages.powerNames.at(1)}));
+    outcome.Also(run.SetChannel(context, "2440"));
+    return outcome.Also(run.SetRfMode(context, {1, pages.rfModeNames.at(1)}));
 }
 
 const std::vector<PageCommand> &PageCommands() {
@@ -113,6 +113,9 @@ const std::vector<PageCommand> &PageCommands() {
         {"SwbSp", "kr2401.ini", [](auto &c, auto &, auto &) { return link::SwbSp(c); }},
         {"CarrierWithDirectPa", "kr2401.ini",
          [](auto &c, auto &s, auto &) { return rf::Carrier(c, s.ChoosePa(true, "PB2", "PB3")); }},
+        {"Carrier", "kr2401.ini", [](auto &c, auto &, auto &) { return rf::Carrier(c, {}); }},
+        {"CarrierData", "kr2401.ini",
+         [](auto &c, auto &, auto &) { return rf::CarrierData(c, false, {}); }},
         {"CarrierDataHopping", "kr2401.ini",
          [](auto &c, auto &, auto &) { return rf::CarrierData(c, true, {}); }},
         {"TxBurst", "kr2401.ini",
@@ -126,6 +129,8 @@ const std::vector<PageCommand> &PageCommands() {
          [](auto &c, auto &, auto &) { return rf::SetChannel(c, "2440"); }},
         {"SetPowerWithReset", "kr2402_pa.ini",
          [](auto &c, auto &, auto &) { return rf::SetPower(c, 1, "5dbm"); }},
+        {"SetRfMode", "kr2401.ini",
+         [](auto &c, auto &s, auto &) { return rf::SetRfMode(c, 1, s.Pages().rfModeNames.at(1)); }},
         {"SetGpioDirectPa", "kr2401.ini",
          [](auto &c, auto &s, auto &) { return rf::SetGpio(c, s.ChoosePa(true, "PB2", "PB3")); }},
         {"SetGpioFirmwarePa", "kr2402_pa.ini",
@@ -139,6 +144,12 @@ const std::vector<PageCommand> &PageCommands() {
          [](auto &c, auto &s, auto &) {
              return Sleep(c, s, pm::SleepButton::Deep, pm::WakeUp::Io);
          }},
+        {"RetentionOnTimer", "kr2401.ini",
+         [](auto &c, auto &s, auto &) {
+             return Sleep(c, s, pm::SleepButton::DeepRetention, pm::WakeUp::Timer);
+         }},
+        {"BurnTxId", "kr2401.ini",
+         [](auto &c, auto &, auto &) { return per::IdBurning(c.bench, c.log, per::BoardId::Tx); }},
         {"BurnRxId", "kr2401.ini",
          [](auto &c, auto &, auto &) { return per::IdBurning(c.bench, c.log, per::BoardId::Rx); }},
         {"PerSettings", "kr2402_pa.ini",
@@ -263,26 +274,40 @@ struct CampaignRig {
     campaign::Rig rig;
 };
 
-TEST(BridgeLossCampaignTest, APerRunCountsOnlyTheCyclesItRead) {
+// A PER campaign of `plan` on the sample chip, whose cycles' counts must be the working
+// bench's where there are any.
+void ExpectOnlyMeasuredCycles(const campaign::PerPlan &plan) {
     ExpectOnlyMeasuredFigures<campaign::PerCampaignResult>(
         "kr2401.ini",
-        [](const link::CommandContext &context, station::Station &s, platform::ManualClock &clock) {
+        [&plan](const link::CommandContext &context, station::Station &s,
+                platform::ManualClock &clock) {
             CampaignRig rig(context, clock);
-            return campaign::RunPerCampaign(rig.rig, s.Per(),
-                                            {.points = {{}}, .cyclesPerPoint = 2});
+            return campaign::RunPerCampaign(rig.rig, s.Per(), plan);
         },
         [](const campaign::PerCampaignResult &lost, const campaign::PerCampaignResult &measured) {
-            for (const campaign::PerPointResult &point : lost.points) {
+            for (size_t i = 0; i < lost.points.size(); ++i) {
+                const campaign::PerPointResult &point = lost.points[i];
                 for (const campaign::CycleRow &row : point.cycles) {
                     if (row.received) {
                         EXPECT_EQ(row.received,
-                                  measured.points.front().cycles.at(row.cycle - 1).received);
+                                  measured.points.at(i).cycles.at(row.cycle - 1).received);
                     }
                 }
                 EXPECT_EQ(point.summary.cycles + point.summary.cyclesWithoutCount,
                           point.cycles.size());
             }
         });
+}
+
+TEST(BridgeLossCampaignTest, APerRunCountsOnlyTheCyclesItRead) {
+    ExpectOnlyMeasuredCycles({.points = {{}}, .cyclesPerPoint = 2});
+}
+
+// Each point's setting goes out before its cycles: a loss there ends the sweep.
+TEST(BridgeLossCampaignTest, APerSweepCountsOnlyTheCyclesItRead) {
+    ExpectOnlyMeasuredCycles(
+        {.points = campaign::SweepPoints({2402, 2480}, {{1, "5dbm"}}, {{1, "BLE_1M"}}),
+         .cyclesPerPoint = 1});
 }
 
 TEST(BridgeLossCampaignTest, AnRxSweepRecordsOnlyTheReadingsItTook) {
