@@ -78,6 +78,7 @@ void PerChart::Clear() {
     pers_.clear();
     receivedCounts_.clear();
     perSum_ = 0;
+    cyclesWithoutCount_ = 0;
     perSpan_ = {0, kMinPerSpan};
     receivedSpan_ = {0, kestran::per::kBurstPackets};
     UpdateChart();
@@ -98,19 +99,27 @@ void PerChart::ShowBoards(const QString &setting) {
     ScheduleUpdate();
 }
 
+void PerChart::AddCycleWithoutCount() {
+    ++cyclesWithoutCount_;
+    ScheduleUpdate();
+}
+
 double PerChart::MeanPer() const {
     const qsizetype cycles = cycles_.size();
     return cycles == 0 ? 0 : perSum_ / static_cast<double>(cycles);
 }
 
 QString PerChart::TitleText() const {
-    if (cycles_.isEmpty())
-        return QStringLiteral("PER per cycle");
-    return QStringLiteral("Cycle %1: PER %2, %3 received \u00b7 mean PER %4")
-        .arg(cycles_.size())
-        .arg(Figure(pers_.last()))
-        .arg(static_cast<qint64>(receivedCounts_.last()))
-        .arg(Figure(MeanPer()));
+    QString title = cycles_.isEmpty()
+                        ? QStringLiteral("PER per cycle")
+                        : QStringLiteral("Cycle %1: PER %2, %3 received \u00b7 mean PER %4")
+                              .arg(cycles_.size())
+                              .arg(Figure(pers_.last()))
+                              .arg(static_cast<qint64>(receivedCounts_.last()))
+                              .arg(Figure(MeanPer()));
+    if (cyclesWithoutCount_ > 0)
+        title += QStringLiteral(" \u00b7 %1 without a count").arg(cyclesWithoutCount_);
+    return title;
 }
 
 // Drawing the chart again costs far more than a meter tick, and cycles can settle faster

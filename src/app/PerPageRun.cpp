@@ -102,6 +102,8 @@ PerPageRun::Report PerPageRun::RunOnBench(Step step, const CommandContext &conte
         perRun.MeterTick(context, separator);
         if (perRun.LastTickSettled() && recorder_)
             report.cycle.emplace(perRun.BoardsSetting(), recorder_->Settled(perRun.LastRxCount()));
+        else if (perRun.LastTickWithoutCount() && recorder_)
+            report.cycle.emplace(perRun.BoardsSetting(), recorder_->WithoutCount());
         break;
     }
     report.timers = perRun.Timers();

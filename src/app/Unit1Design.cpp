@@ -257,8 +257,8 @@ void TForm1::BuildPerPage(QWidget *page) {
     Label11 = MakeLabel(page, "Label11", "Log_Window:", {20, 228, 150, 20});
     Memo3 = MakeMemo(page, "Memo3", {20, 250, 440, 331}, false);
     // The summary takes the top of the chart's column; the page's controls stay where they are.
-    perSummary = Make<PerSummaryPanel>(page, "PerSummary", {470, 76, 420, 112});
-    perChart = Make<PerChart>(page, "PerChart", {470, 192, 420, 389});
+    perSummary = Make<PerSummaryPanel>(page, "PerSummary", {470, 76, 420, 132});
+    perChart = Make<PerChart>(page, "PerChart", {470, 212, 420, 369});
 }
 
 void TForm1::ConnectHandlers() {

@@ -26,7 +26,10 @@ void TForm1::ConnectPerRuns() {
     });
     connect(perPageRun_, &PerPageRun::cycleSettled, this,
             [this](const campaign::CycleRow &row, const campaign::PerSummary &summary) {
-                perChart->AddCycle(row.received, row.per);
+                if (row.received && row.per)
+                    perChart->AddCycle(*row.received, *row.per);
+                else
+                    perChart->AddCycleWithoutCount();
                 perSummary->Show(summary, LocaleDecimalSeparator());
             });
     connect(perPageRun_, &PerPageRun::stateChanged, this, &TForm1::ShowRunState);
@@ -54,10 +57,13 @@ void TForm1::ShowSweepCycle(const per::PerSetting &boards, const campaign::Cycle
         ShowPerBoards(boards);
     }
     // The point's time counts from the settling of its first cycle's count.
-    const uint32_t since =
+    const uint64_t since =
         sweepPointCycles_.empty() ? row.elapsedMs : sweepPointCycles_.front().elapsedMs;
     sweepPointCycles_.push_back(row);
-    perChart->AddCycle(row.received, row.per);
+    if (row.received && row.per)
+        perChart->AddCycle(*row.received, *row.per);
+    else
+        perChart->AddCycleWithoutCount();
     perSummary->Show(campaign::Summarize(sweepPointCycles_, row.elapsedMs - since),
                      LocaleDecimalSeparator());
 }

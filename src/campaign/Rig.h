@@ -6,6 +6,7 @@
 #include "campaign/Pacer.h"
 #include "campaign/WallClock.h"
 #include "link/Bench.h"
+#include "platform/NumberFormat.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ struct Rig {
     link::CommandContext context;
     Pacer &pacer;
     WallClock &wallClock;
-    char decimalSeparator = '.'; // the operator's locale's
+    platform::DecimalSeparator decimalSeparator = '.'; // the operator's locale's
 };
 
 // Where and when a campaign ran, for its results.

@@ -40,11 +40,24 @@ profiles::ProfileError NoProfileFolder(const std::filesystem::path &folder) {
                                   " (" + platform::PrintableText(folder.string()) + ")");
 }
 
+// A folder that cannot be listed would be taken for an empty one, and a run without profiles
+// passes on the all-zero one, so the runner refuses it as it refuses a missing folder.
+void RequireListable(const std::filesystem::path &folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return;
+    std::filesystem::directory_iterator listing(folder, error);
+    if (error)
+        throw profiles::ProfileError("cannot list the profile folder " +
+                                     QuotedPath(folder.string()) + ": " + error.message());
+}
+
 } // namespace
 
 Session::Session(const SessionOptions &options, Output &out, Output &err, Output *logFile)
     : options_(options), out_(out), err_(err), logFile_(logFile), station_(ChooseBackend(options)),
       log_(out, logFile) {
+    RequireListable(options.configFolder);
     if (!station_.StartUp(options.configFolder))
         throw NoProfileFolder(options.configFolder);
     for (const std::string &note : station_.ScanNotes())

@@ -62,6 +62,8 @@ public:
                          uint32_t reserved1, uint32_t reserved2) override;
     int32_t SetSwireMode(uint32_t mode) override;
     int32_t PrepareRead(link::Handle handle) override;
+    // Every call that did not act: it returned 0.
+    bool LastCallFailed() const override;
 
     // ---- Set-up and faults (all off by default: a working bench). Board faults (busy,
     // flash) act on every board.

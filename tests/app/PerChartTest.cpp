@@ -45,8 +45,8 @@ protected:
 
     // One cycle as the timers run it, the manual clock moving as their intervals would and
     // posted events delivered between ticks; checks that no point comes before the count
-    // settles.
-    void RunCycle() {
+    // settles; `points`: those the cycle adds (none without a count).
+    void RunCycle(int points = 1) {
         const qsizetype pointsBefore = Chart().PerPoints().count();
         clock.Advance(1000);
         window->Timer1Timer();
@@ -63,7 +63,7 @@ protected:
             }
         }
         ASSERT_TRUE(window->Timer1->isActive());
-        EXPECT_EQ(Chart().PerPoints().count(), pointsBefore + 1);
+        EXPECT_EQ(Chart().PerPoints().count(), pointsBefore + points);
     }
 
     const PerChart &Chart() const { return *window->perChart; }
@@ -276,6 +276,37 @@ TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
         expected += campaign::PerCycleRow(info, setting, run.rows[i]) + "\n";
     }
     EXPECT_EQ(ReadFile(csv).toStdString(), expected);
+}
+
+// A board lost during the run: its cycles are no measurement, and the page says how many.
+TEST_F(PerRunRecord, CyclesWithoutACountAreCountedApartFromTheFigures) {
+    bench.SetPerLossRate(0.05);
+    Press();
+    Cycle();
+    const QStringList figures = Shown();
+    bench.SetUsbTargetAttached(kestran::link::kPerRxIndex, false);
+    for (int cycle = 0; cycle < 2; ++cycle)
+        RunCycle(0);
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(Chart().PerPoints().size(), 1);
+    EXPECT_TRUE(Chart().Title().endsWith(" \u00b7 2 without a count"))
+        << Chart().Title().toStdString();
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), figures.size() + 1);
+    EXPECT_EQ(shown.last(), "cycles without a count: 2");
+    for (int i : {0, 1, 2, 3}) // cycles, packets, PER: those of the one counted cycle
+        EXPECT_EQ(shown[i], figures[i]);
+    EXPECT_FALSE(
+        MemoLines(*window->Memo3).mid(logged).contains("@ the number of received packets:0"));
+
+    const QString csv = base.filePath("lost.csv");
+    Save(kSaveCsvText, csv);
+    const QList<QByteArray> lines = ReadFile(csv).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_NE(lines[1].split(',').at(7), "");
+    for (int row : {2, 3})
+        EXPECT_EQ(lines[row].split(',').at(7), "") << lines[row].toStdString();
 }
 
 TEST_F(PerRunRecord, SavedFilesAreNamedAndCaptionedAndTheFolderIsRemembered) {

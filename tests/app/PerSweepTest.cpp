@@ -98,7 +98,7 @@ TEST_F(PerSweep, EachPointsFiguresComeFromItsLoggedCyclesAndAreChartedAndSaved) 
     for (size_t i = 0; i < settings.size(); ++i) {
         SCOPED_TRACE(i);
         const QList<QByteArray> row = lines[static_cast<qsizetype>(i) + 1].split(',');
-        ASSERT_EQ(row.size(), 14);
+        ASSERT_EQ(row.size(), 15);
         const int received = counts[2 * i] + counts[2 * i + 1];
         EXPECT_EQ(row[2], "per.ini");
         EXPECT_EQ(row[3].toInt(), *settings[i].channelMhz);

@@ -78,8 +78,8 @@ TEST(InterruptTest, APerRunWithACycleCountStopsAfterItsCycleAndSaysSo) {
         const size_t done = std::stoul(match[2]);
         EXPECT_GT(done, 0u);
         ASSERT_EQ(rows.size(), done + 1) << "one whole row per completed cycle";
-        EXPECT_TRUE(
-            std::regex_match(rows.back(), std::regex(".*,kr2401.ini,,,,[0-9]+,[0-9]+,[-0-9.e]+")))
+        EXPECT_TRUE(std::regex_match(rows.back(),
+                                     std::regex(".*,kr2401.ini,,,,[0-9]+,[0-9]+,[-0-9.e]+,ok")))
             << rows.back();
     }
 }
