@@ -140,7 +140,22 @@ TEST_F(BenchMenuPage, WakingTheDutByIoLetsTheLinkCheckAnswerAgain) {
     };
     EXPECT_TRUE(swbSp().contains(QString::fromLatin1(link::kNoSwireSlave)));
     Trigger("BenchWakeByIo");
+    window->WaitForBench();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->statusBar()->currentMessage(), "The DUT's wake-up pin was driven");
     EXPECT_TRUE(swbSp().contains(QString::fromLatin1(link::kSwireOk)));
+}
+
+TEST_F(BenchMenuPage, TheStatusBarNamesTheArmedFaults) {
+    OpenWithMenu();
+    EXPECT_EQ(menu->Armed(), "");
+    Trigger("Bench-dut-silent");
+    Trigger("Bench-no-adapter");
+    EXPECT_EQ(menu->Armed(), "Bench faults: dut-silent, no-adapter");
+    Trigger("Bench-dut-silent");
+    EXPECT_EQ(menu->Armed(), "Bench faults: no-adapter");
+    Trigger("Bench-no-adapter");
+    EXPECT_EQ(menu->Armed(), "");
 }
 
 TEST_F(BenchMenuPage, ShowsWhatTheBoardsAreDoing) {
