@@ -18,7 +18,6 @@ void CycleTally::Add(const CycleRow &row) {
     const double per = *row.per;
     perMin_ = counts_.cycles == 0 ? per : std::min(perMin_, per);
     perMax_ = counts_.cycles == 0 ? per : std::max(perMax_, per);
-    perSum_ += per;
     ++counts_.cycles;
     counts_.packetsReceived += *row.received;
 }
@@ -30,11 +29,11 @@ PerSummary CycleTally::Summary(uint64_t durationMs) const {
         return summary;
     summary.packetsSent = uint64_t{summary.cycles} * protocol::kBurstPackets;
     const auto sent = static_cast<double>(summary.packetsSent);
-    summary.per =
-        PerFigures{.overall = (sent - static_cast<double>(summary.packetsReceived)) / sent,
-                   .mean = perSum_ / static_cast<double>(summary.cycles),
-                   .min = perMin_,
-                   .max = perMax_};
+    // Every cycle sends the same burst, so the mean of the cycles' PERs is the overall PER;
+    // worked out from the whole counts, it is the same number, written the same everywhere,
+    // not one that summing rounded PERs moved in its last digit.
+    const double overall = (sent - static_cast<double>(summary.packetsReceived)) / sent;
+    summary.per = PerFigures{.overall = overall, .mean = overall, .min = perMin_, .max = perMax_};
     return summary;
 }
 

@@ -69,7 +69,6 @@ public:
 
 private:
     PerSummary counts_;
-    double perSum_ = 0;
     double perMin_ = 0;
     double perMax_ = 0;
 };

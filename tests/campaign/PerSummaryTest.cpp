@@ -36,6 +36,17 @@ TEST(PerSummaryTest, FiguresOfCompleteCyclesAsWorkedOutByHand) {
     EXPECT_EQ(summary.per->max, 0.5);
 }
 
+// Cycles of one burst each: their mean PER is the overall PER, to the last bit, so that one
+// figure is never written two ways (0.11266666666666666 and 0.11266666666666665).
+TEST(PerSummaryTest, TheMeanOfTheCyclesIsTheOverallPerExactly) {
+    for (const auto &counts : {Rows({887, 887, 888}), Rows({1, 2, 3, 4, 5, 6, 7}),
+                               Rows({999, 998, 997, 996, 995, 994, 993, 992, 991, 990})}) {
+        const PerSummary summary = Summarize(counts, 0);
+        ASSERT_TRUE(summary.per);
+        EXPECT_EQ(summary.per->mean, summary.per->overall);
+    }
+}
+
 TEST(PerSummaryTest, CountsFarOffTheBurstAreTakenAsRead) {
     // A count read as -1 (FF FF FF FF) and one far above the burst: nothing is clamped and
     // the sums do not overflow.
