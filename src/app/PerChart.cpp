@@ -17,13 +17,6 @@ constexpr double kMinPerSpan = 0.05;
 constexpr int kMinCycleSpan = 10;
 constexpr int kCycleTicks = 5;
 
-void Label(QCPAxis &axis, const QString &text, const QFont &font) {
-    axis.setLabel(text);
-    axis.setLabelFont(font);
-    axis.setTickLabelFont(font);
-    axis.setVisible(true);
-}
-
 void Whole(QCPAxis &axis) {
     axis.setNumberFormat(QStringLiteral("f"));
     axis.setNumberPrecision(0);
@@ -58,13 +51,13 @@ PerChart::PerChart(QWidget *parent) : QCustomPlot(parent) {
     plotLayout()->addElement(1, 0, boards_);
     PutLegendBelow(*this, labels);
     plotLayout()->setMargins(QMargins(4, 4, 4, 4));
-    Label(*xAxis, QStringLiteral("cycle"), labels);
+    LabelAxis(*xAxis, QStringLiteral("cycle"), labels);
     Whole(*xAxis);
     cycleTicks_.reset(new QCPAxisTickerFixed);
     cycleTicks_->setScaleStrategy(QCPAxisTickerFixed::ssNone);
     xAxis->setTicker(cycleTicks_);
-    Label(*yAxis, QStringLiteral("PER"), labels);
-    Label(*yAxis2, QStringLiteral("received"), labels);
+    LabelAxis(*yAxis, QStringLiteral("PER"), labels);
+    LabelAxis(*yAxis2, QStringLiteral("received"), labels);
     Whole(*yAxis2);
     perLine_ = AddLine(*this, QStringLiteral("PER"), xAxis, yAxis);
     receivedLine_ = AddLine(*this, QStringLiteral("received"), xAxis, yAxis2);

@@ -7,10 +7,6 @@
 
 namespace campaign = kestran::campaign;
 
-PerSweepRun::PerSweepRun(kestran::station::Station &station, BenchJobs &bench, BenchLogSink &log,
-                         campaign::WallClock &wallClock, QObject *parent)
-    : QObject(parent), station_(station), bench_(bench), log_(log), wallClock_(wallClock) {}
-
 void PerSweepRun::Start(const campaign::PerPlan &plan) {
     stop_ = false;
     const kestran::link::CommandContext context = station_.Context(log_);

@@ -3,26 +3,18 @@
 // log, and tells the window each cycle, each point and the end as they come; the log gets the
 // sweep's table at its end.
 
-#include "app/BenchJobs.h"
+#include "app/BenchCampaign.h"
 #include "campaign/PerCampaign.h"
-#include "station/Station.h"
 
-#include <QObject>
-
-#include <atomic>
-
-class BenchLogSink;
-
-class PerSweepRun final : public QObject {
+class PerSweepRun final : public BenchCampaign {
     Q_OBJECT
 
 public:
     PerSweepRun(kestran::station::Station &station, BenchJobs &bench, BenchLogSink &log,
-                kestran::campaign::WallClock &wallClock, QObject *parent = nullptr);
+                kestran::campaign::WallClock &wallClock, QObject *parent = nullptr)
+        : BenchCampaign(station, bench, log, wallClock, parent) {}
     // Queues `plan` on the bench; `began` is told at once.
     void Start(const kestran::campaign::PerPlan &plan);
-    // The sweep ends at its next wait, its point cut short.
-    void Stop() { stop_ = true; }
 
 signals:
     void began(const kestran::campaign::CampaignInfo &info, size_t points);
@@ -30,11 +22,4 @@ signals:
     void cycleDone(const kestran::per::PerSetting &setting, const kestran::campaign::CycleRow &row);
     void pointDone(const kestran::campaign::PerPointResult &point);
     void ended(const kestran::campaign::PerCampaignResult &result);
-
-private:
-    kestran::station::Station &station_;
-    BenchJobs &bench_;
-    BenchLogSink &log_;
-    kestran::campaign::WallClock &wallClock_;
-    std::atomic<bool> stop_{false};
 };

@@ -2,15 +2,14 @@
 
 #include "app/PerSweepChart.h"
 #include "app/QtText.h"
+#include "app/SweepWindowFrame.h"
 #include "campaign/CsvTables.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace campaign = kestran::campaign;
 
@@ -41,36 +40,20 @@ PerSweepWindow::PerSweepWindow(std::function<void()> start, std::function<void()
     const QString asTheBoards = QStringLiteral("as the boards have it");
     powers = MakeEdit(this, "SweepPowers", {}, asTheBoards);
     modes = MakeEdit(this, "SweepModes", {}, asTheBoards);
-    startButton = new QPushButton(QStringLiteral("Start"), this);
-    stopButton = new QPushButton(QStringLiteral("Stop"), this);
-    status = new QLabel(this);
     chart = new PerSweepChart(this);
-    chart->setMinimumSize(560, 360);
-    SaveHooks sweepSaving = saving;
-    sweepSaving.context = [this, context = saving.context] {
-        SaveContext about = context ? context() : SaveContext{};
-        about.setting = asked_;
-        return about;
-    };
-    AddSaveActions(*chart, QStringLiteral("per-sweep"), sweepSaving,
-                   [this] { return PointTable(); });
-
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Channels (MHz):"), channels);
     form->addRow(QStringLiteral("Cycles per point:"), cyclesPerPoint);
     form->addRow(QStringLiteral("Powers:"), powers);
     form->addRow(QStringLiteral("Modes:"), modes);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(startButton);
-    buttons->addWidget(stopButton);
-    buttons->addWidget(status, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->addWidget(chart, 1);
-
-    connect(startButton, &QPushButton::clicked, this, std::move(start));
-    connect(stopButton, &QPushButton::clicked, this, std::move(stop));
+    const SweepButtons buttons =
+        BuildSweepWindow(*this,
+                         {form, chart, QStringLiteral("per-sweep"), [this] { return asked_; },
+                          [this] { return PointTable(); }},
+                         saving, std::move(start), std::move(stop));
+    startButton = buttons.start;
+    stopButton = buttons.stop;
+    status = buttons.status;
     ShowRunning(false);
 }
 

@@ -7,6 +7,8 @@
 #include "app/PerSweepWindow.h"
 #include "app/QtText.h"
 #include "app/RunStatus.h"
+#include "app/RxSweepRun.h"
+#include "app/RxSweepWindow.h"
 #include "link/SwbSp.h"
 #include "profiles/ProgramProfiles.h"
 
@@ -79,6 +81,8 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
                    [this] { return PerCycleTable(); });
     perSweep =
         new PerSweepWindow([this] { StartPerSweep(); }, [this] { StopPerSweep(); }, saving, this);
+    rxSweep =
+        new RxSweepWindow([this] { StartRxSweep(); }, [this] { StopRxSweep(); }, saving, this);
     ConnectPerRuns();
     statusBar()->setSizeGripEnabled(false);
     profileCount_ = new QLabel(QStringLiteral("No profile folder"));
@@ -120,6 +124,7 @@ TForm1::~TForm1() {
     // The bench finishes its job in progress before the window goes: a sweep ends at its
     // next wait rather than running through its points.
     perSweepRun_->Stop();
+    rxSweepRun_->Stop();
     station_.SetBenchExecutor({});
 }
 

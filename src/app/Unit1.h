@@ -26,6 +26,8 @@ class PerPageRun;
 class PerSummaryPanel;
 class PerSweepRun;
 class PerSweepWindow;
+class RxSweepRun;
+class RxSweepWindow;
 struct CsvTable;
 class QAbstractButton;
 class QCheckBox;
@@ -114,6 +116,9 @@ public:
     QPushButton *BitBtn3;
     QPushButton *Button1;
     QPushButton *BitBtn7;
+    // Opens the RX sweep window: the RX group across channels.
+    QPushButton *rxSweepButton;
+    RxSweepWindow *rxSweep;
     QCheckBox *CheckBox1;
     QLabel *Label1;
     QComboBox *ComboBox5;
@@ -215,6 +220,11 @@ public slots:
     // The sweep ends at its next wait, its point cut short; the page's Stop ends it too.
     void StopPerSweep();
 
+    // RX sweep (Unit1Rf.cpp): with the RF page's PA controls and log.
+    void OpenRxSweep();
+    void StartRxSweep();
+    void StopRxSweep();
+
 private:
     // Design (Unit1Design.cpp)
     void BuildDesign();
@@ -266,6 +276,7 @@ private:
     bool runStatePending_ = false;
     PerPageRun *perPageRun_;
     PerSweepRun *perSweepRun_;
+    RxSweepRun *rxSweepRun_;
     kestran::per::PerSetting perBoards_;
     // The cycles of the sweep's point under way, as the PER page shows them.
     std::vector<kestran::campaign::CycleRow> sweepPointCycles_;

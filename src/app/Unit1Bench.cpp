@@ -30,6 +30,7 @@ void TForm1::RunCommand(const QAbstractButton &button, BenchLogSink &log,
 void TForm1::StopAll() {
     benchJobs_.StopAll();
     StopPerSweep();
+    StopRxSweep();
     if (PerRunActive())
         perPageRun_->Stop();
 }

@@ -6,6 +6,8 @@
 #include "app/PerSweepRun.h"
 #include "app/PerSweepWindow.h"
 #include "app/QtText.h"
+#include "app/RxSweepRun.h"
+#include "app/RxSweepWindow.h"
 #include "app/Unit1.h"
 #include "per/IdBurning.h"
 
@@ -39,6 +41,10 @@ void TForm1::ConnectPerRuns() {
     connect(perSweepRun_, &PerSweepRun::pointDone, perSweep, &PerSweepWindow::PointDone);
     connect(perSweepRun_, &PerSweepRun::cycleDone, this, &TForm1::ShowSweepCycle);
     connect(perSweepRun_, &PerSweepRun::ended, perSweep, &PerSweepWindow::Ended);
+    rxSweepRun_ = new RxSweepRun(station_, benchJobs_, *memo1Bench_, *wallClock_, this);
+    connect(rxSweepRun_, &RxSweepRun::began, rxSweep, &RxSweepWindow::Began);
+    connect(rxSweepRun_, &RxSweepRun::pointDone, rxSweep, &RxSweepWindow::PointDone);
+    connect(rxSweepRun_, &RxSweepRun::ended, rxSweep, &RxSweepWindow::Ended);
     connect(&benchJobs_, &BenchJobs::changed, this, &TForm1::ShowRunState);
     ShowPerBoards(station_.Per().BoardsSetting());
 }
