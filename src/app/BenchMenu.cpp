@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <optional>
 
+namespace profiles = kestran::profiles;
 namespace sim = kestran::sim;
 namespace station = kestran::station;
 
@@ -30,6 +32,19 @@ QString ActionName(const sim::SimFaultSpec &fault, std::optional<size_t> choice 
 constexpr int kToldForMs = 5000;
 
 } // namespace
+
+sim::SettingNames BenchMenu::ProfileNames() const {
+    const profiles::CHIP_S &profile = station_.Profile();
+    sim::SettingNames names;
+    const auto &powers = profile.power_levels;
+    names.powers.assign(powers.name.begin(),
+                        powers.name.begin() +
+                            std::clamp<int32_t>(powers.cnt, 0, powers.name.size()));
+    const auto &modes = profile.rf_modes;
+    names.modes.assign(modes.name.begin(),
+                       modes.name.begin() + std::clamp<int32_t>(modes.cnt, 0, modes.name.size()));
+    return names;
+}
 
 BenchMenu *BenchMenu::AddTo(QMainWindow &window, const station::Station &station,
                             std::function<void(const QString &)> show) {
@@ -71,8 +86,8 @@ BenchMenu::BenchMenu(const station::Station &station, sim::SimulatedBench &bench
     QAction *state = addAction(QStringLiteral("What the boards are doing..."));
     state->setObjectName(QStringLiteral("BenchBoardStates"));
     connect(state, &QAction::triggered, this, [this] {
-        station_.RunOnBench([this, menu = QPointer<BenchMenu>(this)] {
-            const QString text = ToQString(bench_.DescribeBoards()).trimmed();
+        station_.RunOnBench([this, menu = QPointer<BenchMenu>(this), names = ProfileNames()] {
+            const QString text = ToQString(bench_.DescribeBoards(names)).trimmed();
             QMetaObject::invokeMethod(
                 qApp,
                 [menu, text] {

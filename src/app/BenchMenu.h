@@ -41,6 +41,8 @@ private:
                        const kestran::sim::SimFaultSpec &fault, kestran::sim::FaultSetting setting);
     void AddChoices(const kestran::sim::SimFaultSpec &fault);
     void Apply(const kestran::sim::SimFaultSpec &fault, kestran::sim::FaultSetting setting) const;
+    // The chosen profile's power and mode names, as the bench tells a board's setting.
+    kestran::sim::SettingNames ProfileNames() const;
     // `what` armed under `key` (or disarmed with an empty `what`).
     void Arm(const QString &key, const QString &what);
 

@@ -20,5 +20,4 @@ signals:
     void began(const kestran::campaign::CampaignInfo &info, size_t channels);
     void pointDone(const kestran::campaign::RxPoint &point);
     void ended(const kestran::campaign::RxSweepResult &result);
-
 };

@@ -1,8 +1,8 @@
 #include "app/RxSweepWindow.h"
 
 #include "app/QtText.h"
-#include "app/SweepWindowFrame.h"
 #include "app/RxSweepChart.h"
+#include "app/SweepWindowFrame.h"
 #include "campaign/CsvTables.h"
 
 #include <QFormLayout>
@@ -35,9 +35,11 @@ RxSweepWindow::RxSweepWindow(std::function<void()> start, std::function<void()> 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Channels (MHz):"), channels);
     form->addRow(QStringLiteral("Listen on each:"), listenMs);
-    const SweepButtons buttons = BuildSweepWindow(
-        *this, {form, chart, QStringLiteral("rx-sweep"), [this] { return asked_; }, [this] { return PointTable(); }},
-        saving, std::move(start), std::move(stop));
+    const SweepButtons buttons =
+        BuildSweepWindow(*this,
+                         {form, chart, QStringLiteral("rx-sweep"), [this] { return asked_; },
+                          [this] { return PointTable(); }},
+                         saving, std::move(start), std::move(stop));
     startButton = buttons.start;
     stopButton = buttons.stop;
     status = buttons.status;
@@ -48,7 +50,8 @@ void RxSweepWindow::Began(const campaign::CampaignInfo &info, size_t channelCoun
     result_ = {};
     result_.info = info;
     planned_ = channelCount;
-    asked_ = QStringLiteral("RX sweep: %1 MHz, %2 ms each").arg(channels->text()).arg(listenMs->value());
+    asked_ =
+        QStringLiteral("RX sweep: %1 MHz, %2 ms each").arg(channels->text()).arg(listenMs->value());
     chart->Clear();
     status->setText(QStringLiteral("Channel 1 of %1").arg(channelCount));
     ShowRunning(true);

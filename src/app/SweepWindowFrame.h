@@ -19,11 +19,11 @@ struct SweepButtons {
 };
 
 struct SweepFrame {
-    QFormLayout *fields;     // filled by the window
-    QCustomPlot *chart;      // a child of the window
-    QString kind;            // in the saved files' names: "per-sweep"
-    std::function<QString()> asked;   // the caption's setting: what the sweep asked for
-    std::function<CsvTable()> table;  // the chart's data
+    QFormLayout *fields;             // filled by the window
+    QCustomPlot *chart;              // a child of the window
+    QString kind;                    // in the saved files' names: "per-sweep"
+    std::function<QString()> asked;  // the caption's setting: what the sweep asked for
+    std::function<CsvTable()> table; // the chart's data
 };
 
 // Lays `window` out and connects Start and Stop to `start` and `stop`.

@@ -94,6 +94,10 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
         statusBar()->addPermanentWidget(status);
     }
     statusBar()->insertPermanentWidget(0, runStatus);
+    dutAsleep_ = new QLabel;
+    dutAsleep_->setObjectName(QStringLiteral("DutAsleep"));
+    dutAsleep_->hide();
+    statusBar()->addWidget(dutAsleep_);
     station_.SetBenchExecutor([this](std::function<void()> work) { RunOnBench(std::move(work)); });
     // A bridge lost while the window is open says so where the adapter is named.
     station_.WatchAdapterName([this, adapterName, open = std::weak_ptr<const bool>(benchOpen_)](

@@ -245,8 +245,13 @@ private:
 
     // Bench (Unit1Bench.cpp)
     // A page command: the click's context now, `command` on the bench with `log`.
+    // `putsDutToSleep`: a sleep command, after which the DUT answers no link check until it
+    // is woken; the status bar says so until a command finds it answering.
     void RunCommand(const QAbstractButton &button, BenchLogSink &log,
-                    std::function<void(const kestran::link::CommandContext &)> command);
+                    std::function<void(const kestran::link::CommandContext &)> command,
+                    bool putsDutToSleep = false);
+    // `sleep`: the sleep button's caption, empty once the DUT answered again.
+    void ShowDutAsleep(const QString &sleep);
     // The run state shows at the event loop's next pass, once for however many changes.
     void ShowRunState();
     // What the charts' saved files are about, now.
@@ -261,7 +266,9 @@ private:
     kestran::station::Station &station_;
     // The page commands' clock: it ends a command at its next wait once StopAll stopped it.
     kestran::platform::StoppableClock commandClock_;
-    QLabel *profileCount_; // status bar: how many profiles the folder gave
+    QLabel *profileCount_;
+    QLabel *dutAsleep_; // status bar: the DUT was put to sleep // status bar: how many profiles the
+                        // folder gave
     std::function<void(const QString &)> showMessage_;
     std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile_;
     std::unique_ptr<kestran::campaign::WallClock> ownWallClock_;

@@ -1,6 +1,7 @@
 // The window's side of the bench thread: clicks queue their commands there, what the
 // commands hand back comes in on the window's thread, and the status bar tells what runs.
 
+#include "app/LinkAnswerWatch.h"
 #include "app/PerPageRun.h"
 #include "app/PerSweepWindow.h"
 #include "app/RunStatus.h"
@@ -12,19 +13,35 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <optional>
+
 void TForm1::RunCommand(const QAbstractButton &button, BenchLogSink &log,
-                        std::function<void(const kestran::link::CommandContext &)> command) {
+                        std::function<void(const kestran::link::CommandContext &)> command,
+                        bool putsDutToSleep) {
     const kestran::link::CommandContext now = station_.Context(log);
-    const kestran::link::CommandContext context{
-        {now.bench.adapter, commandClock_}, now.profile, now.mailbox, now.log};
     RunOnBench(
-        [this, context, command = std::move(command)] {
-            command(context);
-            // Any command may have set the PER boards, or reset them.
+        [this, now, command = std::move(command), putsDutToSleep, caption = button.text()] {
+            LinkAnswerWatch watch(now.log);
+            command({{now.bench.adapter, commandClock_}, now.profile, now.mailbox, watch});
+            // Any command may have set the PER boards, or reset them; one the DUT answered
+            // tells whether it sleeps now.
             benchJobs_.Hand(
-                [this, boards = station_.Per().BoardsSetting()] { ShowPerBoards(boards); });
+                [this, boards = station_.Per().BoardsSetting(),
+                 asleep = watch.Answered() ? std::optional<bool>(putsDutToSleep) : std::nullopt,
+                 caption] {
+                    ShowPerBoards(boards);
+                    if (asleep)
+                        ShowDutAsleep(*asleep ? caption : QString());
+                });
         },
         button.text(), &log);
+}
+
+void TForm1::ShowDutAsleep(const QString &sleep) {
+    dutAsleep_->setText(sleep.isEmpty()
+                            ? QString()
+                            : QStringLiteral("DUT asleep (%1): it answers once woken").arg(sleep));
+    dutAsleep_->setVisible(!sleep.isEmpty());
 }
 
 void TForm1::StopAll() {

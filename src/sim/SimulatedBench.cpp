@@ -433,14 +433,14 @@ uint32_t SimulatedBench::BusMode() const {
     return state_->busMode;
 }
 
-std::string SimulatedBench::DescribeBoards() const {
+std::string SimulatedBench::DescribeBoards(const SettingNames &names) const {
     const uint32_t now = state_->Now();
     std::string text;
     for (const Target target : kTargets) {
         Board &board = state_->BoardOf(target);
         board.Answers(now); // a timer wake-up that has come due
         text += board.Name() + ": ";
-        text += state_->attached[IndexOf(target)] ? board.State(now) : "not attached";
+        text += state_->attached[IndexOf(target)] ? board.State(now, names) : "not attached";
         text += '\n';
     }
     return text;

@@ -14,6 +14,7 @@
 #include "sim/BoardDescription.h"
 #include "sim/CallJournal.h"
 #include "sim/RadioShape.h"
+#include "sim/SettingNames.h"
 #include "sim/SignalSource.h"
 
 #include <cstdint>
@@ -140,7 +141,7 @@ public:
     // One line per board, "<board>: <state>": what it is doing (idle; carrier, carrier with
     // data, TX burst or RX test with channel, power, mode and progress; sleep and its
     // wake-up), its firmware PA pins and its flash ID; or "not attached".
-    std::string DescribeBoards() const;
+    std::string DescribeBoards(const SettingNames &names = {}) const;
     // The handle each open of a target returns while it is attached.
     static link::Handle HandleOf(Target target);
 
