@@ -111,7 +111,10 @@ QString PerChart::TitleText() const {
                               .arg(static_cast<qint64>(receivedCounts_.last()))
                               .arg(Figure(MeanPer()));
     if (cyclesWithoutCount_ > 0)
-        title += QStringLiteral(" \u00b7 %1 without a count").arg(cyclesWithoutCount_);
+        title +=
+            QStringLiteral("\n%1 %2 without a count")
+                .arg(cyclesWithoutCount_)
+                .arg(cyclesWithoutCount_ == 1 ? QStringLiteral("cycle") : QStringLiteral("cycles"));
     return title;
 }
 

@@ -290,7 +290,7 @@ TEST_F(PerRunRecord, CyclesWithoutACountAreCountedApartFromTheFigures) {
     QCoreApplication::sendPostedEvents();
 
     EXPECT_EQ(Chart().PerPoints().size(), 1);
-    EXPECT_TRUE(Chart().Title().endsWith(" \u00b7 2 without a count"))
+    EXPECT_TRUE(Chart().Title().endsWith("\n2 cycles without a count"))
         << Chart().Title().toStdString();
     const QStringList shown = Shown();
     ASSERT_EQ(shown.size(), figures.size() + 1);
