@@ -82,12 +82,8 @@ void PerSweepWindow::PointDone(const campaign::PerPointResult &point) {
 
 void PerSweepWindow::Ended(const campaign::PerCampaignResult &result) {
     result_ = result;
-    const auto &outcome = result.outcome;
-    status->setText(outcome.Ok() ? QStringLiteral("Done: %1 points").arg(result.points.size())
-                                 : QStringLiteral("Ended after %1 of %2 points: %3")
-                                       .arg(result.points.size())
-                                       .arg(plannedPoints_)
-                                       .arg(ToQString(kestran::link::FailureText(outcome.Why()))));
+    status->setText(SweepEndText(result.outcome, result.points.size(), plannedPoints_,
+                                 QStringLiteral("points")));
     ShowRunning(false);
 }
 

@@ -68,12 +68,8 @@ void RxSweepWindow::PointDone(const campaign::RxPoint &point) {
 void RxSweepWindow::Ended(const campaign::RxSweepResult &result) {
     result_.outcome = result.outcome;
     result_.listenMs = result.listenMs;
-    const auto &outcome = result.outcome;
-    status->setText(outcome.Ok() ? QStringLiteral("Done: %1 channels").arg(result_.points.size())
-                                 : QStringLiteral("Ended after %1 of %2 channels: %3")
-                                       .arg(result_.points.size())
-                                       .arg(planned_)
-                                       .arg(ToQString(kestran::link::FailureText(outcome.Why()))));
+    status->setText(
+        SweepEndText(result.outcome, result_.points.size(), planned_, QStringLiteral("channels")));
     ShowRunning(false);
 }
 

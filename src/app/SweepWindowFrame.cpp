@@ -1,5 +1,7 @@
 #include "app/SweepWindowFrame.h"
 
+#include "app/QtText.h"
+
 #include <qcustomplot.h>
 
 #include <QFormLayout>
@@ -32,4 +34,14 @@ SweepButtons BuildSweepWindow(QWidget &window, const SweepFrame &frame, const Sa
     QObject::connect(buttons.start, &QPushButton::clicked, &window, std::move(start));
     QObject::connect(buttons.stop, &QPushButton::clicked, &window, std::move(stop));
     return buttons;
+}
+
+QString SweepEndText(const kestran::link::Outcome &outcome, size_t done, size_t planned,
+                     const QString &unit) {
+    if (outcome.Ok())
+        return QStringLiteral("Done: %1 %2").arg(done).arg(unit);
+    return QStringLiteral("Ended after %1 of %2 %3: %4")
+        .arg(done)
+        .arg(planned)
+        .arg(unit, ToQString(kestran::link::FailureText(outcome.Why())));
 }

@@ -3,6 +3,7 @@
 // below them, and the chart, whose saved files are captioned with what the sweep asked for.
 
 #include "app/ChartSaving.h"
+#include "link/Outcome.h"
 
 #include <functional>
 
@@ -25,6 +26,10 @@ struct SweepFrame {
     std::function<QString()> asked;  // the caption's setting: what the sweep asked for
     std::function<CsvTable()> table; // the chart's data
 };
+
+// The status line at a sweep's end: "Done: 5 points", "Ended after 2 of 5 points: why".
+QString SweepEndText(const kestran::link::Outcome &outcome, size_t done, size_t planned,
+                     const QString &unit);
 
 // Lays `window` out and connects Start and Stop to `start` and `stop`.
 SweepButtons BuildSweepWindow(QWidget &window, const SweepFrame &frame, const SaveHooks &saving,
