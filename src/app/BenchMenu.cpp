@@ -4,12 +4,16 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
 
+#include <algorithm>
 #include <optional>
 
+namespace profiles = kestran::profiles;
 namespace sim = kestran::sim;
 namespace station = kestran::station;
 
@@ -24,7 +28,23 @@ QString ActionName(const sim::SimFaultSpec &fault, std::optional<size_t> choice 
     return name;
 }
 
+// How long the status bar tells what the menu did.
+constexpr int kToldForMs = 5000;
+
 } // namespace
+
+sim::SettingNames BenchMenu::ProfileNames() const {
+    const profiles::CHIP_S &profile = station_.Profile();
+    sim::SettingNames names;
+    const auto &powers = profile.power_levels;
+    names.powers.assign(powers.name.begin(),
+                        powers.name.begin() +
+                            std::clamp<int32_t>(powers.cnt, 0, powers.name.size()));
+    const auto &modes = profile.rf_modes;
+    names.modes.assign(modes.name.begin(),
+                       modes.name.begin() + std::clamp<int32_t>(modes.cnt, 0, modes.name.size()));
+    return names;
+}
 
 BenchMenu *BenchMenu::AddTo(QMainWindow &window, const station::Station &station,
                             std::function<void(const QString &)> show) {
@@ -33,6 +53,7 @@ BenchMenu *BenchMenu::AddTo(QMainWindow &window, const station::Station &station
         return nullptr;
     auto *menu = new BenchMenu(station, *bench, std::move(show), &window);
     window.menuBar()->addMenu(menu);
+    menu->ReportIn(*window.statusBar());
     const QSize client = window.size();
     window.resize(client.width(), client.height() + window.menuBar()->sizeHint().height());
     return menu;
@@ -49,14 +70,24 @@ BenchMenu::BenchMenu(const station::Station &station, sim::SimulatedBench &bench
     QAction *wake = addAction(QStringLiteral("Wake the DUT by IO"));
     wake->setObjectName(QStringLiteral("BenchWakeByIo"));
     connect(wake, &QAction::triggered, this, [this] {
-        station_.RunOnBench([&bench = bench_] { bench.WakeByIo(sim::Target::SwireDut); });
+        station_.RunOnBench([&bench = bench_, menu = QPointer<BenchMenu>(this)] {
+            bench.WakeByIo(sim::Target::SwireDut);
+            QMetaObject::invokeMethod(
+                qApp,
+                [menu] {
+                    if (menu && menu->bar_)
+                        menu->bar_->showMessage(QStringLiteral("The DUT's wake-up pin was driven"),
+                                                kToldForMs);
+                },
+                Qt::QueuedConnection);
+        });
     });
     // Read where the boards live, shown where the window lives.
     QAction *state = addAction(QStringLiteral("What the boards are doing..."));
     state->setObjectName(QStringLiteral("BenchBoardStates"));
     connect(state, &QAction::triggered, this, [this] {
-        station_.RunOnBench([this, menu = QPointer<BenchMenu>(this)] {
-            const QString text = ToQString(bench_.DescribeBoards()).trimmed();
+        station_.RunOnBench([this, menu = QPointer<BenchMenu>(this), names = ProfileNames()] {
+            const QString text = ToQString(bench_.DescribeBoards(names)).trimmed();
             QMetaObject::invokeMethod(
                 qApp,
                 [menu, text] {
@@ -95,9 +126,12 @@ QAction *BenchMenu::AddSwitch(QMenu &menu, const QString &name, const QString &t
     QAction *action = menu.addAction(text);
     action->setObjectName(name);
     action->setCheckable(true);
-    connect(action, &QAction::toggled, this, [this, &fault, setting](bool on) mutable {
+    const QString shown =
+        &menu == this ? ToQString(fault.name) : ToQString(fault.name) + QLatin1Char(' ') + text;
+    connect(action, &QAction::toggled, this, [this, &fault, setting, name, shown](bool on) mutable {
         setting.on = on;
         Apply(fault, setting);
+        Arm(name, on ? shown : QString());
     });
     return action;
 }
@@ -113,9 +147,44 @@ void BenchMenu::AddChoices(const sim::SimFaultSpec &fault) {
         action->setChecked(static_cast<int>(i) == fault.defaultChoice);
         group->addAction(action);
         const sim::FaultSetting setting{choice.number, choice.share, choice.on};
-        connect(action, &QAction::triggered, this,
-                [this, &fault, setting] { Apply(fault, setting); });
+        const QString shown =
+            static_cast<int>(i) == fault.defaultChoice
+                ? QString()
+                : ToQString(fault.name) + QLatin1Char(' ') + ToQString(choice.label);
+        connect(action, &QAction::triggered, this, [this, &fault, setting, shown] {
+            Apply(fault, setting);
+            Arm(ToQString(fault.name), shown);
+        });
     }
+}
+
+void BenchMenu::ReportIn(QStatusBar &bar) {
+    bar_ = &bar;
+    armedLabel_ = new QLabel;
+    armedLabel_->setObjectName(QStringLiteral("BenchArmed"));
+    armedLabel_->setContentsMargins(6, 0, 6, 0);
+    armedLabel_->setStyleSheet(QStringLiteral("color: #a00000"));
+    bar.addPermanentWidget(armedLabel_);
+    Arm({}, {});
+}
+
+QString BenchMenu::Armed() const {
+    return armedLabel_ ? armedLabel_->text() : QString();
+}
+
+void BenchMenu::Arm(const QString &key, const QString &what) {
+    if (what.isEmpty())
+        armed_.erase(key);
+    else
+        armed_[key] = what;
+    if (!armedLabel_)
+        return;
+    QStringList names;
+    for (const auto &[_, name] : armed_)
+        names << name;
+    armedLabel_->setText(names.isEmpty() ? QString()
+                                         : QStringLiteral("Bench faults: ") + names.join(", "));
+    armedLabel_->setVisible(!names.isEmpty());
 }
 
 void BenchMenu::Apply(const sim::SimFaultSpec &fault, sim::FaultSetting setting) const {

@@ -11,8 +11,11 @@
 #include <QMenu>
 
 #include <functional>
+#include <map>
 
+class QLabel;
 class QMainWindow;
+class QStatusBar;
 
 class BenchMenu final : public QMenu {
 public:
@@ -26,14 +29,27 @@ public:
     BenchMenu(const kestran::station::Station &station, kestran::sim::SimulatedBench &bench,
               std::function<void(const QString &)> show, QWidget *parent);
 
+    // The faults armed, named in `bar` while there are any ("Bench faults: ..."), and what
+    // the menu did to the boards, told there for a while.
+    void ReportIn(QStatusBar &bar);
+    // The status bar's text of the armed faults; empty with none.
+    QString Armed() const;
+
 private:
     void AddFault(const kestran::sim::SimFaultSpec &fault);
     QAction *AddSwitch(QMenu &menu, const QString &name, const QString &text,
                        const kestran::sim::SimFaultSpec &fault, kestran::sim::FaultSetting setting);
     void AddChoices(const kestran::sim::SimFaultSpec &fault);
     void Apply(const kestran::sim::SimFaultSpec &fault, kestran::sim::FaultSetting setting) const;
+    // The chosen profile's power and mode names, as the bench tells a board's setting.
+    kestran::sim::SettingNames ProfileNames() const;
+    // `what` armed under `key` (or disarmed with an empty `what`).
+    void Arm(const QString &key, const QString &what);
 
     const kestran::station::Station &station_;
     kestran::sim::SimulatedBench &bench_;
     std::function<void(const QString &)> show_;
+    std::map<QString, QString> armed_;
+    QLabel *armedLabel_ = nullptr;
+    QStatusBar *bar_ = nullptr;
 };

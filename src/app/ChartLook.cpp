@@ -24,6 +24,13 @@ QFont PixelFont(const QFont &base, int pixels, bool bold) {
     return font;
 }
 
+void LabelAxis(QCPAxis &axis, const QString &text, const QFont &font) {
+    axis.setLabel(text);
+    axis.setLabelFont(font);
+    axis.setTickLabelFont(font);
+    axis.setVisible(true);
+}
+
 QCPTextElement *AddTitle(QCustomPlot &plot, const QString &text, const QFont &font) {
     plot.plotLayout()->insertRow(0);
     auto *title = new QCPTextElement(&plot, text, font);

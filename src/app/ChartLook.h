@@ -16,6 +16,9 @@ class QFont;
 // `base` at `pixels` high, whatever the screen's resolution.
 QFont PixelFont(const QFont &base, int pixels, bool bold = false);
 
+// Shows `axis` with `text` as its label, in `font`.
+void LabelAxis(QCPAxis &axis, const QString &text, const QFont &font);
+
 // A title row above the plot; the returned element shows the title.
 QCPTextElement *AddTitle(QCustomPlot &plot, const QString &text, const QFont &font);
 // The legend in a row of its own below the plot, its entries side by side.

@@ -32,7 +32,8 @@ HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &
     record->setCheckable(true);
     record->setChecked(records.On());
     record->setEnabled(records.On());
-    QObject::connect(record, &QAction::toggled, history, [&records](bool on) { records.SetOn(on); });
+    QObject::connect(record, &QAction::toggled, history,
+                     [&records](bool on) { records.SetOn(on); });
     if (!hadBar) {
         const QSize client = window.size();
         window.resize(client.width(), client.height() + window.menuBar()->sizeHint().height());

@@ -57,7 +57,8 @@ private:
         const int extra = std::max(0, page_.width() - designedWidth_);
         for (const auto &[stretch, designed] : placed_) {
             const int x = designed.x() + static_cast<int>(std::lround(extra * stretch.shift));
-            const int width = designed.width() + static_cast<int>(std::lround(extra * stretch.grow));
+            const int width =
+                designed.width() + static_cast<int>(std::lround(extra * stretch.grow));
             const int height =
                 stretch.down
                     ? std::max(kMinStretchedHeight, page_.height() - designed.y() - kBottomMargin)
@@ -85,8 +86,8 @@ void FitWindowToScreen(QWidget &window) {
         return;
     // The frame is known only once the window is shown; a title bar and borders are
     // rarely larger than this.
-    const QSize frame = window.isVisible() ? window.frameGeometry().size() - window.size()
-                                           : QSize(16, 40);
+    const QSize frame =
+        window.isVisible() ? window.frameGeometry().size() - window.size() : QSize(16, 40);
     const QRect room = screen->availableGeometry();
     const QSize fitted =
         window.size().boundedTo(room.size() - frame).expandedTo(window.minimumSize());

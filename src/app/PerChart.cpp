@@ -17,13 +17,6 @@ constexpr double kMinPerSpan = 0.05;
 constexpr int kMinCycleSpan = 10;
 constexpr int kCycleTicks = 5;
 
-void Label(QCPAxis &axis, const QString &text, const QFont &font) {
-    axis.setLabel(text);
-    axis.setLabelFont(font);
-    axis.setTickLabelFont(font);
-    axis.setVisible(true);
-}
-
 void Whole(QCPAxis &axis) {
     axis.setNumberFormat(QStringLiteral("f"));
     axis.setNumberPrecision(0);
@@ -58,13 +51,13 @@ PerChart::PerChart(QWidget *parent) : QCustomPlot(parent) {
     plotLayout()->addElement(1, 0, boards_);
     PutLegendBelow(*this, labels);
     plotLayout()->setMargins(QMargins(4, 4, 4, 4));
-    Label(*xAxis, QStringLiteral("cycle"), labels);
+    LabelAxis(*xAxis, QStringLiteral("cycle"), labels);
     Whole(*xAxis);
     cycleTicks_.reset(new QCPAxisTickerFixed);
     cycleTicks_->setScaleStrategy(QCPAxisTickerFixed::ssNone);
     xAxis->setTicker(cycleTicks_);
-    Label(*yAxis, QStringLiteral("PER"), labels);
-    Label(*yAxis2, QStringLiteral("received"), labels);
+    LabelAxis(*yAxis, QStringLiteral("PER"), labels);
+    LabelAxis(*yAxis2, QStringLiteral("received"), labels);
     Whole(*yAxis2);
     perLine_ = AddLine(*this, QStringLiteral("PER"), xAxis, yAxis);
     receivedLine_ = AddLine(*this, QStringLiteral("received"), xAxis, yAxis2);
@@ -78,6 +71,7 @@ void PerChart::Clear() {
     pers_.clear();
     receivedCounts_.clear();
     perSum_ = 0;
+    cyclesWithoutCount_ = 0;
     perSpan_ = {0, kMinPerSpan};
     receivedSpan_ = {0, kestran::per::kBurstPackets};
     UpdateChart();
@@ -98,19 +92,30 @@ void PerChart::ShowBoards(const QString &setting) {
     ScheduleUpdate();
 }
 
+void PerChart::AddCycleWithoutCount() {
+    ++cyclesWithoutCount_;
+    ScheduleUpdate();
+}
+
 double PerChart::MeanPer() const {
     const qsizetype cycles = cycles_.size();
     return cycles == 0 ? 0 : perSum_ / static_cast<double>(cycles);
 }
 
 QString PerChart::TitleText() const {
-    if (cycles_.isEmpty())
-        return QStringLiteral("PER per cycle");
-    return QStringLiteral("Cycle %1: PER %2, %3 received \u00b7 mean PER %4")
-        .arg(cycles_.size())
-        .arg(Figure(pers_.last()))
-        .arg(static_cast<qint64>(receivedCounts_.last()))
-        .arg(Figure(MeanPer()));
+    QString title = cycles_.isEmpty()
+                        ? QStringLiteral("PER per cycle")
+                        : QStringLiteral("Cycle %1: PER %2, %3 received \u00b7 mean PER %4")
+                              .arg(cycles_.size())
+                              .arg(Figure(pers_.last()))
+                              .arg(static_cast<qint64>(receivedCounts_.last()))
+                              .arg(Figure(MeanPer()));
+    if (cyclesWithoutCount_ > 0)
+        title +=
+            QStringLiteral("\n%1 %2 without a count")
+                .arg(cyclesWithoutCount_)
+                .arg(cyclesWithoutCount_ == 1 ? QStringLiteral("cycle") : QStringLiteral("cycles"));
+    return title;
 }
 
 // Drawing the chart again costs far more than a meter tick, and cycles can settle faster

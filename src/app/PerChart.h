@@ -21,6 +21,8 @@ public:
     // One settled cycle: its received count and its PER, as the log prints them. The chart
     // shows it at the event loop's next pass, together with any cycle added meanwhile.
     void AddCycle(int32_t received, double per);
+    // A cycle whose count could not be read: no point, but the title counts it.
+    void AddCycleWithoutCount();
 
     // What the chart shows: a point for each cycle, and the title.
     QList<QPointF> PerPoints() const { return LinePoints(*perLine_); }
@@ -51,6 +53,7 @@ private:
     QVector<double> pers_;
     QVector<double> receivedCounts_;
     double perSum_ = 0;
+    int64_t cyclesWithoutCount_ = 0;
     // The y spans the points need, and those the axes were last given.
     Range perSpan_;
     Range receivedSpan_;

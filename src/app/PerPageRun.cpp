@@ -116,10 +116,12 @@ PerPageRun::Report PerPageRun::RunOnBench(Step step, const CommandContext &page,
         break;
     case Step::MeterTick:
         perRun.MeterTick(context, separator);
-        if (perRun.LastTickSettled() && recorder_) {
+        if (perRun.LastTickSettled() && recorder_)
             report.cycle.emplace(perRun.BoardsSetting(), recorder_->Settled(perRun.LastRxCount()));
+        else if (perRun.LastTickWithoutCount() && recorder_)
+            report.cycle.emplace(perRun.BoardsSetting(), recorder_->WithoutCount());
+        if (report.cycle)
             records_.PerRun().Cycle(report.cycle->second);
-        }
         break;
     }
     report.timers = perRun.Timers();

@@ -24,7 +24,10 @@ PerSummaryPanel::PerSummaryPanel(QWidget *parent) : QFrame(parent) {
     boards_->setObjectName(QStringLiteral("PerBoards"));
     boards_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(boards_, 0, 0, 1, 2 * kFiguresPerRow, Qt::AlignLeft);
-    const auto fields = campaign::SummaryFields({}, std::nullopt, '.');
+    // Room for every field there can be: cycles without a count only show when there are.
+    campaign::PerSummary fullest;
+    fullest.cyclesWithoutCount = 1;
+    const auto fields = campaign::SummaryFields(fullest, std::nullopt, '.');
     for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
         auto *label = new QLabel(this);
         auto *value = new QLabel(this);
@@ -41,7 +44,12 @@ PerSummaryPanel::PerSummaryPanel(QWidget *parent) : QFrame(parent) {
 
 void PerSummaryPanel::Show(const campaign::PerSummary &summary, char decimalSeparator) {
     const auto fields = campaign::SummaryFields(summary, std::nullopt, decimalSeparator);
-    for (int i = 0; i < values_.size() && i < static_cast<int>(fields.size()); ++i) {
+    for (int i = 0; i < values_.size(); ++i) {
+        const bool shown = i < static_cast<int>(fields.size());
+        labels_[i]->setVisible(shown);
+        values_[i]->setVisible(shown);
+        if (!shown)
+            continue;
         labels_[i]->setText(ToQString(fields[i].label) + QLatin1Char(':'));
         values_[i]->setText(ToQString(fields[i].value));
     }
@@ -58,6 +66,7 @@ QString PerSummaryPanel::Boards() const {
 QStringList PerSummaryPanel::Shown() const {
     QStringList shown;
     for (int i = 0; i < values_.size(); ++i)
-        shown << labels_[i]->text() + QLatin1Char(' ') + values_[i]->text();
+        if (!values_[i]->isHidden())
+            shown << labels_[i]->text() + QLatin1Char(' ') + values_[i]->text();
     return shown;
 }

@@ -9,8 +9,7 @@ namespace campaign = kestran::campaign;
 
 PerSweepRun::PerSweepRun(kestran::station::Station &station, BenchJobs &bench, BenchLogSink &log,
                          campaign::WallClock &wallClock, WindowRecords &records, QObject *parent)
-    : QObject(parent), station_(station), bench_(bench), log_(log), wallClock_(wallClock),
-      records_(records) {}
+    : BenchCampaign(station, bench, log, wallClock, parent), records_(records) {}
 
 void PerSweepRun::Start(const campaign::PerPlan &plan) {
     stop_ = false;
@@ -32,27 +31,29 @@ void PerSweepRun::Start(const campaign::PerPlan &plan) {
             return;
         }
         const WindowRecords::Begun begun{"per-sweep", "PER sweep", "tx,rx", plan.cyclesPerPoint};
-        records_.Run(begun, context, [&](const kestran::link::CommandContext &recorded,
-                                         kestran::results::RunRecorder &record) {
-            const kestran::station::Backend &backend = station_.Adapter();
-            campaign::TimerPacer pacer(backend.ManualClock(),
-                                       backend.ManualClock() ? nullptr : &backend.Clock(),
-                                       [this] { return stop_.load(); });
-            const campaign::Rig rig{recorded, pacer, wallClock_, separator};
-            campaign::PerProgress progress;
-            progress.cycleDone = [this, &record](const kestran::per::PerSetting &setting,
-                                                 const campaign::CycleRow &row) {
-                record.Cycle(row);
-                bench_.Hand([this, setting, row] { emit cycleDone(setting, row); });
-            };
-            progress.pointDone = [this, &record](const campaign::PerPointResult &done) {
-                record.PerPoint(done);
-                bench_.Hand([this, done] { emit pointDone(done); });
-            };
-            const auto result = campaign::RunPerCampaign(rig, station_.Per(), plan, progress);
-            campaign::AddPerSweepEnd(recorded.log, result, plan.points.size(), separator);
-            bench_.Hand([this, result] { emit ended(result); });
-            return result.outcome;
-        });
+        records_.Run(
+            begun, context,
+            [&](const kestran::link::CommandContext &recorded,
+                kestran::results::RunRecorder &record) {
+                const kestran::station::Backend &backend = station_.Adapter();
+                campaign::TimerPacer pacer(backend.ManualClock(),
+                                           backend.ManualClock() ? nullptr : &backend.Clock(),
+                                           [this] { return stop_.load(); });
+                const campaign::Rig rig{recorded, pacer, wallClock_, separator};
+                campaign::PerProgress progress;
+                progress.cycleDone = [this, &record](const kestran::per::PerSetting &setting,
+                                                     const campaign::CycleRow &row) {
+                    record.Cycle(row);
+                    bench_.Hand([this, setting, row] { emit cycleDone(setting, row); });
+                };
+                progress.pointDone = [this, &record](const campaign::PerPointResult &done) {
+                    record.PerPoint(done);
+                    bench_.Hand([this, done] { emit pointDone(done); });
+                };
+                const auto result = campaign::RunPerCampaign(rig, station_.Per(), plan, progress);
+                campaign::AddPerSweepEnd(recorded.log, result, plan.points.size(), separator);
+                bench_.Hand([this, result] { emit ended(result); });
+                return result.outcome;
+            });
     });
 }

@@ -3,18 +3,11 @@
 // log, and tells the window each cycle, each point and the end as they come; the log gets the
 // sweep's table at its end. Each sweep is recorded as a run with its cycles and points.
 
-#include "app/BenchJobs.h"
+#include "app/BenchCampaign.h"
 #include "app/WindowRecords.h"
 #include "campaign/PerCampaign.h"
-#include "station/Station.h"
 
-#include <QObject>
-
-#include <atomic>
-
-class BenchLogSink;
-
-class PerSweepRun final : public QObject {
+class PerSweepRun final : public BenchCampaign {
     Q_OBJECT
 
 public:
@@ -23,8 +16,6 @@ public:
                 QObject *parent = nullptr);
     // Queues `plan` on the bench; `began` is told at once.
     void Start(const kestran::campaign::PerPlan &plan);
-    // The sweep ends at its next wait, its point cut short.
-    void Stop() { stop_ = true; }
 
 signals:
     void began(const kestran::campaign::CampaignInfo &info, size_t points);
@@ -34,10 +25,5 @@ signals:
     void ended(const kestran::campaign::PerCampaignResult &result);
 
 private:
-    kestran::station::Station &station_;
-    BenchJobs &bench_;
-    BenchLogSink &log_;
-    kestran::campaign::WallClock &wallClock_;
     WindowRecords &records_; // each sweep a run
-    std::atomic<bool> stop_{false};
 };

@@ -2,15 +2,14 @@
 
 #include "app/PerSweepChart.h"
 #include "app/QtText.h"
+#include "app/SweepWindowFrame.h"
 #include "campaign/CsvTables.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace campaign = kestran::campaign;
 
@@ -41,29 +40,20 @@ PerSweepWindow::PerSweepWindow(std::function<void()> start, std::function<void()
     const QString asTheBoards = QStringLiteral("as the boards have it");
     powers = MakeEdit(this, "SweepPowers", {}, asTheBoards);
     modes = MakeEdit(this, "SweepModes", {}, asTheBoards);
-    startButton = new QPushButton(QStringLiteral("Start"), this);
-    stopButton = new QPushButton(QStringLiteral("Stop"), this);
-    status = new QLabel(this);
     chart = new PerSweepChart(this);
-    chart->setMinimumSize(560, 360);
-    AddSaveActions(*chart, QStringLiteral("per-sweep"), saving, [this] { return PointTable(); });
-
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Channels (MHz):"), channels);
     form->addRow(QStringLiteral("Cycles per point:"), cyclesPerPoint);
     form->addRow(QStringLiteral("Powers:"), powers);
     form->addRow(QStringLiteral("Modes:"), modes);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(startButton);
-    buttons->addWidget(stopButton);
-    buttons->addWidget(status, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->addWidget(chart, 1);
-
-    connect(startButton, &QPushButton::clicked, this, std::move(start));
-    connect(stopButton, &QPushButton::clicked, this, std::move(stop));
+    const SweepButtons buttons =
+        BuildSweepWindow(*this,
+                         {form, chart, QStringLiteral("per-sweep"), [this] { return asked_; },
+                          [this] { return PointTable(); }},
+                         saving, std::move(start), std::move(stop));
+    startButton = buttons.start;
+    stopButton = buttons.stop;
+    status = buttons.status;
     ShowRunning(false);
 }
 
@@ -71,6 +61,12 @@ void PerSweepWindow::Began(const campaign::CampaignInfo &info, size_t points) {
     result_ = {};
     result_.info = info;
     plannedPoints_ = points;
+    const QString asTheBoards = QStringLiteral("as the boards have it");
+    asked_ = QStringLiteral("PER sweep: %1 MHz, %2 cycles per point, powers %3, modes %4")
+                 .arg(channels->text())
+                 .arg(cyclesPerPoint->value())
+                 .arg(powers->text().isEmpty() ? asTheBoards : powers->text(),
+                      modes->text().isEmpty() ? asTheBoards : modes->text());
     chart->Clear();
     status->setText(QStringLiteral("Point 1 of %1").arg(points));
     ShowRunning(true);
@@ -89,12 +85,8 @@ void PerSweepWindow::Ended(const campaign::PerCampaignResult &result) {
     const std::string adapter = result_.info.adapter;
     result_ = result;
     result_.info.adapter = adapter;
-    const auto &outcome = result.outcome;
-    status->setText(outcome.Ok() ? QStringLiteral("Done: %1 points").arg(result.points.size())
-                                 : QStringLiteral("Ended after %1 of %2 points: %3")
-                                       .arg(result.points.size())
-                                       .arg(plannedPoints_)
-                                       .arg(ToQString(kestran::link::FailureText(outcome.Why()))));
+    status->setText(SweepEndText(result.outcome, result.points.size(), plannedPoints_,
+                                 QStringLiteral("points")));
     ShowRunning(false);
 }
 

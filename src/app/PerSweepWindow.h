@@ -47,5 +47,7 @@ private:
 
     kestran::campaign::PerCampaignResult result_;
     size_t plannedPoints_ = 0;
+    // The sweep as its fields asked for it when it began, for the caption of what is saved.
+    QString asked_;
     bool running_ = false;
 };

@@ -53,6 +53,10 @@ void RunStatus::Show(const State &state) {
     const QString text = parts.join(QStringLiteral(" | "));
     if (text != text_->text())
         text_->setText(text);
+    // Hidden with the focus, it would hand it on to the chip selector, where one arrow key
+    // changes the chip.
+    if (parts.isEmpty() && stop_->hasFocus())
+        stop_->clearFocus();
     stop_->setVisible(!parts.isEmpty());
 }
 

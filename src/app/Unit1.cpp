@@ -7,6 +7,8 @@
 #include "app/PerSweepWindow.h"
 #include "app/QtText.h"
 #include "app/RunStatus.h"
+#include "app/RxSweepRun.h"
+#include "app/RxSweepWindow.h"
 #include "link/SwbSp.h"
 #include "profiles/ProgramProfiles.h"
 
@@ -21,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -62,18 +65,25 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
             QMessageBox::information(this, QCoreApplication::applicationName(), text);
         };
     }
-    if (!chooseSaveFile_) {
+    const bool dialog = !chooseSaveFile_;
+    if (dialog) {
         chooseSaveFile_ = [this](const QString &caption, const QString &name,
                                  const QString &filter) {
             return QFileDialog::getSaveFileName(this, caption, name, filter);
         };
     }
+    const SaveHooks saving{chooseSaveFile_, showMessage_, [this] { return SaveContextNow(); }};
+    // The program's folder is no place for results.
+    if (dialog)
+        *saving.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     BuildDesign();
     ConnectHandlers();
-    AddSaveActions(*perChart, QStringLiteral("per-cycles"), {chooseSaveFile_, showMessage_},
+    AddSaveActions(*perChart, QStringLiteral("per-cycles"), saving,
                    [this] { return PerCycleTable(); });
-    perSweep = new PerSweepWindow([this] { StartPerSweep(); }, [this] { StopPerSweep(); },
-                                  {chooseSaveFile_, showMessage_}, this);
+    perSweep =
+        new PerSweepWindow([this] { StartPerSweep(); }, [this] { StopPerSweep(); }, saving, this);
+    rxSweep =
+        new RxSweepWindow([this] { StartRxSweep(); }, [this] { StopRxSweep(); }, saving, this);
     ConnectPerRuns();
     statusBar()->setSizeGripEnabled(false);
     profileCount_ = new QLabel(QStringLiteral("No profile folder"));
@@ -85,6 +95,10 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
         statusBar()->addPermanentWidget(status);
     }
     statusBar()->insertPermanentWidget(0, runStatus);
+    dutAsleep_ = new QLabel;
+    dutAsleep_->setObjectName(QStringLiteral("DutAsleep"));
+    dutAsleep_->hide();
+    statusBar()->addWidget(dutAsleep_);
     station_.SetBenchExecutor([this](std::function<void()> work) { RunOnBench(std::move(work)); });
     // A bridge lost while the window is open says so where the adapter is named.
     station_.WatchAdapterName([this, adapterName, open = std::weak_ptr<const bool>(benchOpen_)](
@@ -103,10 +117,20 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     StartUp(baseFolder, profileFolder);
 }
 
+SaveContext TForm1::SaveContextNow() const {
+    const auto since = wallClock_->Now().time_since_epoch();
+    return {ToQString(station_.Profile().file_name),
+            QStringLiteral("Boards: ") + ToQString(kestran::per::SettingText(perBoards_)),
+            ToQString(station_.Adapter().Name()),
+            QDateTime::fromMSecsSinceEpoch(
+                std::chrono::duration_cast<std::chrono::milliseconds>(since).count())};
+}
+
 TForm1::~TForm1() {
     // The bench finishes its job in progress before the window goes: a sweep ends at its
     // next wait rather than running through its points.
     perSweepRun_->Stop();
+    rxSweepRun_->Stop();
     station_.SetBenchExecutor({});
 }
 

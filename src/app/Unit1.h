@@ -6,6 +6,7 @@
 
 #include "app/BenchJobs.h"
 #include "app/BenchLogSink.h"
+#include "app/ChartSaving.h"
 #include "app/FormOptions.h"
 #include "app/MemoSink.h"
 #include "app/WindowRecords.h"
@@ -26,6 +27,8 @@ class PerPageRun;
 class PerSummaryPanel;
 class PerSweepRun;
 class PerSweepWindow;
+class RxSweepRun;
+class RxSweepWindow;
 struct CsvTable;
 class QAbstractButton;
 class QCheckBox;
@@ -116,6 +119,9 @@ public:
     QPushButton *BitBtn3;
     QPushButton *Button1;
     QPushButton *BitBtn7;
+    // Opens the RX sweep window: the RX group across channels.
+    QPushButton *rxSweepButton;
+    RxSweepWindow *rxSweep;
     QCheckBox *CheckBox1;
     QLabel *Label1;
     QComboBox *ComboBox5;
@@ -217,6 +223,11 @@ public slots:
     // The sweep ends at its next wait, its point cut short; the page's Stop ends it too.
     void StopPerSweep();
 
+    // RX sweep (Unit1Rf.cpp): with the RF page's PA controls and log.
+    void OpenRxSweep();
+    void StartRxSweep();
+    void StopRxSweep();
+
 private:
     // Design (Unit1Design.cpp)
     void BuildDesign();
@@ -237,12 +248,19 @@ private:
 
     // Bench (Unit1Bench.cpp)
     // A page command: the click's context now, `command` on the bench with `log`.
-    // It is recorded as a run (WindowRecords) under the button's text.
-    void RunCommand(
-        const QAbstractButton &button, BenchLogSink &log,
-        std::function<kestran::link::Outcome(const kestran::link::CommandContext &)> command);
+    // It is recorded as a run (WindowRecords) under the button's text. `putsDutToSleep`: a
+    // sleep command, after which the DUT answers no link check until it is woken; the status
+    // bar says so until a command finds it answering.
+    void
+    RunCommand(const QAbstractButton &button, BenchLogSink &log,
+               std::function<kestran::link::Outcome(const kestran::link::CommandContext &)> command,
+               bool putsDutToSleep = false);
+    // `sleep`: the sleep button's caption, empty once the DUT answered again.
+    void ShowDutAsleep(const QString &sleep);
     // The run state shows at the event loop's next pass, once for however many changes.
     void ShowRunState();
+    // What the charts' saved files are about, now.
+    SaveContext SaveContextNow() const;
     // The PER boards' setting as Kestran last gave it, on the PER summary and chart.
     void ShowPerBoards(const kestran::per::PerSetting &boards);
     // A sweep's cycle on the PER page: the summary and chart follow the sweep's point.
@@ -253,7 +271,9 @@ private:
     kestran::station::Station &station_;
     // The page commands' clock: it ends a command at its next wait once StopAll stopped it.
     kestran::platform::StoppableClock commandClock_;
-    QLabel *profileCount_; // status bar: how many profiles the folder gave
+    QLabel *profileCount_;
+    QLabel *dutAsleep_; // status bar: the DUT was put to sleep // status bar: how many profiles the
+                        // folder gave
     std::function<void(const QString &)> showMessage_;
     std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile_;
     std::unique_ptr<kestran::campaign::WallClock> ownWallClock_;
@@ -268,6 +288,7 @@ private:
     bool runStatePending_ = false;
     PerPageRun *perPageRun_;
     PerSweepRun *perSweepRun_;
+    RxSweepRun *rxSweepRun_;
     kestran::per::PerSetting perBoards_;
     // The cycles of the sweep's point under way, as the PER page shows them.
     std::vector<kestran::campaign::CycleRow> sweepPointCycles_;

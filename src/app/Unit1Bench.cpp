@@ -1,6 +1,7 @@
 // The window's side of the bench thread: clicks queue their commands there, what the
 // commands hand back comes in on the window's thread, and the status bar tells what runs.
 
+#include "app/LinkAnswerWatch.h"
 #include "app/PerPageRun.h"
 #include "app/PerSweepWindow.h"
 #include "app/RunStatus.h"
@@ -11,6 +12,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+
+#include <cctype>
+#include <optional>
 
 namespace {
 
@@ -26,32 +30,50 @@ std::string CommandKind(const std::string &caption) {
 
 void TForm1::RunCommand(
     const QAbstractButton &button, BenchLogSink &log,
-    std::function<kestran::link::Outcome(const kestran::link::CommandContext &)> command) {
+    std::function<kestran::link::Outcome(const kestran::link::CommandContext &)> command,
+    bool putsDutToSleep) {
     const kestran::link::CommandContext now = station_.Context(log);
-    const kestran::link::CommandContext context{
-        {now.bench.adapter, commandClock_}, now.profile, now.mailbox, now.log};
     const std::string text = button.text().remove(QLatin1Char('&')).toStdString();
     // The boards a click reaches: the DUT, or the PER page's boards (an ID burn's one).
-    const std::string boards = &button == Button7   ? "tx"
-                               : &button == Button8 ? "rx"
+    const std::string boards = &button == Button7          ? "tx"
+                               : &button == Button8        ? "rx"
                                : &log == memo3Bench_.get() ? "tx,rx"
                                                            : "dut";
     RunOnBench(
-        [this, context, command = std::move(command),
+        [this, now, command = std::move(command), putsDutToSleep, caption = button.text(),
          begun = WindowRecords::Begun{CommandKind(text), text, boards}] {
-            records_->Run(begun, context,
-                          [&command](const kestran::link::CommandContext &recorded,
-                                     kestran::results::RunRecorder &) { return command(recorded); });
-            // Any command may have set the PER boards, or reset them.
+            LinkAnswerWatch watch(now.log);
+            const kestran::link::CommandContext context{
+                {now.bench.adapter, commandClock_}, now.profile, now.mailbox, watch};
+            records_->Run(
+                begun, context,
+                [&command](const kestran::link::CommandContext &recorded,
+                           kestran::results::RunRecorder &) { return command(recorded); });
+            // Any command may have set the PER boards, or reset them; one the DUT answered
+            // tells whether it sleeps now.
             benchJobs_.Hand(
-                [this, boards = station_.Per().BoardsSetting()] { ShowPerBoards(boards); });
+                [this, boards = station_.Per().BoardsSetting(),
+                 asleep = watch.Answered() ? std::optional<bool>(putsDutToSleep) : std::nullopt,
+                 caption] {
+                    ShowPerBoards(boards);
+                    if (asleep)
+                        ShowDutAsleep(*asleep ? caption : QString());
+                });
         },
         button.text(), &log);
+}
+
+void TForm1::ShowDutAsleep(const QString &sleep) {
+    dutAsleep_->setText(sleep.isEmpty()
+                            ? QString()
+                            : QStringLiteral("DUT asleep (%1): it answers once woken").arg(sleep));
+    dutAsleep_->setVisible(!sleep.isEmpty());
 }
 
 void TForm1::StopAll() {
     benchJobs_.StopAll();
     StopPerSweep();
+    StopRxSweep();
     if (PerRunActive())
         perPageRun_->Stop();
 }

@@ -201,6 +201,7 @@ void TForm1::BuildRfPage(QWidget *page) {
     BitBtn3 = MakeButton(Panel4, "BitBtn3", "RxTest", {10, 24, 130, 32});
     Button1 = MakeButton(Panel4, "Button1", "Read_Rx_Cnt", {10, 66, 130, 32});
     BitBtn7 = MakeButton(Panel4, "BitBtn7", "ReadRssi", {10, 108, 130, 32});
+    rxSweepButton = MakeButton(Panel4, "RxSweepButton", "RX sweep...", {160, 24, 130, 32});
 
     CheckBox1 = MakeCheckBox(page, "CheckBox1", "PA", {330, 26, 60, 26});
     Label1 = MakeLabel(page, "Label1", "Tx ", {400, 29, 30, 20});
@@ -257,8 +258,8 @@ void TForm1::BuildPerPage(QWidget *page) {
     Label11 = MakeLabel(page, "Label11", "Log_Window:", {20, 228, 150, 20});
     Memo3 = MakeMemo(page, "Memo3", {20, 250, 440, 331}, false);
     // The summary takes the top of the chart's column; the page's controls stay where they are.
-    perSummary = Make<PerSummaryPanel>(page, "PerSummary", {470, 76, 420, 112});
-    perChart = Make<PerChart>(page, "PerChart", {470, 192, 420, 389});
+    perSummary = Make<PerSummaryPanel>(page, "PerSummary", {470, 76, 420, 132});
+    perChart = Make<PerChart>(page, "PerChart", {470, 212, 420, 369});
 }
 
 void TForm1::ConnectHandlers() {
@@ -286,6 +287,7 @@ void TForm1::ConnectHandlers() {
     for (const auto &[button, handler] : clicks)
         connect(button, &QPushButton::clicked, this, handler);
     connect(perSweepButton, &QPushButton::clicked, this, &TForm1::OpenPerSweep);
+    connect(rxSweepButton, &QPushButton::clicked, this, &TForm1::OpenRxSweep);
     connect(&runStatus->StopButton(), &QPushButton::clicked, this, &TForm1::StopAll);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setObjectName(QStringLiteral("StopAllShortcut"));

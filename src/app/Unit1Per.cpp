@@ -6,6 +6,8 @@
 #include "app/PerSweepRun.h"
 #include "app/PerSweepWindow.h"
 #include "app/QtText.h"
+#include "app/RxSweepRun.h"
+#include "app/RxSweepWindow.h"
 #include "app/Unit1.h"
 #include "per/IdBurning.h"
 
@@ -18,25 +20,32 @@ namespace per = kestran::per;
 using kestran::link::CommandContext;
 
 void TForm1::ConnectPerRuns() {
-    perPageRun_ =
-        new PerPageRun(station_, benchJobs_, *memo3Bench_, *wallClock_, *Timer1,
-                                 *Timer2, *records_, this);
+    perPageRun_ = new PerPageRun(station_, benchJobs_, *memo3Bench_, *wallClock_, *Timer1, *Timer2,
+                                 *records_, this);
     connect(perPageRun_, &PerPageRun::started, this, [this](const campaign::PerSummary &summary) {
         perChart->Clear();
         perSummary->Show(summary, LocaleDecimalSeparator());
     });
     connect(perPageRun_, &PerPageRun::cycleSettled, this,
             [this](const campaign::CycleRow &row, const campaign::PerSummary &summary) {
-                perChart->AddCycle(row.received, row.per);
+                if (row.received && row.per)
+                    perChart->AddCycle(*row.received, *row.per);
+                else
+                    perChart->AddCycleWithoutCount();
                 perSummary->Show(summary, LocaleDecimalSeparator());
             });
     connect(perPageRun_, &PerPageRun::stateChanged, this, &TForm1::ShowRunState);
 
-    perSweepRun_ = new PerSweepRun(station_, benchJobs_, *memo3Bench_, *wallClock_, *records_, this);
+    perSweepRun_ =
+        new PerSweepRun(station_, benchJobs_, *memo3Bench_, *wallClock_, *records_, this);
     connect(perSweepRun_, &PerSweepRun::began, perSweep, &PerSweepWindow::Began);
     connect(perSweepRun_, &PerSweepRun::pointDone, perSweep, &PerSweepWindow::PointDone);
     connect(perSweepRun_, &PerSweepRun::cycleDone, this, &TForm1::ShowSweepCycle);
     connect(perSweepRun_, &PerSweepRun::ended, perSweep, &PerSweepWindow::Ended);
+    rxSweepRun_ = new RxSweepRun(station_, benchJobs_, *memo1Bench_, *wallClock_, this);
+    connect(rxSweepRun_, &RxSweepRun::began, rxSweep, &RxSweepWindow::Began);
+    connect(rxSweepRun_, &RxSweepRun::pointDone, rxSweep, &RxSweepWindow::PointDone);
+    connect(rxSweepRun_, &RxSweepRun::ended, rxSweep, &RxSweepWindow::Ended);
     connect(&benchJobs_, &BenchJobs::changed, this, &TForm1::ShowRunState);
     ShowPerBoards(station_.Per().BoardsSetting());
 }
@@ -55,10 +64,13 @@ void TForm1::ShowSweepCycle(const per::PerSetting &boards, const campaign::Cycle
         ShowPerBoards(boards);
     }
     // The point's time counts from the settling of its first cycle's count.
-    const uint32_t since = sweepPointCycles_.empty() ? row.elapsedMs
-                                                     : sweepPointCycles_.front().elapsedMs;
+    const uint64_t since =
+        sweepPointCycles_.empty() ? row.elapsedMs : sweepPointCycles_.front().elapsedMs;
     sweepPointCycles_.push_back(row);
-    perChart->AddCycle(row.received, row.per);
+    if (row.received && row.per)
+        perChart->AddCycle(*row.received, *row.per);
+    else
+        perChart->AddCycleWithoutCount();
     perSummary->Show(campaign::Summarize(sweepPointCycles_, row.elapsedMs - since),
                      LocaleDecimalSeparator());
 }
@@ -72,16 +84,14 @@ CsvTable TForm1::PerCycleTable() const {
 }
 
 void TForm1::Button7Click() {
-    RunCommand(*Button7, *memo3Bench_,
-               [](const CommandContext &c) {
-                   return per::IdBurning(c.bench, c.log, per::BoardId::Tx);
-               });
+    RunCommand(*Button7, *memo3Bench_, [](const CommandContext &c) {
+        return per::IdBurning(c.bench, c.log, per::BoardId::Tx);
+    });
 }
 void TForm1::Button8Click() {
-    RunCommand(*Button8, *memo3Bench_,
-               [](const CommandContext &c) {
-                   return per::IdBurning(c.bench, c.log, per::BoardId::Rx);
-               });
+    RunCommand(*Button8, *memo3Bench_, [](const CommandContext &c) {
+        return per::IdBurning(c.bench, c.log, per::BoardId::Rx);
+    });
 }
 
 void TForm1::Button9Click() {

@@ -31,12 +31,13 @@ SleepCommand(const TForm1 &form, const QPushButton &button, pm::SleepButton whic
 } // namespace
 
 void TForm1::Button4Click() {
-    RunCommand(*Button4, *memo2Bench_, SleepCommand(*this, *Button4, pm::SleepButton::Deep));
+    RunCommand(*Button4, *memo2Bench_, SleepCommand(*this, *Button4, pm::SleepButton::Deep), true);
 }
 void TForm1::Button5Click() {
-    RunCommand(*Button5, *memo2Bench_, SleepCommand(*this, *Button5, pm::SleepButton::Suspend));
+    RunCommand(*Button5, *memo2Bench_, SleepCommand(*this, *Button5, pm::SleepButton::Suspend),
+               true);
 }
 void TForm1::Button6Click() {
     RunCommand(*Button6, *memo2Bench_,
-               SleepCommand(*this, *Button6, pm::SleepButton::DeepRetention));
+               SleepCommand(*this, *Button6, pm::SleepButton::DeepRetention), true);
 }

@@ -1,7 +1,10 @@
 // RF page handlers: carrier, TX bursts, RX test, settings, PA and GPIO.
 
 #include "app/QtText.h"
+#include "app/RxSweepRun.h"
+#include "app/RxSweepWindow.h"
 #include "app/Unit1.h"
+#include "campaign/Arguments.h"
 #include "rf/Carrier.h"
 #include "rf/CarrierData.h"
 #include "rf/PaControl.h"
@@ -13,12 +16,15 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 using kestran::link::CommandContext;
+namespace campaign = kestran::campaign;
 namespace rf = kestran::rf;
 
 namespace {
@@ -30,8 +36,8 @@ rf::PaSelection PaControls(const TForm1 &form) {
 }
 
 // What a TX burst button sends: the payload, the count chosen and the PA controls.
-std::function<kestran::link::Outcome(const CommandContext &)> TxBurstCommand(const TForm1 &form,
-                                                           rf::TxPayload payload) {
+std::function<kestran::link::Outcome(const CommandContext &)>
+TxBurstCommand(const TForm1 &form, rf::TxPayload payload) {
     return [payload, count = form.ComboBox4->currentIndex(), pa = PaControls(form)](
                const CommandContext &context) { return rf::TxBurst(context, payload, count, pa); };
 }
@@ -122,4 +128,29 @@ void TForm1::ComboBox5Change() {
     for (const std::string &name : choice.names)
         ComboBox6->addItem(ToQString(name));
     ComboBox6->setCurrentIndex(choice.selected);
+}
+
+void TForm1::OpenRxSweep() {
+    rxSweep->show();
+    rxSweep->raise();
+    rxSweep->activateWindow();
+}
+
+void TForm1::StartRxSweep() {
+    if (rxSweep->Running())
+        return;
+    campaign::RxSweepPlan plan;
+    try {
+        plan.channels = campaign::ParseChannels(ToStdString(rxSweep->channels->text()));
+    } catch (const std::runtime_error &error) { // ArgumentError
+        ShowMessage(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    plan.pa = PaControls(*this);
+    plan.listenMs = static_cast<uint32_t>(rxSweep->listenMs->value());
+    rxSweepRun_->Start(plan);
+}
+
+void TForm1::StopRxSweep() {
+    rxSweepRun_->Stop();
 }

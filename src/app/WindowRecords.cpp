@@ -93,7 +93,7 @@ void WindowRecords::End(results::RunRecorder &recorder, results::RunOutcome outc
 }
 
 klink::Outcome WindowRecords::Run(const Begun &begun, const CommandContext &context,
-                                 const Command &command) {
+                                  const Command &command) {
     if (!On() || !commands_->Recording()) {
         TellFailure(context.log);
         return command(context, *commands_);

@@ -59,7 +59,8 @@ int main(int argc, char *argv[]) {
         options.records = {.database = settings.resultsFile,
                            .station = settings.station,
                            .operatorName = settings.operatorName,
-                           .libraryFolder = QCoreApplication::applicationDirPath().toStdU16String()};
+                           .libraryFolder =
+                               QCoreApplication::applicationDirPath().toStdU16String()};
         TForm1 form(options);
         BenchMenu::AddTo(form, station, [&form](const QString &text) { form.ShowMessage(text); });
         AddHistoryMenu(form, settings.resultsFile.value_or(kestran::results::DefaultResultsFile()),

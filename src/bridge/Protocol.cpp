@@ -22,7 +22,7 @@ constexpr std::array<OperationShape, 12> kShapes = {{
     {"PrepareRead", 1, Transfer::None},
 }};
 
-constexpr size_t kReplyFixedSize = 8;
+constexpr size_t kReplyFixedSize = 9;
 
 std::string Hex(uint8_t value) {
     constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -238,6 +238,7 @@ std::vector<uint8_t> EncodeReply(const CallReply &reply) {
     Writer writer;
     writer.U32(reply.benchTick);
     writer.U32(reply.result);
+    writer.U8(reply.failed ? kCallFailed : 0);
     writer.Bytes(reply.bytes);
     return writer.Take();
 }
@@ -253,6 +254,10 @@ CallReply DecodeReply(std::span<const uint8_t> payload, const CallRequest &reque
     CallReply reply;
     reply.benchTick = reader.U32();
     reply.result = reader.U32();
+    const uint8_t flags = reader.U8();
+    if ((flags & ~kCallFailed) != 0)
+        throw ProtocolError("Reply with unknown flags " + Hex(flags));
+    reply.failed = (flags & kCallFailed) != 0;
     const auto buffer = reader.Rest();
     reply.bytes.assign(buffer.begin(), buffer.end());
     return reply;

@@ -36,11 +36,13 @@
 //   .. L  for operations that move bytes, L = the length argument (at most kMaxTransfer):
 //         a write's bytes; for a read, the caller's buffer as it stands (its preset)
 //
-// ---- Reply (bridge -> client), 8 (+ L) bytes
+// ---- Reply (bridge -> client), 9 (+ L) bytes
 //   0  4  bench tick: the bench's millisecond clock after the call. A client whose bench
 //         follows its clock moves its own clock up to this tick (the call's own cost).
 //   4  4  the call's result as a bit pattern: the handle of an open, the int32 otherwise
-//   8  L  reads only: the caller's buffer as the library left it. A read that delivered
+//   8  1  flags: bit 0 kCallFailed (the library knows the call did not act, its
+//         LastCallFailed); the other bits are 0
+//   9  L  reads only: the caller's buffer as the library left it. A read that delivered
 //         nothing leaves it as sent, so the caller's preset survives exactly as in-process.
 //
 // ---- Error (either way), 1 + T bytes, T <= kMaxText
@@ -57,7 +59,7 @@
 
 namespace kestran::bridge {
 
-inline constexpr uint16_t kVersion = 1;
+inline constexpr uint16_t kVersion = 2;
 inline constexpr std::array<uint8_t, 4> kMagic = {'K', 'B', 'R', 'G'};
 
 inline constexpr size_t kHeaderSize = 3;
@@ -77,6 +79,7 @@ enum class FrameType : uint8_t {
 std::string_view FrameTypeName(FrameType type);
 
 inline constexpr uint8_t kFollowsClientClock = 0x01;
+inline constexpr uint8_t kCallFailed = 0x01;
 
 // The twelve operations of AdapterLibrary, as numbered on the wire.
 enum class Operation : uint8_t {
@@ -145,6 +148,7 @@ struct CallReply {
     uint32_t benchTick = 0;
     uint32_t result = 0;
     std::vector<uint8_t> bytes; // a read's buffer after the call
+    bool failed = false;        // the library's LastCallFailed
     bool operator==(const CallReply &) const = default;
 };
 

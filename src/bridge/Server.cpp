@@ -28,9 +28,9 @@ CallReply Execute(link::AdapterLibrary &library, const CallRequest &request) {
     int32_t result = 0;
     switch (request.operation) {
     case Operation::OpenAdapter:
-        return {0, library.OpenAdapter(a[0]), {}};
+        return {0, library.OpenAdapter(a[0]), {}, library.LastCallFailed()};
     case Operation::OpenUsbTarget:
-        return {0, library.OpenUsbTarget(a[0]), {}};
+        return {0, library.OpenUsbTarget(a[0]), {}, library.LastCallFailed()};
     case Operation::ReadMemory:
         result = library.ReadMemory(a[0], a[1], length, bytes);
         break;
@@ -62,7 +62,7 @@ CallReply Execute(link::AdapterLibrary &library, const CallRequest &request) {
         result = library.PrepareRead(a[0]);
         break;
     }
-    CallReply reply{0, static_cast<uint32_t>(result), {}};
+    CallReply reply{0, static_cast<uint32_t>(result), {}, library.LastCallFailed()};
     if (ShapeOf(request.operation).transfer == Transfer::Read)
         reply.bytes = std::move(buffer);
     return reply;

@@ -49,9 +49,14 @@ std::vector<std::string> AlignColumns(const std::vector<std::vector<std::string>
 }
 
 void AddPerSweepTable(log::LogSink &log, const PerCampaignResult &result,
-                      std::optional<double> maxPer, char decimalSeparator) {
+                      std::optional<double> maxPer, platform::DecimalSeparator decimalSeparator) {
+    const bool withoutCount =
+        std::any_of(result.points.begin(), result.points.end(),
+                    [](const PerPointResult &point) { return point.summary.cyclesWithoutCount; });
     std::vector<Cells> rows = {
         {"MHz", "power", "mode", "cycles", "received", "PER", "PER min", "PER max"}};
+    if (withoutCount)
+        rows.front().push_back("no count");
     if (maxPer)
         rows.front().push_back("verdict");
     for (const PerPointResult &point : result.points) {
@@ -68,6 +73,8 @@ void AddPerSweepTable(log::LogSink &log, const PerCampaignResult &result,
                      figure(&PerFigures::overall),
                      figure(&PerFigures::min),
                      figure(&PerFigures::max)};
+        if (withoutCount)
+            row.push_back(std::to_string(summary.cyclesWithoutCount));
         if (maxPer)
             row.emplace_back(VerdictName(Judge(summary, *maxPer)));
         rows.push_back(std::move(row));
@@ -80,7 +87,7 @@ void AddPerSweepTable(log::LogSink &log, const PerCampaignResult &result,
 }
 
 void AddPerSweepEnd(log::LogSink &log, const PerCampaignResult &result, size_t plannedPoints,
-                    char decimalSeparator) {
+                    platform::DecimalSeparator decimalSeparator) {
     if (!result.points.empty())
         AddPerSweepTable(log, result, std::nullopt, decimalSeparator);
     if (result.outcome.Why() == link::Failure::Interrupted)
@@ -89,10 +96,13 @@ void AddPerSweepEnd(log::LogSink &log, const PerCampaignResult &result, size_t p
 }
 
 void AddRxSweepTable(log::LogSink &log, const RxSweepResult &result) {
+    const auto reading = [](const std::optional<int32_t> &value) {
+        return value ? std::to_string(*value) : "-";
+    };
     std::vector<Cells> rows = {{"MHz", "RX count", "RSSI dBm", "outcome"}};
     for (const RxPoint &point : result.points)
-        rows.push_back({std::to_string(point.channelMhz), std::to_string(point.rxCount),
-                        std::to_string(point.rssiDbm),
+        rows.push_back({std::to_string(point.channelMhz), reading(point.rxCount),
+                        reading(point.rssiDbm),
                         std::string(link::FailureText(point.outcome.Why()))});
     AddTable(log,
              "RX sweep: " + Count(result.points.size(), "channel", "channels") + ", " +

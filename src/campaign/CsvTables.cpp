@@ -21,7 +21,7 @@ std::string Field(std::string_view text) {
 // Builds a row field by field.
 class Row {
 public:
-    Row(WallTime time, uint32_t elapsedMs, const CampaignInfo &info) : info_(info) {
+    Row(WallTime time, uint64_t elapsedMs, const CampaignInfo &info) : info_(info) {
         Add(IsoTime(time)).Add(SecondsText(elapsedMs)).Add(Field(info.profile));
     }
     Row &Add(const std::string &field) {
@@ -32,6 +32,10 @@ public:
         return *this;
     }
     Row &Add(int64_t value) { return Add(std::to_string(value)); }
+    // Empty where there is no value.
+    template <typename Value> Row &Add(const std::optional<Value> &value) {
+        return value ? Add(*value) : Add(std::string());
+    }
     Row &Setting(const per::PerSetting &setting) {
         Add(setting.channelMhz ? std::to_string(*setting.channelMhz) : "");
         Add(setting.power ? Field(setting.power->name) : "");
@@ -54,7 +58,8 @@ std::string PerCycleRow(const CampaignInfo &info, const per::PerSetting &setting
         .Setting(setting)
         .Add(row.cycle)
         .Add(row.received)
-        .Add(ExactNumber(row.per))
+        .Add(row.per ? ExactNumber(*row.per) : "")
+        .Add(row.received ? "ok" : "no count")
         .Text();
 }
 
@@ -73,6 +78,7 @@ std::string PerPointRow(const CampaignInfo &info, const PerPointResult &point) {
         .Add(figure(&PerFigures::min))
         .Add(figure(&PerFigures::max))
         .Add(SecondsText(summary.durationMs))
+        .Add(summary.cyclesWithoutCount)
         .Text();
 }
 

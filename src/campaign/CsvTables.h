@@ -12,13 +12,16 @@
 //   channel_mhz, power, mode (the power and mode names as the profile lists them)
 // and then:
 //   PER cycles, one row per complete cycle (a PER run; the window's PER chart):
-//     cycle, received, per
+//     cycle, received, per, outcome ("ok", or "no count" when the count could not be read:
+//     received and per are empty then)
 //   PER points, one row per setting of a sweep, taken when the point ended:
-//     cycles, packets_sent, packets_received, per, per_mean, per_min, per_max, duration_s
-//     (PerSummary.h defines each; the PER figures are empty without a complete cycle)
+//     cycles, packets_sent, packets_received, per, per_mean, per_min, per_max, duration_s,
+//     cycles_without_count (PerSummary.h defines each; the PER figures are empty without a
+//     complete cycle with a count)
 // The RX table goes on with:
 //   RX points, one row per channel of an RX sweep:
-//     channel_mhz, rx_count, rssi_dbm, outcome ("ok", or the failure of the point's step)
+//     channel_mhz, rx_count, rssi_dbm, outcome ("ok", or the failure of the point's step;
+//     a reading not taken is empty)
 // Every table ends with these columns, so that a reader of the earlier columns reads on:
 //   adapter      where the figures came from ("simulated bench", with its faults; the
 //                adapter library; CampaignInfo::adapter)
@@ -37,10 +40,10 @@
 namespace kestran::campaign {
 
 inline constexpr std::string_view kPerCycleHeader =
-    "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per,adapter,version";
+    "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per,outcome,adapter,version";
 inline constexpr std::string_view kPerPointHeader =
     "time,elapsed_s,profile,channel_mhz,power,mode,cycles,packets_sent,packets_received,per,"
-    "per_mean,per_min,per_max,duration_s,adapter,version";
+    "per_mean,per_min,per_max,duration_s,cycles_without_count,adapter,version";
 inline constexpr std::string_view kRxPointHeader =
     "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome,adapter,version";
 

@@ -4,25 +4,36 @@
 
 namespace kestran::campaign {
 
-CycleRecorder::CycleRecorder(WallClock &wall, platform::Clock &bench,
-                             std::optional<uint32_t> originTick)
-    : wall_(wall), bench_(bench), beganAt_(bench.Tick()) {
-    origin_ = originTick.value_or(beganAt_);
-    lastSettledAt_ = beganAt_;
-}
+CycleRecorder::CycleRecorder(WallClock &wall, platform::Clock &bench, uint64_t elapsedAtBeginMs,
+                             bool keepRows)
+    : wall_(wall), sinceBegin_(bench), elapsedAtBegin_(elapsedAtBeginMs), keepRows_(keepRows) {}
 
 const CycleRow &CycleRecorder::Settled(int32_t received) {
-    lastSettledAt_ = bench_.Tick();
-    rows_.push_back({.cycle = static_cast<uint32_t>(rows_.size() + 1),
-                     .time = wall_.Now(),
-                     .elapsedMs = lastSettledAt_ - origin_,
-                     .received = received,
-                     .per = per::PacketErrorRate(received)});
+    return Add({.received = received, .per = per::PacketErrorRate(received)});
+}
+
+const CycleRow &CycleRecorder::WithoutCount() {
+    return Add({});
+}
+
+const CycleRow &CycleRecorder::Add(CycleRow row) {
+    lastEndedAt_ = sinceBegin_.Milliseconds();
+    row.cycle = ++cycles_;
+    row.time = wall_.Now();
+    row.elapsedMs = elapsedAtBegin_ + lastEndedAt_;
+    tally_.Add(row);
+    if (!keepRows_)
+        return last_ = row;
+    rows_.push_back(row);
     return rows_.back();
 }
 
 PerSummary CycleRecorder::Summary() const {
-    return Summarize(rows_, lastSettledAt_ - beganAt_);
+    return tally_.Summary(lastEndedAt_);
+}
+
+uint64_t CycleRecorder::ElapsedMs() {
+    return elapsedAtBegin_ + sinceBegin_.Milliseconds();
 }
 
 } // namespace kestran::campaign

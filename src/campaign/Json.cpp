@@ -1,10 +1,19 @@
 #include "campaign/Json.h"
 
+#include "platform/TextEncoding.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace kestran::campaign {
+
+namespace {
+
+// A pipe's or a disk's good write size.
+constexpr size_t kSpillBytes = 64 * 1024;
+
+} // namespace
 
 std::string ExactNumber(double value) {
     if (!std::isfinite(value))
@@ -12,6 +21,21 @@ std::string ExactNumber(double value) {
     char text[32];
     const auto [end, error] = std::to_chars(text, text + sizeof text, value);
     return error == std::errc() ? std::string(text, end) : std::string{};
+}
+
+void JsonWriter::Spill() {
+    if (sink_ && text_.size() >= kSpillBytes) {
+        sink_(text_);
+        text_.clear();
+    }
+}
+
+void JsonWriter::Finish() {
+    if (!sink_)
+        return;
+    text_ += '\n';
+    sink_(text_);
+    text_.clear();
 }
 
 void JsonWriter::NewLine() {
@@ -52,6 +76,7 @@ JsonWriter &JsonWriter::Close() {
     if (!level.empty && !level.oneLine)
         NewLine();
     text_ += level.close;
+    Spill();
     return *this;
 }
 
@@ -78,7 +103,7 @@ JsonWriter &JsonWriter::Key(std::string_view name) {
 JsonWriter &JsonWriter::String(std::string_view text) {
     BeforeValue();
     text_ += '"';
-    for (const char c : text) {
+    for (const char c : platform::Utf8FromWindows1252(text)) {
         switch (c) {
         case '"':
             text_ += "\\\"";
@@ -121,6 +146,7 @@ JsonWriter &JsonWriter::Number(double value) {
 JsonWriter &JsonWriter::RawNumber(std::string_view text) {
     BeforeValue();
     text_ += text;
+    Spill();
     return *this;
 }
 

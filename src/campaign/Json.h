@@ -1,8 +1,11 @@
 #pragma once
 // A small JSON writer for result documents: objects and arrays one item a line, indented by
-// two blanks, or on one line where a long list of small objects reads better so.
+// two blanks, or on one line where a long list of small objects reads better so. Texts are
+// written as UTF-8 whatever they came in (platform::Utf8FromWindows1252), so the document is
+// always valid JSON.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +15,13 @@ namespace kestran::campaign {
 
 class JsonWriter {
 public:
+    using Sink = std::function<void(std::string_view)>;
+
+    // Without a sink the document is kept whole for Text(); with one it goes there in pieces
+    // as it grows, so that a long document is never held in memory, and Finish() hands over
+    // the rest.
+    explicit JsonWriter(Sink sink = nullptr) : sink_(std::move(sink)) {}
+
     JsonWriter &BeginObject(bool oneLine = false);
     JsonWriter &EndObject();
     JsonWriter &BeginArray(bool oneLine = false);
@@ -35,6 +45,8 @@ public:
 
     // The document, ending with a line break.
     std::string Text() const { return text_ + "\n"; }
+    // With a sink: ends the document with its line break and hands the rest over.
+    void Finish();
 
 private:
     struct Level {
@@ -46,7 +58,10 @@ private:
     JsonWriter &Open(char open, char close, bool oneLine);
     JsonWriter &Close();
     void NewLine();
+    // Hands what has piled up to the sink, once it is worth a write.
+    void Spill();
 
+    Sink sink_;
     std::string text_;
     std::vector<Level> levels_;
     bool afterKey_ = false;

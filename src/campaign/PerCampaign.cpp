@@ -3,7 +3,9 @@
 #include "campaign/CycleRecorder.h"
 #include "protocol/CommandBlock.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace kestran::campaign {
 
@@ -29,18 +31,23 @@ std::vector<per::PerSetting> SweepPoints(const std::vector<int32_t> &channels,
     return points;
 }
 
+uint64_t SweepSize(size_t channels, size_t powers, size_t modes) {
+    // Each factor is a list's length, so the product of three fits 64 bits.
+    return uint64_t{channels} * std::max<uint64_t>(powers, 1) * std::max<uint64_t>(modes, 1);
+}
+
 Verdict Judge(const PerCampaignResult &result, double maxPer) {
     if (result.points.empty())
         return Verdict::NoFigure;
-    Verdict worst = Verdict::Pass;
-    for (const PerPointResult &point : result.points) {
-        const Verdict verdict = Judge(point.summary, maxPer);
-        if (verdict == Verdict::Fail)
-            return verdict;
-        if (verdict == Verdict::NoFigure)
-            worst = verdict;
-    }
-    return worst;
+    // Worst first.
+    constexpr Verdict kOrder[] = {Verdict::Fail, Verdict::NoFigure, Verdict::Incomplete};
+    std::vector<Verdict> verdicts;
+    for (const PerPointResult &point : result.points)
+        verdicts.push_back(Judge(point.summary, maxPer));
+    for (const Verdict worst : kOrder)
+        if (std::find(verdicts.begin(), verdicts.end(), worst) != verdicts.end())
+            return worst;
+    return Verdict::Pass;
 }
 
 bool RunPerCycle(per::PerRun &run, const Rig &rig) {
@@ -63,16 +70,18 @@ PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan
     result.cyclesPerPoint = plan.cyclesPerPoint;
     if (plan.points.empty())
         return result;
-    const uint32_t origin = bench.Tick();
-    // The first point's time includes the start.
+    // The first point's time includes the start; each later one begins where the one before
+    // ended.
+    uint64_t elapsedMs = 0;
     std::optional<CycleRecorder> recorder;
-    recorder.emplace(rig.wallClock, bench, origin);
+    recorder.emplace(rig.wallClock, bench, elapsedMs, plan.keepCycles);
     result.outcome = run.Start(rig.context).outcome;
     if (!result.outcome.Ok())
         return result;
+    bool withoutCount = false;
     for (const per::PerSetting &setting : plan.points) {
         if (!recorder)
-            recorder.emplace(rig.wallClock, bench, origin);
+            recorder.emplace(rig.wallClock, bench, elapsedMs, plan.keepCycles);
         result.outcome = run.Apply(rig.context, setting);
         const per::PerSetting &boards = run.BoardsSetting();
         // Without a cycle count, until interrupted.
@@ -81,21 +90,27 @@ PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan
                 result.outcome = link::Outcome::Failed(link::Failure::Interrupted);
                 break;
             }
-            const CycleRow &row = recorder->Settled(run.LastRxCount());
+            const CycleRow &row = run.LastTickWithoutCount() ? recorder->WithoutCount()
+                                                             : recorder->Settled(run.LastRxCount());
+            withoutCount = withoutCount || !row.received;
             if (progress.cycleDone)
                 progress.cycleDone(boards, row);
         }
+        elapsedMs = recorder->ElapsedMs();
         result.points.push_back({.setting = boards,
                                  .cycles = recorder->Rows(),
                                  .summary = recorder->Summary(),
                                  .time = rig.wallClock.Now(),
-                                 .elapsedMs = bench.Tick() - origin});
+                                 .elapsedMs = elapsedMs});
         recorder.reset();
         if (progress.pointDone)
             progress.pointDone(result.points.back());
         if (!result.outcome.Ok())
             break;
     }
+    // A cycle without a count is no measurement: the campaign did not do what it was for.
+    if (result.outcome.Ok() && withoutCount)
+        result.outcome = link::Outcome::Failed(link::Failure::NoCount);
     run.Stop();
     return result;
 }
@@ -103,7 +118,7 @@ PerCampaignResult RunPerCampaign(const Rig &rig, per::PerRun &run, const PerPlan
 size_t CompletePoints(const PerCampaignResult &result) {
     size_t complete = result.points.size();
     if (complete > 0 && result.cyclesPerPoint &&
-        result.points.back().summary.cycles < *result.cyclesPerPoint)
+        result.points.back().summary.CyclesRun() < *result.cyclesPerPoint)
         --complete;
     return complete;
 }

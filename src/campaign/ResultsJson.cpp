@@ -23,7 +23,7 @@ void Opening(JsonWriter &json, std::string_view kind, const CampaignInfo &info,
         extra(json);
 }
 
-void Stamp(JsonWriter &json, WallTime time, uint32_t elapsedMs) {
+void Stamp(JsonWriter &json, WallTime time, uint64_t elapsedMs) {
     json.Key("time").String(IsoTime(time));
     json.Key("elapsed_s").RawNumber(SecondsText(elapsedMs));
 }
@@ -41,6 +41,7 @@ void Summary(JsonWriter &json, const PerSummary &summary, std::optional<double> 
     json.Key("per_min").NumberOrNull(figure(&PerFigures::min));
     json.Key("per_max").NumberOrNull(figure(&PerFigures::max));
     json.Key("duration_s").RawNumber(SecondsText(summary.durationMs));
+    json.Key("cycles_without_count").Integer(summary.cyclesWithoutCount);
     if (maxPer)
         json.Key("verdict").String(VerdictName(Judge(summary, *maxPer)));
     json.EndObject();
@@ -59,8 +60,8 @@ void Point(JsonWriter &json, const PerPointResult &point, std::optional<double> 
         json.BeginObject(true);
         json.Key("cycle").Integer(row.cycle);
         Stamp(json, row.time, row.elapsedMs);
-        json.Key("received").Integer(row.received);
-        json.Key("per").Number(row.per);
+        json.Key("received").IntegerOrNull(row.received);
+        json.Key("per").NumberOrNull(row.per);
         json.EndObject();
     }
     json.EndArray();
@@ -69,9 +70,8 @@ void Point(JsonWriter &json, const PerPointResult &point, std::optional<double> 
 
 } // namespace
 
-std::string PerJson(const PerCampaignResult &result, PerKind kind, std::optional<double> maxPer,
-                    const ExtraMembers &extra) {
-    JsonWriter json;
+void WritePerJson(JsonWriter &json, const PerCampaignResult &result, PerKind kind,
+                  std::optional<double> maxPer, const ExtraMembers &extra) {
     Opening(json, kind == PerKind::Run ? "per-run" : "per-sweep", result.info, result.outcome,
             extra);
     json.Key("settings").BeginObject();
@@ -85,11 +85,10 @@ std::string PerJson(const PerCampaignResult &result, PerKind kind, std::optional
         Point(json, point, maxPer);
     json.EndArray();
     json.EndObject();
-    return json.Text();
+    json.Finish();
 }
 
-std::string RxSweepJson(const RxSweepResult &result, const ExtraMembers &extra) {
-    JsonWriter json;
+void WriteRxSweepJson(JsonWriter &json, const RxSweepResult &result, const ExtraMembers &extra) {
     Opening(json, "rx-sweep", result.info, result.outcome, extra);
     json.Key("settings").BeginObject();
     json.Key("listen_ms").Integer(result.listenMs);
@@ -99,13 +98,26 @@ std::string RxSweepJson(const RxSweepResult &result, const ExtraMembers &extra) 
         json.BeginObject(true);
         json.Key("channel_mhz").Integer(point.channelMhz);
         Stamp(json, point.time, point.elapsedMs);
-        json.Key("rx_count").Integer(point.rxCount);
-        json.Key("rssi_dbm").Integer(point.rssiDbm);
+        json.Key("rx_count").IntegerOrNull(point.rxCount);
+        json.Key("rssi_dbm").IntegerOrNull(point.rssiDbm);
         json.Key("outcome").String(link::FailureText(point.outcome.Why()));
         json.EndObject();
     }
     json.EndArray();
     json.EndObject();
+    json.Finish();
+}
+
+std::string PerJson(const PerCampaignResult &result, PerKind kind, std::optional<double> maxPer,
+                    const ExtraMembers &extra) {
+    JsonWriter json;
+    WritePerJson(json, result, kind, maxPer, extra);
+    return json.Text();
+}
+
+std::string RxSweepJson(const RxSweepResult &result, const ExtraMembers &extra) {
+    JsonWriter json;
+    WriteRxSweepJson(json, result, extra);
     return json.Text();
 }
 

@@ -6,6 +6,7 @@
 #include "campaign/Pacer.h"
 #include "campaign/WallClock.h"
 #include "link/Bench.h"
+#include "platform/NumberFormat.h"
 #include "platform/Version.h"
 
 #include <string>
@@ -16,7 +17,7 @@ struct Rig {
     link::CommandContext context;
     Pacer &pacer;
     WallClock &wallClock;
-    char decimalSeparator = '.'; // the operator's locale's
+    platform::DecimalSeparator decimalSeparator = '.'; // the operator's locale's
 };
 
 // Where and when a campaign ran, and with what, for its results.

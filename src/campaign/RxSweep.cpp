@@ -36,11 +36,10 @@ Step ReadChannel(const Rig &rig, const RxSweepPlan &plan, RxPoint &point) {
 
 RxSweepResult RunRxSweep(const Rig &rig, const RxSweepPlan &plan,
                          const std::function<void(const RxPoint &)> &pointDone) {
-    platform::Clock &bench = rig.context.bench.clock;
     RxSweepResult result;
     result.info = {rig.context.profile.file_name, rig.wallClock.Now()};
     result.listenMs = plan.listenMs;
-    const uint32_t origin = bench.Tick();
+    platform::ElapsedTime sinceBegin(rig.context.bench.clock);
     for (const int32_t channel : plan.channels) {
         RxPoint point;
         point.channelMhz = channel;
@@ -50,7 +49,7 @@ RxSweepResult RunRxSweep(const Rig &rig, const RxSweepPlan &plan,
             break;
         }
         point.time = rig.wallClock.Now();
-        point.elapsedMs = bench.Tick() - origin;
+        point.elapsedMs = sinceBegin.Milliseconds();
         result.points.push_back(point);
         if (pointDone)
             pointDone(result.points.back());

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kestran::campaign {
@@ -22,11 +23,11 @@ struct RxSweepPlan {
 
 struct RxPoint {
     int32_t channelMhz = 0;
-    WallTime time{};         // when it was read
-    uint32_t elapsedMs = 0;  // bench clock from the sweep's beginning to the readings
-    link::Outcome outcome{}; // the first failure of its steps
-    int32_t rxCount = 0;     // 0 when not read
-    int32_t rssiDbm = 0;     // 0 when not read
+    WallTime time{};                // when it was read
+    uint64_t elapsedMs = 0;         // bench clock from the sweep's beginning to the readings
+    link::Outcome outcome{};        // the first failure of its steps
+    std::optional<int32_t> rxCount; // none when not read
+    std::optional<int32_t> rssiDbm; // none when not read
 };
 
 struct RxSweepResult {

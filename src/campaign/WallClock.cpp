@@ -19,10 +19,10 @@ std::string IsoTime(WallTime time) {
     return text;
 }
 
-std::string SecondsText(uint64_t milliseconds, char decimalSeparator) {
+std::string SecondsText(uint64_t milliseconds, platform::DecimalSeparator decimalSeparator) {
     char fraction[8];
     std::snprintf(fraction, sizeof fraction, "%03u", static_cast<unsigned>(milliseconds % 1000));
-    return std::to_string(milliseconds / 1000) + decimalSeparator + fraction;
+    return std::to_string(milliseconds / 1000) + std::string(decimalSeparator.Text()) + fraction;
 }
 
 } // namespace kestran::campaign

@@ -2,6 +2,8 @@
 // Calendar time for results: when a campaign began and when each row was taken. A clock of its
 // own, apart from the bench's millisecond tick, so that tests stamp rows deterministically.
 
+#include "platform/NumberFormat.h"
+
 #include <chrono>
 #include <string>
 
@@ -42,6 +44,6 @@ private:
 std::string IsoTime(WallTime time);
 
 // Milliseconds as seconds with three decimals, exactly: 1805 -> "1.805", 0 -> "0.000".
-std::string SecondsText(uint64_t milliseconds, char decimalSeparator = '.');
+std::string SecondsText(uint64_t milliseconds, platform::DecimalSeparator decimalSeparator = '.');
 
 } // namespace kestran::campaign

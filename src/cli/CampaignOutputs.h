@@ -3,10 +3,12 @@
 // through the runner's checked outputs, a JSON document written at the end) and the pacer that
 // lets the window's periods pass.
 
+#include "campaign/Json.h"
 #include "campaign/Pacer.h"
 #include "cli/Session.h"
 #include "commandline/ArgReader.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,10 +48,12 @@ private:
     bool ready_ = true;
 };
 
-// Writes `document` to `path` when given; a file that cannot be written whole is a failed
-// write of the run, and no cut-short document stays.
+// Writes the document `write` makes to `path` when given, through the runner's checked
+// outputs as the log and the CSV go (an interrupt ends a write blocked on a stalled reader),
+// in pieces as it is made. A file that cannot be written whole is a failed write of the run,
+// and no cut-short regular file stays.
 void WriteJson(Session &session, const std::optional<std::string> &path,
-               const std::string &document);
+               const std::function<void(campaign::JsonWriter &)> &write);
 
 // The window's periods through the session: at once on simulated time, also on the wall clock
 // when `paced`. A wait ends the campaign when an interrupt came or a write failed, so that a

@@ -25,7 +25,8 @@ public:
     bool Failed() const { return !failure_.empty(); }
     // "cannot write 'soak.csv': No space left on device"; empty while every write worked.
     const std::string &Failure() const { return failure_; }
-    // Whether this output is the file at `path`.
+    // Whether this output is the file at `path`, where writes of both would mix; never a
+    // device that discards what it is given.
     virtual bool IsFile(const std::string &path) const;
 
 protected:

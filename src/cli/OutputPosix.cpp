@@ -17,6 +17,11 @@ namespace {
 // How often an open of a FIFO without a reader is tried again.
 constexpr uint32_t kReaderPollMs = 50;
 
+bool IsRegularFile(int fd) {
+    struct stat file;
+    return ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
+}
+
 bool SameFile(const struct stat &a, const std::string &path) {
     struct stat b;
     return ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -59,18 +64,29 @@ void FileOutput::Close() {
 
 bool FileOutput::IsFile(const std::string &path) const {
     struct stat own;
-    return ::fstat(file_, &own) == 0 && SameFile(own, path);
+    if (::fstat(file_, &own) != 0)
+        return false;
+    // A device that takes anything (/dev/null) holds nothing two outputs could spoil; a
+    // terminal shows both.
+    if (S_ISCHR(own.st_mode) && ::isatty(file_) == 0)
+        return false;
+    return SameFile(own, path);
 }
 
 std::string FileOutput::WriteWhole(std::string_view text) {
     size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(file_, text.data() + written, text.size() - written);
+        int error = n < 0 ? errno : n == 0 ? EIO : 0;
         if (n > 0) {
             written += static_cast<size_t>(n);
-            continue;
+            // A signal cuts a blocked pipe write short once part of it went (a piece larger
+            // than a pipe takes at once); nothing else does.
+            if (written < text.size() && interrupts_.Signal() != 0 && !IsRegularFile(file_))
+                error = EINTR;
         }
-        const int error = n < 0 ? errno : EIO;
+        if (error == 0)
+            continue;
         // Blocked on a stalled reader: given up only once the operator has interrupted.
         if (error == EINTR && interrupts_.Signal() == 0)
             continue;

@@ -10,6 +10,9 @@
 #include "platform/IntegerText.h"
 #include "platform/NumberFormat.h"
 
+#include <algorithm>
+#include <string>
+
 namespace kestran::cli {
 
 namespace {
@@ -120,8 +123,16 @@ Action ReadPerSweep(const Session &session, commandline::ArgReader &args) {
         ReadItems(names("--powers"), pages.powerNames, "power");
     const std::vector<per::ListItem> modes =
         ReadItems(names("--modes"), pages.rfModeNames, "RF mode");
-    request.plan.points = campaign::SweepPoints(
-        ReadArgument(args, "--channels", *channels, campaign::ParseChannels), powers, modes);
+    const std::vector<int32_t> mhz =
+        ReadArgument(args, "--channels", *channels, campaign::ParseChannels);
+    if (const uint64_t size = campaign::SweepSize(mhz.size(), powers.size(), modes.size());
+        size > campaign::kMaxSweepPoints)
+        throw commandline::UsageError(
+            "per-sweep: " + std::to_string(size) + " points (" + std::to_string(mhz.size()) +
+            " channels x " + std::to_string(std::max<size_t>(powers.size(), 1)) + " powers x " +
+            std::to_string(std::max<size_t>(modes.size(), 1)) + " modes), more than the " +
+            std::to_string(campaign::kMaxSweepPoints) + " a sweep may have");
+    request.plan.points = campaign::SweepPoints(mhz, powers, modes);
     return [request](Session &s) { return RunPer(s, request); };
 }
 

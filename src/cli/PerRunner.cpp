@@ -19,7 +19,7 @@ std::string CommandName(PerKind kind) {
 std::string Undone(const PerRequest &request, const campaign::PerCampaignResult &result) {
     const uint32_t planned = *request.plan.cyclesPerPoint;
     if (request.kind == PerKind::Run) {
-        const uint32_t done = result.points.empty() ? 0 : result.points.front().summary.cycles;
+        const uint32_t done = result.points.empty() ? 0 : result.points.front().summary.CyclesRun();
         return "per stopped after " + std::to_string(done) + " of " + std::to_string(planned) +
                " cycles";
     }
@@ -79,14 +79,18 @@ link::Outcome RunPer(Session &session, const PerRequest &request) {
             csv.WriteLine(campaign::PerPointRow(rows, point));
         record.PerPoint(point);
     };
+    campaign::PerPlan plan = request.plan;
+    // Rows are written and recorded as they come; only the document needs them all at its end.
+    plan.keepCycles = request.results.json.has_value();
     campaign::PerCampaignResult result =
-        campaign::RunPerCampaign(rig, session.Per(), request.plan, progress);
+        campaign::RunPerCampaign(rig, session.Per(), plan, progress);
     result.info.adapter = session.AdapterText();
     csv.Close();
 
     AddResultToLog(session, request, result);
-    WriteJson(session, request.results.json,
-              campaign::PerJson(result, request.kind, request.maxPer));
+    WriteJson(session, request.results.json, [&](campaign::JsonWriter &json) {
+        campaign::WritePerJson(json, result, request.kind, request.maxPer);
+    });
     const bool interrupted = result.outcome.Why() == link::Failure::Interrupted;
     if (interrupted && request.plan.cyclesPerPoint && session.Interrupted())
         session.NoteCutShort(Undone(request, result));

@@ -11,8 +11,8 @@
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
-#include "results/Settings.h"
 #include "profiles/ProgramProfiles.h"
+#include "results/Settings.h"
 
 #include <memory>
 #include <span>

@@ -3,6 +3,7 @@
 
 #include "cli/Interrupts.h"
 #include "cli/Output.h"
+#include "platform/NumberFormat.h"
 
 #include <filesystem>
 #include <functional>
@@ -19,7 +20,7 @@ struct CliEnvironment {
     // Called once, right before the first command runs.
     std::function<void()> commandsStarting;
     // The operator's locale's, for the PER figure in the log.
-    char decimalSeparator = '.';
+    platform::DecimalSeparator decimalSeparator = '.';
     // Use the adapter library when it is installed instead of the simulated bench.
     bool useRealLibrary = false;
     // Record every command in the station's results database (results::StationSettings)

@@ -36,7 +36,8 @@ link::Outcome RunRxSweep(Session &session, const RxSweepRequest &request) {
     csv.Close();
 
     campaign::AddRxSweepTable(session.Log(), result);
-    WriteJson(session, request.results.json, campaign::RxSweepJson(result));
+    WriteJson(session, request.results.json,
+              [&](campaign::JsonWriter &json) { campaign::WriteRxSweepJson(json, result); });
     if (result.outcome.Why() != link::Failure::Interrupted)
         return result.outcome;
     if (session.Interrupted())

@@ -2,6 +2,7 @@
 
 #include "cli/Output.h"
 #include "commandline/UsageError.h"
+#include "platform/TextEncoding.h"
 
 #include <algorithm>
 
@@ -65,7 +66,12 @@ std::string ReadScriptFile(const std::string &path) {
     });
     if (!failure.empty())
         throw commandline::UsageError("cannot read " + name + ": " + failure);
-    return text;
+    if (const std::string_view encoding = platform::WideEncodingName(text); !encoding.empty())
+        throw commandline::UsageError(name + " is " + std::string(encoding) +
+                                      " text; save it as UTF-8 or ANSI");
+    // Editors on Windows put the mark before the first command, where it would be part of
+    // the command's name.
+    return std::string(platform::WithoutUtf8Mark(text));
 }
 
 } // namespace kestran::cli

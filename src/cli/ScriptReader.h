@@ -21,8 +21,9 @@ struct ScriptLine {
 
 std::vector<ScriptLine> ReadScript(std::string_view text);
 
-// The text of the script at `path`: a file, a FIFO or a device, read to its end. Throws
-// commandline::UsageError when it cannot be read (a folder, a missing file) or passes a cap above.
+// The text of the script at `path`: a file, a FIFO or a device, read to its end, without a
+// UTF-8 byte-order mark. Throws commandline::UsageError when it cannot be read (a folder, a
+// missing file), passes a cap above, or is UTF-16 or UTF-32 text.
 std::string ReadScriptFile(const std::string &path);
 
 // The system's side of ReadScriptFile, one file per system: hands what `path` holds to `take`

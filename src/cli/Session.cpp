@@ -57,6 +57,18 @@ std::unique_ptr<results::RunRecorder> OpenRecorder(const SessionOptions &options
     }
 }
 
+// A folder that cannot be listed would be taken for an empty one, and a run without profiles
+// passes on the all-zero one, so the runner refuses it as it refuses a missing folder.
+void RequireListable(const std::filesystem::path &folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return;
+    std::filesystem::directory_iterator listing(folder, error);
+    if (error)
+        throw profiles::ProfileError("cannot list the profile folder " +
+                                     QuotedPath(folder.string()) + ": " + error.message());
+}
+
 } // namespace
 
 Session::Session(const SessionOptions &options, Output &out, Output &err, Output *logFile)
@@ -65,6 +77,7 @@ Session::Session(const SessionOptions &options, Output &out, Output &err, Output
           results::AdapterText(station_.Adapter(), options.faults, options.executableFolder)),
       recorder_(OpenRecorder(options, err)), log_(out, logFile) {
     log_.CopyTo(recorder_.get());
+    RequireListable(options.configFolder);
     if (!station_.StartUp(options.configFolder))
         throw NoProfileFolder(options.configFolder);
     for (const std::string &note : station_.ScanNotes())

@@ -30,7 +30,7 @@ struct SessionOptions {
     bool force = false;    // run commands of pages and buttons the profile hides
     // Use the adapter library when it is installed (Windows); the simulated bench otherwise.
     bool useRealLibrary = false;
-    char decimalSeparator = '.';
+    platform::DecimalSeparator decimalSeparator = '.';
     Interrupts interrupts;
     // Where each command is recorded; none: nowhere.
     std::optional<std::filesystem::path> resultsFile;
@@ -51,7 +51,7 @@ public:
     link::CommandContext Context() { return station_.Context(log_); }
     CliLog &Log() { return log_; }
     per::PerRun &Per() { return station_.Per(); }
-    char DecimalSeparator() const { return options_.decimalSeparator; }
+    platform::DecimalSeparator DecimalSeparator() const { return options_.decimalSeparator; }
     // A usage error naming the profile key, unless --force, when the window would not offer
     // `command`: `shown` false because of `key`.
     void RequireShown(bool shown, std::string_view command, std::string_view key) const;
@@ -68,6 +68,8 @@ public:
 
     Output &StandardOutput() { return out_; }
     Output &StandardError() { return err_; }
+    const Output &StandardOutput() const { return out_; }
+    const Output &StandardError() const { return err_; }
     // Whether `path` is the --log file.
     bool IsLogFile(const std::string &path) const;
     // Keeps the failure of an output that is closed before the run ends (a PER CSV).

@@ -2,6 +2,9 @@
 
 #include "cli/SignalHandling.h"
 
+#include "bridge/client/ChildProcess.h"
+#include "platform/UnblockedError.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -21,12 +24,14 @@ volatile std::sig_atomic_t startingUp = 1;
 int wakeRead = -1;
 int wakeWrite = -1;
 
-// Only async-signal-safe calls.
+// Only async-signal-safe calls, none that waits: a full standard error drops the line rather
+// than hold the process with both signals masked.
 extern "C" void OnInterrupt(int signal) {
     const int savedErrno = errno;
     if (startingUp) {
-        const std::string_view line = StartUpInterruptLine(signal);
-        [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+        // A child in a process group of its own hears no Ctrl-C; it must not outlive us.
+        bridge::ChildProcess::KillAllNow();
+        platform::WriteUnblocked(StartUpInterruptLine(signal));
         ::_exit(128 + signal);
     }
     arrived = signal;
@@ -58,6 +63,7 @@ void PrepareStandardStreams() {
 }
 
 Interrupts InstallInterruptHandlers() {
+    platform::OpenUnblockedStandardError();
     int ends[2];
     if (::pipe(ends) == 0) {
         wakeRead = ends[0];

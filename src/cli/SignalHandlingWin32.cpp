@@ -2,10 +2,14 @@
 
 #include "cli/SignalHandling.h"
 
+#include "bridge/client/ChildProcess.h"
+#include "platform/UnblockedError.h"
+
 #include <windows.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <initializer_list>
 
 namespace kestran::cli {
@@ -32,14 +36,27 @@ bool EndsTheProcess(DWORD event) {
     return event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
 }
 
+// How long the line said when an interrupt ends start-up may take to be written.
+constexpr DWORD kLineGraceMs = 500;
+
+DWORD WINAPI WriteStartUpLine(void *signal) {
+    platform::WriteUnblocked(
+        StartUpInterruptLine(static_cast<int>(reinterpret_cast<intptr_t>(signal))));
+    return 0;
+}
+
 // Runs on a thread of its own that the system starts for each event.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     const int signal = SignalOf(event);
     if (startingUp) {
-        const std::string_view line = StartUpInterruptLine(signal);
-        DWORD written = 0;
-        WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-                  &written, nullptr);
+        // A child in a process group of its own hears no Ctrl-C; it must not outlive us.
+        bridge::ChildProcess::KillAllNow();
+        // A write to a pipe no one reads would never end: it gets a moment of its own.
+        const HANDLE writer =
+            CreateThread(nullptr, 0, WriteStartUpLine,
+                         reinterpret_cast<void *>(static_cast<intptr_t>(signal)), 0, nullptr);
+        if (writer != nullptr)
+            WaitForSingleObject(writer, kLineGraceMs);
         // At once, as _exit does: the runner's thread may hold the C runtime's locks.
         TerminateProcess(GetCurrentProcess(), static_cast<UINT>(128 + signal));
     }

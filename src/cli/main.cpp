@@ -3,6 +3,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/RunCli.h"
 #include "cli/SignalHandling.h"
+#include "platform/NumberFormat.h"
 #include "platform/PrintableText.h"
 
 #include <exception>
@@ -29,9 +30,9 @@ std::filesystem::path ExecutableFolder(const char *argv0) {
     return std::filesystem::absolute(argv0 != nullptr ? argv0 : "", error).parent_path();
 }
 
-char LocaleDecimalSeparator() {
+kestran::platform::DecimalSeparator LocaleDecimalSeparator() {
     try {
-        return std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
+        return kestran::platform::DecimalSeparator::OfLocale(std::locale(""));
     } catch (const std::exception &) {
         return '.';
     }

@@ -9,7 +9,11 @@
 // - A read that fails delivers nothing: the caller's buffer keeps what it held, so callers
 //   preset their buffers to a value that shows the failure.
 // - Results other than the two open handles are not examined by any caller; they are
-//   returned only for tracing.
+//   returned only for tracing. Whether a call acted is told by LastCallFailed() instead,
+//   asked right after the call: true only where the implementation knows that it did not
+//   (no board at the handle, a board that does not answer, a read that delivered nothing, a
+//   bridge to the library that is lost). The vendor's library documents no results, so its
+//   binding tells only of the calls it never passed on.
 // - Memory operations take the length before the buffer; flash and register operations
 //   take it after, as the library does.
 // - Calls come from one thread, one at a time.
@@ -58,6 +62,9 @@ public:
     virtual int32_t SetSwireMode(uint32_t mode) = 0;
     // Called right before a polling or probing ReadMemory.
     virtual int32_t PrepareRead(Handle handle) = 0;
+
+    // Whether the last call is known not to have acted; false where that cannot be told.
+    virtual bool LastCallFailed() const { return false; }
 };
 
 } // namespace kestran::link

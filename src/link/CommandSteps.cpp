@@ -29,11 +29,15 @@ Outcome WriteAndVerify(const CommandContext &context, Handle handle, profiles::S
                        std::span<const uint8_t> bytes) {
     const uint32_t address = context.mailbox.Address(slot);
     const auto length = static_cast<uint32_t>(bytes.size());
-    context.bench.adapter.WriteMemory(handle, address, length, bytes.data());
+    AdapterLibrary &adapter = context.bench.adapter;
+    adapter.WriteMemory(handle, address, length, bytes.data());
+    const bool written = !adapter.LastCallFailed();
     std::vector<uint8_t> echo(bytes.size());
     std::transform(bytes.begin(), bytes.end(), echo.begin(),
                    [](uint8_t byte) { return static_cast<uint8_t>(~byte); });
-    context.bench.adapter.ReadMemory(handle, address, length, echo.data());
+    adapter.ReadMemory(handle, address, length, echo.data());
+    if (!written || adapter.LastCallFailed())
+        return SlotAccessFailed(context);
     if (!std::equal(bytes.begin(), bytes.end(), echo.begin())) {
         context.log.Append(kNoSwireSlave);
         return Outcome::Failed(Failure::ReadBackMismatch);
@@ -47,23 +51,42 @@ Outcome WriteAndVerify(const CommandContext &context, Handle handle, profiles::S
     return WriteAndVerify(context, handle, slot, std::span<const uint8_t>(&value, 1));
 }
 
-void StartStep(const CommandContext &context, Handle handle, std::string_view stepText) {
+Outcome StartStep(const CommandContext &context, Handle handle, std::string_view stepText) {
     log::AddStepBlock(context.log, stepText);
     const uint8_t start = protocol::kStartFlag;
     context.bench.adapter.WriteMemory(handle, context.mailbox.Address(profiles::Slot::Start), 1,
                                       &start);
+    if (context.bench.adapter.LastCallFailed())
+        return SlotAccessFailed(context);
     context.log.Append(kSwireOk);
+    return {};
 }
 
-void ResetDut(AdapterLibrary &adapter, platform::Clock &clock, Handle handle) {
+bool ReadSlot(const CommandContext &context, Handle handle, profiles::Slot slot,
+              std::span<uint8_t> bytes) {
+    context.bench.adapter.ReadMemory(handle, context.mailbox.Address(slot),
+                                     static_cast<uint32_t>(bytes.size()), bytes.data());
+    return !context.bench.adapter.LastCallFailed();
+}
+
+Outcome SlotAccessFailed(const CommandContext &context) {
+    context.log.Append(kNoSwireSlave);
+    return Outcome::Failed(Failure::CallFailed);
+}
+
+bool ResetDut(AdapterLibrary &adapter, platform::Clock &clock, Handle handle) {
     const uint8_t reset = protocol::kResetByte;
     adapter.WriteMemory(handle, protocol::kResetAddress, 1, &reset);
+    const bool acted = !adapter.LastCallFailed();
     clock.Sleep(protocol::kResetSettleMs);
+    return acted;
 }
 
-void LoggedResetDut(const CommandContext &context, Handle handle) {
+Outcome LoggedResetDut(const CommandContext &context, Handle handle) {
     log::AddStepBlock(context.log, "@Reset DUT");
-    ResetDut(context.bench.adapter, context.bench.clock, handle);
+    if (!ResetDut(context.bench.adapter, context.bench.clock, handle))
+        return SlotAccessFailed(context);
+    return {};
 }
 
 } // namespace kestran::link

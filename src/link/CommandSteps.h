@@ -27,8 +27,9 @@ CheckedLink OpenAndCheck(const CommandContext &context);
 CheckedLink CheckLink(const CommandContext &context, Handle opened);
 
 // Step block `stepText`, write `value` to the slot, read it back: "VK58 EVK: Swire OK"
-// when the echo matches, "VK58 EVK: No Swire Slave Device" and ReadBackMismatch otherwise.
-// The echo starts as the complement of the value, so a read that delivers nothing fails.
+// when the echo matches, "VK58 EVK: No Swire Slave Device" and ReadBackMismatch otherwise,
+// or CallFailed when the write or the read did not act. The echo starts as the complement
+// of the value, so a read that delivers nothing fails even where that cannot be told.
 Outcome VerifiedWrite(const CommandContext &context, Handle handle, profiles::Slot slot,
                       uint8_t value, std::string_view stepText);
 
@@ -40,14 +41,24 @@ Outcome WriteAndVerify(const CommandContext &context, Handle handle, profiles::S
                        uint8_t value);
 
 // Step block `stepText`, the start flag to the start slot (not read back),
-// "VK58 EVK: Swire OK".
-void StartStep(const CommandContext &context, Handle handle, std::string_view stepText);
+// "VK58 EVK: Swire OK"; when the write did not act, SlotAccessFailed's line and outcome.
+Outcome StartStep(const CommandContext &context, Handle handle, std::string_view stepText);
 
-// Resets the DUT: the reset byte to the reset address, then the settle time. Logs nothing.
-void ResetDut(AdapterLibrary &adapter, platform::Clock &clock, Handle handle);
+// Reads a slot outside the verified write; false when the read did not act, the bytes then
+// as they were.
+bool ReadSlot(const CommandContext &context, Handle handle, profiles::Slot slot,
+              std::span<uint8_t> bytes);
 
-// "@Reset DUT" block, then ResetDut.
-void LoggedResetDut(const CommandContext &context, Handle handle);
+// A DUT access that did not act, where the page would go on as if it had: "VK58 EVK: No
+// Swire Slave Device", the line of a slot the DUT did not take, and CallFailed.
+Outcome SlotAccessFailed(const CommandContext &context);
+
+// Resets the DUT: the reset byte to the reset address, then the settle time. Logs nothing;
+// false when the write did not act.
+bool ResetDut(AdapterLibrary &adapter, platform::Clock &clock, Handle handle);
+
+// "@Reset DUT" block, then ResetDut; SlotAccessFailed when it did not act.
+Outcome LoggedResetDut(const CommandContext &context, Handle handle);
 
 inline constexpr std::string_view kStartTestCommand = "@Start Test Command";
 

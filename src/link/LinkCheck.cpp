@@ -40,7 +40,8 @@ LinkStatus LinkCheck(AdapterLibrary &adapter, platform::Clock &clock, Handle han
         adapter.ReadRegister(handle, variant.echoRegister, &reply, 1, 4);
         if (reply == kEchoByte) {
             adapter.SetSwireMode(variant.busMode);
-            return LinkStatus::Up;
+            // Memory accesses in another bus mode would not reach the DUT.
+            return adapter.LastCallFailed() ? LinkStatus::NoSwireSlave : LinkStatus::Up;
         }
     }
     return LinkStatus::NoSwireSlave;

@@ -14,6 +14,8 @@ std::string_view FailureText(Failure failure) {
         return "no DUT on the single-wire bus";
     case Failure::ReadBackMismatch:
         return "read-back mismatch";
+    case Failure::CallFailed:
+        return "adapter call failed";
     case Failure::Timeout:
         return "start slot busy until the timeout";
     case Failure::NoUsbDevice:
@@ -30,6 +32,8 @@ std::string_view FailureText(Failure failure) {
         return "PER TX board does not answer";
     case Failure::RxBoardSilent:
         return "PER RX board does not answer";
+    case Failure::NoCount:
+        return "cycles without a count";
     case Failure::NoPinSelected:
         return "no PA pin selected";
     case Failure::BadRegister:

@@ -13,14 +13,16 @@ enum class Failure {
     AdapterNotFound,  // "VK58 EVK: Not Found"
     NoSwireSlave,     // the link check's probes got no echo
     ReadBackMismatch, // a slot read back other than written
+    CallFailed,       // an adapter call that did not act (AdapterLibrary::LastCallFailed)
     Timeout,          // the start slot stayed busy
     NoUsbDevice,      // ID burning: no board at USB target 0xFFFF
     EraseError,       // ID burning: the sector did not read erased
     IdMismatch,       // ID burning: the ID read back other than written
     NoTxBoard,        // PER: no TX board opened
     NoRxBoard,        // PER: no RX board opened
-    TxBoardSilent,    // PER: the TX board did not answer its probe
-    RxBoardSilent,    // PER: the RX board did not answer its probe
+    TxBoardSilent,    // PER: the TX board did not answer its probe, a setting or a cycle
+    RxBoardSilent,    // PER: the RX board did not answer its probe, a setting or a cycle
+    NoCount,          // PER: cycles whose count could not be read
     NoPinSelected,    // direct PA mode: a pin selector has no pin entry
     BadRegister,      // a pin register text that is not a hex address
     Refused,          // the front end refused the command (e.g. a page the profile hides)

@@ -4,8 +4,10 @@
 #include "platform/NumberFormat.h"
 #include "protocol/CommandBlock.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kestran::per {
@@ -13,6 +15,8 @@ namespace kestran::per {
 namespace {
 
 using IdBytes = protocol::BoardIdBytes;
+
+constexpr std::string_view kFlashNotRead = "@ ERROR:read flash failed";
 
 IdBytes IdBytesOf(BoardId id) {
     return id == BoardId::Tx ? protocol::kTxBoardId : protocol::kRxBoardId;
@@ -23,8 +27,11 @@ std::string Title(BoardId id, std::string_view suffix) {
            std::string(suffix);
 }
 
-IdBytes ReadId(link::AdapterLibrary &adapter, link::Handle handle, IdBytes preset) {
+// The ID's bytes in flash; none when the read did not act.
+std::optional<IdBytes> ReadId(link::AdapterLibrary &adapter, link::Handle handle, IdBytes preset) {
     adapter.ReadFlash(handle, protocol::kIdFlashAddress, preset.data(), preset.size());
+    if (adapter.LastCallFailed())
+        return std::nullopt;
     return preset;
 }
 
@@ -63,23 +70,32 @@ link::Outcome IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id,
     log::AddStepBlock(log, "@ Erase flash ,the size is 4K ");
     bench.clock.Sleep(protocol::kEraseWaitMs);
 
-    // A read that delivers nothing must not pass for erased flash.
-    for (const uint8_t byte : ReadId(adapter, handle, IdBytes{0x00, 0x00})) {
-        if (byte != protocol::kErasedFlashByte) {
-            log::AddStepBlock(log, "@ Erase Error ");
-            return link::Outcome::Failed(link::Failure::EraseError);
-        }
+    // A read that delivers nothing must not pass for erased flash; one that did not act is
+    // no proof of an erase either.
+    const std::optional<IdBytes> erased = ReadId(adapter, handle, IdBytes{0x00, 0x00});
+    if (!erased || std::any_of(erased->begin(), erased->end(),
+                               [](uint8_t byte) { return byte != protocol::kErasedFlashByte; })) {
+        log::AddStepBlock(log, "@ Erase Error ");
+        return link::Outcome::Failed(link::Failure::EraseError);
     }
 
     const IdBytes written = IdBytesOf(id);
     adapter.WriteFlash(handle, protocol::kIdFlashAddress, written.data(), written.size());
     // Preset to the complement so that a read that delivers nothing shows as a mismatch.
-    const IdBytes read =
+    const std::optional<IdBytes> read =
         ReadId(adapter, handle,
                IdBytes{static_cast<uint8_t>(~written[0]), static_cast<uint8_t>(~written[1])});
+    if (!read) {
+        // No byte was read, so none is shown.
+        log::AddBanner(log);
+        log.Append(kFlashNotRead);
+        log::AddBanner(log);
+        log::AddStepBlock(log, Title(id, "ERROR "));
+        return link::Outcome::Failed(link::Failure::CallFailed);
+    }
     if (readBack != nullptr)
-        *readBack = read;
-    const bool ok = ReportReadBack(log, written, read);
+        *readBack = *read;
+    const bool ok = ReportReadBack(log, written, *read);
     log::AddStepBlock(log, Title(id, ok ? "OK " : "ERROR "));
     return ok ? link::Outcome{} : link::Outcome::Failed(link::Failure::IdMismatch);
 }

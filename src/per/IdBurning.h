@@ -12,8 +12,9 @@ namespace kestran::per {
 enum class BoardId { Tx, Rx }; // "Tx Download" (00 00), "Rx Download" (01 00)
 
 // Button7Click (Tx) and Button8Click (Rx): the board at USB target 0xFFFF is erased,
-// checked, written and read back. NoUsbDevice, EraseError or IdMismatch. The bytes read back go
-// to `readBack` when given and read.
+// checked, written and read back. NoUsbDevice, EraseError or IdMismatch; CallFailed, after
+// "@ ERROR:read flash failed" in place of the byte report, when the read-back did not act.
+// The bytes read back go to `readBack` when given and read.
 link::Outcome IdBurning(const link::Bench &bench, log::LogSink &log, BoardId id,
                         protocol::BoardIdBytes *readBack = nullptr);
 

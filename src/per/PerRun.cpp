@@ -27,19 +27,11 @@ struct BoardSteps {
     link::Failure notAnswering;
 };
 
-const BoardSteps kTxSteps = {link::kPerTxIndex,
-                             kNoTxDevice,
-                             "@ Tx USB Device OK  ",
-                             link::Failure::NoTxBoard,
-                             "@ Please check the connect between EVK and DUT (TX)",
-                             "@ Tx Connect OK  ",
+const BoardSteps kTxSteps = {link::kPerTxIndex,           kNoTxDevice,     "@ Tx USB Device OK  ",
+                             link::Failure::NoTxBoard,    kTxNotAnswering, "@ Tx Connect OK  ",
                              link::Failure::TxBoardSilent};
-const BoardSteps kRxSteps = {link::kPerRxIndex,
-                             kNoRxDevice,
-                             "@ Rx USB Device OK  ",
-                             link::Failure::NoRxBoard,
-                             "@ Please check the connect between EVK and DUT (RX)",
-                             "@ Rx Connect OK  ",
+const BoardSteps kRxSteps = {link::kPerRxIndex,           kNoRxDevice,     "@ Rx USB Device OK  ",
+                             link::Failure::NoRxBoard,    kRxNotAnswering, "@ Rx Connect OK  ",
                              link::Failure::RxBoardSilent};
 
 // Opens the board into `handle`; logs the board's found/missing block.
@@ -61,11 +53,38 @@ link::Outcome ProbeBoard(const link::CommandContext &context, const BoardSteps &
     return answers ? link::Outcome{} : link::Outcome::Failed(board.notAnswering);
 }
 
-int32_t ReadRxCount(const link::CommandContext &context, link::Handle rx) {
+// The RX board's count; none when the read did not act.
+std::optional<int32_t> ReadRxCount(const link::CommandContext &context, link::Handle rx) {
     protocol::CountBytes bytes{};
     context.bench.adapter.ReadMemory(rx, context.mailbox.Address(profiles::Slot::RxCount),
                                      bytes.size(), bytes.data());
+    if (context.bench.adapter.LastCallFailed())
+        return std::nullopt;
     return protocol::DecodeCount(bytes);
+}
+
+// The RX board into its receive test, then the TX board's burst, until a write does not
+// act: why that board did not take it, None when the cycle started.
+link::Failure StartCycle(const link::CommandContext &context, const PerBoards &boards) {
+    if (boards.rx == 0 || boards.tx == 0)
+        return boards.rx == 0 ? link::Failure::NoRxBoard : link::Failure::NoTxBoard;
+    const auto rx = [&](profiles::Slot slot, uint8_t value) {
+        return WriteSlot(context, boards.rx, slot, value);
+    };
+    const auto tx = [&](profiles::Slot slot, uint8_t value) {
+        return WriteSlot(context, boards.tx, slot, value);
+    };
+    // The RX board must be listening before the TX board's burst begins.
+    if (!rx(profiles::Slot::Command, kPrbs9Burst))
+        return link::Failure::RxBoardSilent;
+    context.bench.clock.Sleep(protocol::kRxSettleMs);
+    if (!rx(profiles::Slot::Command, kRxTest) || !rx(profiles::Slot::Start, protocol::kStartFlag))
+        return link::Failure::RxBoardSilent;
+    if (!tx(profiles::Slot::PacketCount, protocol::kThousandPackets) ||
+        !tx(profiles::Slot::Command, kPrbs9Burst) ||
+        !tx(profiles::Slot::Start, protocol::kStartFlag))
+        return link::Failure::TxBoardSilent;
+    return link::Failure::None;
 }
 
 // The opens and probes of a PER start, in order, until one fails.
@@ -98,31 +117,33 @@ StartResult PerRun::Start(const link::CommandContext &context) {
 
 TimerStates PerRun::CycleStart(const link::CommandContext &context) {
     timers_.timer1 = false;
-    // The RX board must be listening before the TX board's burst begins.
-    WriteSlot(context, boards_.rx, profiles::Slot::Command, kPrbs9Burst);
-    context.bench.clock.Sleep(protocol::kRxSettleMs);
-    WriteSlot(context, boards_.rx, profiles::Slot::Command, kRxTest);
-    WriteSlot(context, boards_.rx, profiles::Slot::Start, protocol::kStartFlag);
-    WriteSlot(context, boards_.tx, profiles::Slot::PacketCount, protocol::kThousandPackets);
-    WriteSlot(context, boards_.tx, profiles::Slot::Command, kPrbs9Burst);
-    WriteSlot(context, boards_.tx, profiles::Slot::Start, protocol::kStartFlag);
+    cycleStartFailure_ = StartCycle(context, boards_);
     timers_.timer2 = true;
     return timers_;
 }
 
-TimerStates PerRun::MeterTick(const link::CommandContext &context, char decimalSeparator) {
+TimerStates PerRun::MeterTick(const link::CommandContext &context,
+                              platform::DecimalSeparator decimalSeparator) {
+    // A count from a board that is not there, of packets never sent, or one not read, is no
+    // result: the board's line ends the cycle instead of figures.
     if (boards_.tx == 0 || boards_.rx == 0) {
-        // A count from a board that is not there, or of packets never sent, is no result.
-        log::AddStepBlock(context.log, boards_.tx == 0 ? kNoTxDevice : kNoRxDevice);
-        lastTickSettled_ = false;
-        lastRxCount_.reset();
-        EndCycle();
-        return timers_;
+        BoardFailure(context,
+                     boards_.tx == 0 ? link::Failure::NoTxBoard : link::Failure::NoRxBoard);
+        return EndWithoutCount();
     }
-    const int32_t count = ReadRxCount(context, boards_.rx);
+    if (cycleStartFailure_ != link::Failure::None) {
+        BoardFailure(context, cycleStartFailure_);
+        return EndWithoutCount();
+    }
+    const std::optional<int32_t> read = ReadRxCount(context, boards_.rx);
+    if (!read) {
+        BoardFailure(context, link::Failure::RxBoardSilent);
+        return EndWithoutCount();
+    }
+    const int32_t count = *read;
     const std::string countLine = std::string(kReceivedLabel) + platform::DecimalText(count);
-    lastTickSettled_ = count == lastRxCount_;
-    if (lastTickSettled_) {
+    lastTick_ = count == lastRxCount_ ? MeterReading::Settled : MeterReading::Counting;
+    if (lastTick_ == MeterReading::Settled) {
         EndCycle();
         log::AddBanner(context.log);
         context.log.Append(countLine);
@@ -139,6 +160,13 @@ TimerStates PerRun::MeterTick(const link::CommandContext &context, char decimalS
 void PerRun::EndCycle() {
     timers_.timer2 = false;
     timers_.timer1 = true;
+}
+
+TimerStates PerRun::EndWithoutCount() {
+    lastTick_ = MeterReading::NoCount;
+    lastRxCount_.reset();
+    EndCycle();
+    return timers_;
 }
 
 TimerStates PerRun::Stop() {

@@ -8,6 +8,7 @@
 #include "link/Outcome.h"
 #include "per/PerBoards.h"
 #include "per/PerSetting.h"
+#include "platform/NumberFormat.h"
 #include "protocol/CommandBlock.h"
 
 #include <cstdint>
@@ -41,10 +42,13 @@ public:
     // Timer1Timer: RX board into its receive test, then the TX board's 1000-packet burst.
     TimerStates CycleStart(const link::CommandContext &context);
     // Timer2Timer: reads the RX count; when it has settled, prints it with the PER. With a
-    // board that the last start could not open, no count is read: the missing board's line
-    // ends the cycle instead of figures, and the run goes on (the board may come back).
+    // board that the last start could not open, one that did not take the cycle's start, or
+    // a count that could not be read, the cycle ends without a count: the board's line
+    // ("@ No Rx USB Device  ", "@ Please check the connect between EVK and DUT (RX)")
+    // instead of figures, and the run goes on (the board may come back).
     // `decimalSeparator` is the operator's locale's.
-    TimerStates MeterTick(const link::CommandContext &context, char decimalSeparator);
+    TimerStates MeterTick(const link::CommandContext &context,
+                          platform::DecimalSeparator decimalSeparator);
     // Button10Click: both timers off; nothing is sent, nothing is forgotten.
     TimerStates Stop();
 
@@ -68,11 +72,16 @@ public:
     // The count of the last meter tick; 0 before any.
     int32_t LastRxCount() const { return lastRxCount_.value_or(0); }
     // Whether the last meter tick found the count settled and printed the PER.
-    bool LastTickSettled() const { return lastTickSettled_; }
+    bool LastTickSettled() const { return lastTick_ == MeterReading::Settled; }
+    // Whether the last meter tick ended its cycle without a count.
+    bool LastTickWithoutCount() const { return lastTick_ == MeterReading::NoCount; }
 
 private:
+    enum class MeterReading { Counting, Settled, NoCount };
+
     // The meter is done: the next cycle starts after Timer1's period.
     void EndCycle();
+    TimerStates EndWithoutCount();
     link::Outcome SetChannel(const link::CommandContext &context, int32_t megahertz,
                              std::string_view shownAs);
     // `applied` reached the boards when `outcome` says so.
@@ -83,7 +92,9 @@ private:
     // Nothing at the start of a run, so that its first figure is measured, never a count
     // left from the run before.
     std::optional<int32_t> lastRxCount_;
-    bool lastTickSettled_ = false;
+    MeterReading lastTick_ = MeterReading::Counting;
+    // Why a board did not take the last cycle's start, None when both did.
+    link::Failure cycleStartFailure_ = link::Failure::None;
     TimerStates timers_;
     PerSetting boardsSetting_;
 };

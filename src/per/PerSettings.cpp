@@ -15,24 +15,25 @@ namespace {
 // a setting that never reached it.
 link::Outcome BoardsPresent(const link::CommandContext &context, const PerBoards &boards,
                             bool withRx) {
-    if (boards.tx == 0) {
-        log::AddStepBlock(context.log, kNoTxDevice);
-        return link::Outcome::Failed(link::Failure::NoTxBoard);
-    }
-    if (withRx && boards.rx == 0) {
-        log::AddStepBlock(context.log, kNoRxDevice);
-        return link::Outcome::Failed(link::Failure::NoRxBoard);
-    }
+    if (boards.tx == 0)
+        return BoardFailure(context, link::Failure::NoTxBoard);
+    if (withRx && boards.rx == 0)
+        return BoardFailure(context, link::Failure::NoRxBoard);
     return {};
 }
 
-// The value to both boards, then both start flags, TX first each time.
-void WriteBoth(const link::CommandContext &context, const PerBoards &boards, profiles::Slot slot,
-               uint8_t value) {
-    WriteSlot(context, boards.tx, slot, value);
-    WriteSlot(context, boards.rx, slot, value);
-    WriteSlot(context, boards.tx, profiles::Slot::Start, protocol::kStartFlag);
-    WriteSlot(context, boards.rx, profiles::Slot::Start, protocol::kStartFlag);
+// The value to both boards, then both start flags, TX first each time, until a write does
+// not act: a setting that did not reach a board is no setting.
+link::Outcome WriteBoth(const link::CommandContext &context, const PerBoards &boards,
+                        profiles::Slot slot, uint8_t value) {
+    for (const profiles::Slot written : {slot, profiles::Slot::Start}) {
+        const uint8_t byte = written == slot ? value : protocol::kStartFlag;
+        if (!WriteSlot(context, boards.tx, written, byte))
+            return BoardFailure(context, link::Failure::TxBoardSilent);
+        if (!WriteSlot(context, boards.rx, written, byte))
+            return BoardFailure(context, link::Failure::RxBoardSilent);
+    }
+    return {};
 }
 
 uint8_t LowByte(int index) {
@@ -51,9 +52,11 @@ link::Outcome SetPerChannel(const link::CommandContext &context, const PerBoards
     const link::Outcome present = BoardsPresent(context, boards, true);
     if (!present.Ok())
         return present;
-    WriteBoth(context, boards, profiles::Slot::Channel, protocol::ChannelByte(megahertz));
-    log::AddStepBlock(context.log, "@ Set Channel:" + std::string(shownAs));
-    return {};
+    const link::Outcome written =
+        WriteBoth(context, boards, profiles::Slot::Channel, protocol::ChannelByte(megahertz));
+    if (written.Ok())
+        log::AddStepBlock(context.log, "@ Set Channel:" + std::string(shownAs));
+    return written;
 }
 
 link::Outcome SetPerPower(const link::CommandContext &context, const PerBoards &boards,
@@ -61,10 +64,13 @@ link::Outcome SetPerPower(const link::CommandContext &context, const PerBoards &
     const link::Outcome present = BoardsPresent(context, boards, false);
     if (!present.Ok())
         return present;
-    if (context.profile.bug_reset)
-        link::ResetDut(context.bench.adapter, context.bench.clock, boards.tx);
-    WriteSlot(context, boards.tx, profiles::Slot::Parameter, LowByte(powerIndex));
-    WriteSlot(context, boards.tx, profiles::Slot::Start, protocol::kStartFlag);
+    const bool sent =
+        (!context.profile.bug_reset ||
+         link::ResetDut(context.bench.adapter, context.bench.clock, boards.tx)) &&
+        WriteSlot(context, boards.tx, profiles::Slot::Parameter, LowByte(powerIndex)) &&
+        WriteSlot(context, boards.tx, profiles::Slot::Start, protocol::kStartFlag);
+    if (!sent)
+        return BoardFailure(context, link::Failure::TxBoardSilent);
     log::AddStepBlock(context.log, "@ Set Tx Power:" + std::string(powerName));
     return {};
 }
@@ -74,9 +80,11 @@ link::Outcome SetPerRfMode(const link::CommandContext &context, const PerBoards 
     const link::Outcome present = BoardsPresent(context, boards, true);
     if (!present.Ok())
         return present;
-    WriteBoth(context, boards, profiles::Slot::RfMode, LowByte(modeIndex));
-    log::AddStepBlock(context.log, "@ Set RF Mode:" + std::string(modeName));
-    return {};
+    const link::Outcome written =
+        WriteBoth(context, boards, profiles::Slot::RfMode, LowByte(modeIndex));
+    if (written.Ok())
+        log::AddStepBlock(context.log, "@ Set RF Mode:" + std::string(modeName));
+    return written;
 }
 
 } // namespace kestran::per

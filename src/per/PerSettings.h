@@ -1,7 +1,9 @@
 #pragma once
 // The PER page's "Setting:" group: channel, TX power and RF mode written straight into
 // the command blocks of the boards the last PER start opened. Nothing is read back; a
-// board that no start opened gives NoTxBoard or NoRxBoard.
+// board that no start opened gives NoTxBoard or NoRxBoard, and one that does not take a
+// write its "@ Please check the connect ..." block in place of the setting's, with
+// TxBoardSilent or RxBoardSilent.
 
 #include "link/Bench.h"
 #include "link/Outcome.h"

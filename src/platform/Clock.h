@@ -22,6 +22,25 @@ public:
     uint32_t Tick() override;
 };
 
+// Milliseconds on a clock since this was made, in 64 bits: the tick wraps every 49.7 days,
+// so each look adds what passed since the look before. Looks must come less than a wrap
+// apart.
+class ElapsedTime {
+public:
+    explicit ElapsedTime(Clock &clock) : clock_(&clock), last_(clock.Tick()) {}
+    uint64_t Milliseconds() {
+        const uint32_t now = clock_->Tick();
+        elapsed_ += now - last_;
+        last_ = now;
+        return elapsed_;
+    }
+
+private:
+    Clock *clock_;
+    uint32_t last_;
+    uint64_t elapsed_ = 0;
+};
+
 // A clock that moves only when told to; sleeping advances it at once.
 class ManualClock final : public Clock {
 public:

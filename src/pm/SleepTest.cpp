@@ -38,8 +38,7 @@ link::Outcome SendSleepCommand(const link::CommandContext &context, const SleepI
     if (!codeWritten.Ok())
         return codeWritten;
 
-    link::StartStep(context, link.handle, link::kStartTestCommand);
-    return {};
+    return link::StartStep(context, link.handle, link::kStartTestCommand);
 }
 
 } // namespace kestran::pm

@@ -1,6 +1,7 @@
 #include "profiles/IniFile.h"
 
 #include "platform/IntegerText.h"
+#include "platform/TextEncoding.h"
 
 #include <algorithm>
 #include <bit>
@@ -96,7 +97,7 @@ std::string LowerAscii(std::string_view text) {
 IniFile::IniFile(std::string content)
     : text_(std::make_shared<const std::string>(std::move(content))) {
     const std::string_view text = *text_;
-    size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    size_t at = text.size() - platform::WithoutUtf8Mark(text).size();
     for (size_t nextLf = FindLf(text, at); at < text.size();) {
         const size_t end = LineEnd(text, at, nextLf);
         const std::string_view line = Trim(text.substr(at, end - at));
@@ -153,8 +154,8 @@ void IniFile::BuildIndex() {
 }
 
 IniFileTooLarge::IniFileTooLarge()
-    : std::runtime_error("larger than " + std::to_string(kMaxIniFileBytes) +
-                         " bytes, the most a profile file may hold") {}
+    : IniFileRefused("larger than " + std::to_string(kMaxIniFileBytes) +
+                     " bytes, the most a profile file may hold") {}
 
 IniFile IniFile::Load(const std::filesystem::path &path) {
     // Only a regular file: a pipe would block start-up and a device may never end.
@@ -180,8 +181,14 @@ IniFile IniFile::Load(const std::filesystem::path &path) {
     }
     if (file.bad())
         return {};
+    if (const std::string_view encoding = platform::WideEncodingName(content); !encoding.empty())
+        throw IniFileEncoding(encoding);
     return IniFile(std::move(content));
 }
+
+IniFileEncoding::IniFileEncoding(std::string_view encoding)
+    : IniFileRefused(std::string(encoding) +
+                     " text, which the profile reader does not read; save it as ANSI or UTF-8") {}
 
 std::optional<std::string_view> IniFile::Find(std::string_view section,
                                               std::string_view key) const {

@@ -20,10 +20,23 @@ std::string LowerAscii(std::string_view text);
 // No profile comes near this; reading a larger file whole could exhaust memory.
 inline constexpr uintmax_t kMaxIniFileBytes = 16 * 1024 * 1024;
 
+// A file that is refused rather than read as one without keys; what() says why.
+class IniFileRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A file above kMaxIniFileBytes, however it got there (a sparse file, one still growing).
-class IniFileTooLarge : public std::runtime_error {
+class IniFileTooLarge : public IniFileRefused {
 public:
     IniFileTooLarge();
+};
+
+// A file in an encoding of wider units than bytes (UTF-16, UTF-32), which would read as a
+// file without a single key; what() names the encoding.
+class IniFileEncoding : public IniFileRefused {
+public:
+    explicit IniFileEncoding(std::string_view encoding);
 };
 
 class IniFile {
@@ -32,7 +45,8 @@ public:
     // Parses `content` (LF or CRLF lines, an optional UTF-8 byte-order mark).
     explicit IniFile(std::string content);
     // Anything but a regular file that can be read (a folder, a pipe, a device, a dangling
-    // link) gives an empty IniFile. Throws IniFileTooLarge above kMaxIniFileBytes.
+    // link) gives an empty IniFile. Throws IniFileTooLarge above kMaxIniFileBytes, and
+    // IniFileEncoding for a file in UTF-16 or UTF-32.
     static IniFile Load(const std::filesystem::path &path);
 
     // The value with blanks and one pair of surrounding quotes removed; nothing when the

@@ -55,7 +55,7 @@ public:
         : fileName_(platform::PrintableText(path.filename().string())), notes_(notes) {
         try {
             ini_ = IniFile::Load(path);
-        } catch (const IniFileTooLarge &error) {
+        } catch (const IniFileRefused &error) {
             throw ProfileError(fileName_ + ": " + error.what());
         }
     }

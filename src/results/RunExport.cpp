@@ -115,9 +115,10 @@ std::vector<TestCase> RxCases(const StoredRun &run) {
     std::vector<TestCase> cases;
     for (const campaign::RxPoint &point : run.rxPoints) {
         TestCase test{.name = std::to_string(point.channelMhz) + " MHz"};
-        if (point.outcome.Ok())
-            test.name += ": RX count " + std::to_string(point.rxCount) + ", RSSI " +
-                         std::to_string(point.rssiDbm) + " dBm";
+        // A point that passed took both readings.
+        if (point.outcome.Ok() && point.rxCount && point.rssiDbm)
+            test.name += ": RX count " + std::to_string(*point.rxCount) + ", RSSI " +
+                         std::to_string(*point.rssiDbm) + " dBm";
         else
             test.failure = std::string(link::FailureText(point.outcome.Why()));
         cases.push_back(test);

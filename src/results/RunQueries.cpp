@@ -13,6 +13,12 @@ campaign::WallTime TimeAt(const SqliteStatement &row, int column) {
     return ParseIsoTime(row.Text(column)).value_or(campaign::WallTime{});
 }
 
+// A reading that may not have been taken.
+std::optional<int32_t> OptionalInt32(const SqliteStatement &row, int column) {
+    const std::optional<int64_t> value = row.OptionalInt(column);
+    return value ? std::optional(static_cast<int32_t>(*value)) : std::nullopt;
+}
+
 std::optional<per::ListItem> ItemAt(const SqliteStatement &row, int name, int index) {
     if (row.IsNull(name))
         return std::nullopt;
@@ -129,9 +135,9 @@ void LoadPerPoints(SqliteDatabase &database, StoredRun &run) {
             point.setting = run.context.perBoards;
         point.cycles.push_back({.cycle = static_cast<uint32_t>(cycles.Int(1)),
                                 .time = TimeAt(cycles, 2),
-                                .elapsedMs = static_cast<uint32_t>(cycles.Int(3)),
-                                .received = static_cast<int32_t>(cycles.Int(4)),
-                                .per = cycles.Real(5)});
+                                .elapsedMs = static_cast<uint64_t>(cycles.Int(3)),
+                                .received = OptionalInt32(cycles, 4),
+                                .per = cycles.OptionalReal(5)});
     }
     for (auto &[index, point] : byIndex) {
         if (!ended[index] && !point.cycles.empty()) {
@@ -152,12 +158,12 @@ void LoadRxPoints(SqliteDatabase &database, StoredRun &run) {
         const link::Failure failure = FailureNamed(points.Text(5));
         run.rxPoints.push_back({.channelMhz = static_cast<int32_t>(points.Int(0)),
                                 .time = TimeAt(points, 1),
-                                .elapsedMs = static_cast<uint32_t>(points.Int(2)),
+                                .elapsedMs = static_cast<uint64_t>(points.Int(2)),
                                 .outcome = failure == link::Failure::None
                                                ? link::Outcome{}
                                                : link::Outcome::Failed(failure),
-                                .rxCount = static_cast<int32_t>(points.Int(3)),
-                                .rssiDbm = static_cast<int32_t>(points.Int(4))});
+                                .rxCount = OptionalInt32(points, 3),
+                                .rssiDbm = OptionalInt32(points, 4)});
     }
 }
 

@@ -16,7 +16,7 @@ namespace kestran::results {
 
 // What came of a run since the last commit, written in one transaction.
 struct Batch {
-    std::optional<RunContext> begin;   // the run's row, when it has none yet
+    std::optional<RunContext> begin; // the run's row, when it has none yet
     // The log lines, each ended by a line break: one text, as the store keeps a commit's lines,
     // so that a soak's several lines a cycle cost no allocation each.
     std::string logText;

@@ -12,6 +12,11 @@ namespace {
 
 using Cells = std::vector<std::string>;
 
+// A reading that was not taken is left empty, as in the CSV.
+std::string ReadingText(const std::optional<int32_t> &reading) {
+    return reading ? std::to_string(*reading) : std::string();
+}
+
 std::string Or(const std::optional<std::string> &text, std::string_view none = "-") {
     return text ? *text : std::string(none);
 }
@@ -105,8 +110,8 @@ std::vector<std::string> RunShowLines(const StoredRun &run) {
     if (!run.rxPoints.empty()) {
         std::vector<Cells> rows = {{"MHz", "RX count", "RSSI dBm", "outcome"}};
         for (const campaign::RxPoint &point : run.rxPoints)
-            rows.push_back({std::to_string(point.channelMhz), std::to_string(point.rxCount),
-                            std::to_string(point.rssiDbm),
+            rows.push_back({std::to_string(point.channelMhz), ReadingText(point.rxCount),
+                            ReadingText(point.rssiDbm),
                             std::string(link::FailureText(point.outcome.Why()))});
         lines.push_back("");
         Append(lines, campaign::AlignColumns(rows));

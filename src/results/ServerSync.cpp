@@ -218,8 +218,8 @@ void InsertMeasurements(PgConnection &server, const StoredRun &run, const std::s
                     figure(&campaign::PerFigures::max), std::to_string(s.durationMs)});
         for (const campaign::CycleRow &row : point.cycles)
             cycles.Add({std::to_string(p), std::to_string(row.cycle), campaign::IsoTime(row.time),
-                        std::to_string(row.elapsedMs), std::to_string(row.received),
-                        Number(row.per)});
+                        std::to_string(row.elapsedMs), TextOf(row.received),
+                        row.per ? Number(*row.per) : std::nullopt});
     }
     InsertRows(server,
                "INSERT INTO kestran.per_points SELECT $1, * FROM unnest($2::integer[], "
@@ -235,8 +235,7 @@ void InsertMeasurements(PgConnection &server, const StoredRun &run, const std::s
     for (size_t p = 0; p < run.rxPoints.size(); ++p) {
         const campaign::RxPoint &point = run.rxPoints[p];
         rx.Add({std::to_string(p), std::to_string(point.channelMhz), campaign::IsoTime(point.time),
-                std::to_string(point.elapsedMs), std::to_string(point.rxCount),
-                std::to_string(point.rssiDbm),
+                std::to_string(point.elapsedMs), TextOf(point.rxCount), TextOf(point.rssiDbm),
                 std::string(link::FailureText(point.outcome.Why()))});
     }
     InsertRows(server,

@@ -35,6 +35,10 @@ public:
     }
     SqliteStatement &Bind(int index, int32_t value) { return Bind(index, int64_t{value}); }
     SqliteStatement &Bind(int index, uint32_t value) { return Bind(index, int64_t{value}); }
+    // A time in milliseconds: far below 2^63.
+    SqliteStatement &Bind(int index, uint64_t value) {
+        return Bind(index, static_cast<int64_t>(value));
+    }
     SqliteStatement &Bind(int index, const std::string &text) {
         return Bind(index, std::string_view(text));
     }

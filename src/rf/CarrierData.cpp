@@ -22,8 +22,7 @@ link::Outcome CarrierData(const link::CommandContext &context, bool hop, const P
         "@ Send Hopping Channel Setting ");
     if (!hopWritten.Ok())
         return outcome.Also(hopWritten);
-    link::StartStep(context, link.handle, "@ Send Start CarrierData Command");
-    return outcome;
+    return outcome.Also(link::StartStep(context, link.handle, "@ Send Start CarrierData Command"));
 }
 
 } // namespace kestran::rf

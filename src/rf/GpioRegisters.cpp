@@ -66,15 +66,21 @@ link::Outcome SetRegisterBit(const link::CommandContext &context, link::Handle h
         return link::Outcome::Failed(link::Failure::BadRegister);
     }
     const auto registerAddress = static_cast<uint32_t>(*address);
+    link::AdapterLibrary &adapter = context.bench.adapter;
     uint8_t current = 0;
-    context.bench.adapter.ReadMemory(handle, registerAddress, 1, &current);
+    adapter.ReadMemory(handle, registerAddress, 1, &current);
+    // A byte made from a register that was not read must not be written back, nor shown.
+    if (adapter.LastCallFailed())
+        return link::SlotAccessFailed(context);
     // A bit number past 7 gives a mask outside the byte: the byte stays as read.
     const uint32_t mask = r.bit < 32 ? 1u << r.bit : 0u;
     const bool setBit = on ? polarity : !polarity;
     const auto next = static_cast<uint8_t>(setBit ? (current | mask) : (current & ~mask));
     log::AddTitleBlock(context.log, std::string(29, ' ') + "Set reg_" + r.reg +
                                         "  value:  " + platform::HexText(next));
-    context.bench.adapter.WriteMemory(handle, registerAddress, 1, &next);
+    adapter.WriteMemory(handle, registerAddress, 1, &next);
+    if (adapter.LastCallFailed())
+        return link::SlotAccessFailed(context);
     return {};
 }
 

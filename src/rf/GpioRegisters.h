@@ -13,7 +13,7 @@ namespace kestran::rf {
 
 // Title block, then sets register bit `r` so that its function is `on` under `polarity`
 // (true: a set bit turns it on) and logs the new byte. BadRegister, touching nothing,
-// when `r.reg` is not a hex address.
+// when `r.reg` is not a hex address; CallFailed when the read or the write did not act.
 link::Outcome SetRegisterBit(const link::CommandContext &context, link::Handle handle,
                              std::string_view title, const profiles::REG_S &r, bool on,
                              bool polarity);

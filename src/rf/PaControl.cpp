@@ -13,9 +13,9 @@ namespace {
 link::Outcome WritePaSlot(const link::CommandContext &context, link::Handle handle,
                           const protocol::PinCodes &pair) {
     const link::Outcome written = link::WriteAndVerify(context, handle, profiles::Slot::Pa, pair);
-    if (written.Ok())
-        link::StartStep(context, handle, link::kStartTestCommand);
-    return written;
+    if (!written.Ok())
+        return written;
+    return link::StartStep(context, handle, link::kStartTestCommand);
 }
 
 link::Outcome SendPinCodes(const link::CommandContext &context, const PaSelection &pa) {

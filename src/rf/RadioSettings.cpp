@@ -14,9 +14,9 @@ link::Outcome WriteSettingAndStart(const link::CommandContext &context, link::Ha
                                    profiles::Slot slot, uint8_t value,
                                    const std::string &stepText) {
     const link::Outcome written = link::VerifiedWrite(context, handle, slot, value, stepText);
-    if (written.Ok())
-        link::StartStep(context, handle, link::kStartTestCommand);
-    return written;
+    if (!written.Ok())
+        return written;
+    return link::StartStep(context, handle, link::kStartTestCommand);
 }
 
 // A list's item index (low 8 bits) to its slot, the step line showing the list's text.
@@ -28,7 +28,8 @@ link::Outcome SendListChoice(const link::CommandContext &context, profiles::Slot
     if (!link.Up())
         return link.outcome;
     if (resetFirst)
-        link::LoggedResetDut(context, link.handle);
+        if (const link::Outcome reset = link::LoggedResetDut(context, link.handle); !reset.Ok())
+            return reset;
     return WriteSettingAndStart(context, link.handle, slot, static_cast<uint8_t>(itemIndex),
                                 std::string(label) + std::string(shownText));
 }

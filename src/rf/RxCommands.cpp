@@ -31,15 +31,15 @@ link::Outcome RxTest(const link::CommandContext &context, const PaSelection &pa)
     if (!link.Up())
         return link.outcome;
     if (context.profile.bug_reset)
-        link::LoggedResetDut(context, link.handle);
+        if (const link::Outcome reset = link::LoggedResetDut(context, link.handle); !reset.Ok())
+            return reset;
     const link::Outcome written =
         link::VerifiedWrite(context, link.handle, profiles::Slot::Command,
                             protocol::CodeByte(protocol::Code::RxTest), "@ Send Rx Command ");
     if (!written.Ok())
         return written;
-    const link::Outcome outcome = SwitchPaToRxIfDriven(context, pa);
-    link::StartStep(context, link.handle, "@ Send Start Rx Command");
-    return outcome;
+    link::Outcome outcome = SwitchPaToRxIfDriven(context, pa);
+    return outcome.Also(link::StartStep(context, link.handle, "@ Send Start Rx Command"));
 }
 
 Reading ReadRxCount(const link::CommandContext &context) {
@@ -48,8 +48,8 @@ Reading ReadRxCount(const link::CommandContext &context) {
         return {link.outcome};
     log::AddStepBlock(context.log, "@ Read the number of received packets");
     protocol::CountBytes bytes = {};
-    context.bench.adapter.ReadMemory(link.handle, context.mailbox.Address(profiles::Slot::RxCount),
-                                     bytes.size(), bytes.data());
+    if (!link::ReadSlot(context, link.handle, profiles::Slot::RxCount, bytes))
+        return {link::SlotAccessFailed(context)};
     context.log.Append(link::kSwireOk);
     context.log.Append(DumpLine(context, profiles::Slot::RxCount, bytes));
     const int32_t count = protocol::DecodeCount(bytes);
@@ -64,8 +64,8 @@ Reading ReadRssi(const link::CommandContext &context) {
     log::AddStepBlock(context.log, "@ Read the value of the RSSI");
     context.log.Append(link::kSwireOk);
     uint8_t rssi = 0;
-    context.bench.adapter.ReadMemory(link.handle, context.mailbox.Address(profiles::Slot::Rssi), 1,
-                                     &rssi);
+    if (!link::ReadSlot(context, link.handle, profiles::Slot::Rssi, std::span(&rssi, 1)))
+        return {link::SlotAccessFailed(context)};
     context.log.Append(DumpLine(context, profiles::Slot::Rssi, std::span(&rssi, 1)));
     const int8_t dbm = protocol::DecodeRssi(rssi);
     context.log.Append("@ the value of the RSSI:" + platform::DecimalText(dbm) + "dBm");

@@ -43,9 +43,8 @@ link::Outcome TxBurst(const link::CommandContext &context, TxPayload payload, in
                             protocol::CodeByte(command.code), command.commandText);
     if (!codeWritten.Ok())
         return codeWritten;
-    const link::Outcome outcome = SwitchPaToTxIfDriven(context, pa);
-    link::StartStep(context, link.handle, command.startText);
-    return outcome;
+    link::Outcome outcome = SwitchPaToTxIfDriven(context, pa);
+    return outcome.Also(link::StartStep(context, link.handle, command.startText));
 }
 
 } // namespace kestran::rf

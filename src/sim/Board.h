@@ -10,6 +10,7 @@
 #include "sim/MemoryMap.h"
 #include "sim/NorFlash.h"
 #include "sim/Ram.h"
+#include "sim/SettingNames.h"
 #include "sim/Violation.h"
 
 #include <cstdint>
@@ -45,8 +46,9 @@ public:
     // Sets a byte without the firmware seeing it and without checks (for setting up a test).
     void Poke(uint32_t address, uint8_t value);
 
-    // What the board is doing at `now`, its firmware PA pins and its flash ID, in one line.
-    std::string State(uint32_t now) const;
+    // What the board is doing at `now`, its firmware PA pins and its flash ID, in one line;
+    // a TX power and an RF mode by the names the profile's lists give them where it gives one.
+    std::string State(uint32_t now, const SettingNames &names = {}) const;
 
     NorFlash &Flash() { return flash_; }
     const NorFlash &Flash() const { return flash_; }

@@ -14,12 +14,17 @@ std::string Number(uint64_t value) {
     return std::to_string(value);
 }
 
-// "on 2402 MHz, power 0, mode 0"
-std::string Radio(const Settings &taken, bool withPower) {
+// `list`'s name of `index`, else what and the index: "power 4".
+std::string Named(const std::vector<std::string> &list, uint8_t index, const char *what) {
+    return index < list.size() ? list[index] : std::string(what) + " " + Number(index);
+}
+
+// "on 2402 MHz, 7dbm, BLE_2M"; "on 2402 MHz, power 0, mode 0" without names.
+std::string Radio(const Settings &taken, bool withPower, const SettingNames &names) {
     std::string text = "on " + Number(protocol::kChannelBaseMhz + taken.channel) + " MHz";
     if (withPower)
-        text += ", power " + Number(taken.parameter);
-    return text + ", mode " + Number(taken.rfMode);
+        text += ", " + Named(names.powers, taken.parameter, "power");
+    return text + ", " + Named(names.modes, taken.rfMode, "mode");
 }
 
 std::string PayloadName(uint8_t code) {
@@ -42,24 +47,25 @@ std::string SleepText(const SleepState &sleep, const Settings &taken, uint32_t n
     return text + ", wakes by timer in " + Number(left) + " ms";
 }
 
-std::string ActivityText(const Firmware &firmware, uint32_t now) {
+std::string ActivityText(const Firmware &firmware, uint32_t now, const SettingNames &names) {
     const Settings &taken = firmware.Taken();
     switch (firmware.CurrentActivity()) {
     case Activity::Idle:
         return "idle";
     case Activity::Carrier:
-        return "carrier " + Radio(taken, true);
+        return "carrier " + Radio(taken, true, names);
     case Activity::CarrierData:
-        return "carrier with data " + Radio(taken, true) +
+        return "carrier with data " + Radio(taken, true, names) +
                (taken.hop != 0 ? ", hopping" : ", one channel");
     case Activity::Transmitting: {
         const Burst burst = *firmware.Transmitting();
         return "TX burst " + PayloadName(burst.payloadCode) + ", " +
                (burst.limited ? Number(Burst::kLimitedPackets) + " packets" : "unlimited") + ", " +
-               Number(firmware.PacketsSent(now)) + " sent, " + Radio(taken, true);
+               Number(firmware.PacketsSent(now)) + " sent, " + Radio(taken, true, names);
     }
     case Activity::Receiving:
-        return "RX test " + Radio(taken, false) + ", " + Number(firmware.RxCount()) + " received";
+        return "RX test " + Radio(taken, false, names) + ", " + Number(firmware.RxCount()) +
+               " received";
     case Activity::Sleeping:
         return SleepText(*firmware.Sleeping(), taken, now);
     }
@@ -81,9 +87,9 @@ std::string PaText(const Settings &taken) {
 
 } // namespace
 
-std::string Board::State(uint32_t now) const {
+std::string Board::State(uint32_t now, const SettingNames &names) const {
     const uint32_t id = protocol::kIdFlashAddress;
-    return ActivityText(firmware_, now) + "; " + PaText(firmware_.Taken()) + "; flash ID " +
+    return ActivityText(firmware_, now, names) + "; " + PaText(firmware_.Taken()) + "; flash ID " +
            platform::HexText(flash_.Read(id)) + " " + platform::HexText(flash_.Read(id + 1));
 }
 

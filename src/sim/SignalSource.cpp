@@ -30,13 +30,8 @@ void SignalSource::Deliver(Firmware &dut, const std::optional<RadioShape> &shape
     if (due <= handedOver_)
         return;
     const double rate = shape ? shape->Loss(channel, settings_->powerStep) : 0.0;
-    uint64_t received = due - handedOver_;
-    if (rate > 0.0) {
-        for (uint64_t k = handedOver_; k < due; ++k)
-            if (PacketLost(rate, settings_->seed, *rxTest_, k))
-                --received;
-    }
-    dut.CountReceived(received);
+    dut.CountReceived(due - handedOver_ -
+                      PacketsLost(rate, settings_->seed, *rxTest_, handedOver_, due));
     handedOver_ = due;
 }
 

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -115,22 +117,41 @@ const std::array<SimFaultSpec, 16> kFaults = {{
 
 static_assert(kLosses[1].share == kSimulatedPerLoss, "the loss menu checks the bench's default");
 
-// Decimal, or hexadecimal after "0x" or "$"; hexadecimal may use all 32 bits.
+// A decimal integer of any size (past 64 bits: the nearest 64-bit one), leading blanks and
+// one sign allowed, as the platform's conversion takes them; nothing for any other text.
+std::optional<int64_t> WideDecimal(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+    const bool negative = text.starts_with('-');
+    if (text.starts_with('+') || negative)
+        text.remove_prefix(1);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (error != std::errc() || magnitude > uint64_t{INT64_MAX})
+        return negative ? INT64_MIN : INT64_MAX;
+    const auto wide = static_cast<int64_t>(magnitude);
+    return negative ? -wide : wide;
+}
+
+// Decimal, or hexadecimal after "0x" or "$"; hexadecimal may use all 32 bits, decimal as many
+// as the range needs (busy-ms=4294967295).
 int64_t ParseInteger(const SimFaultSpec &fault, const std::string &value) {
-    const std::optional<int32_t> number = platform::TryStrToInt(value);
-    if (!number)
-        throw SimFaultError("--sim " + std::string(fault.name) + ": '" + value +
-                            "' is not an integer");
-    int64_t wide = *number;
+    std::optional<int64_t> wide = platform::TryStrToInt(value);
     const bool hex = value.find_first_of("$xX") != std::string::npos;
     const bool negative = value.find('-') != std::string::npos;
-    if (hex && !negative && wide < 0 && fault.min >= 0)
-        wide += int64_t{1} << 32;
-    if (wide < fault.min || wide > fault.max)
+    if (wide && hex && !negative && *wide < 0 && fault.min >= 0)
+        *wide += int64_t{1} << 32;
+    if (!wide && !hex)
+        wide = WideDecimal(value);
+    if (!wide)
+        throw SimFaultError("--sim " + std::string(fault.name) + ": '" + value +
+                            "' is not an integer");
+    if (*wide < fault.min || *wide > fault.max)
         throw SimFaultError("--sim " + std::string(fault.name) + ": " + value +
                             " is out of range " + std::to_string(fault.min) + ".." +
                             std::to_string(fault.max));
-    return wide;
+    return *wide;
 }
 
 double ParseShare(const SimFaultSpec &fault, const std::string &value) {

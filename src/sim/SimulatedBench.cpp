@@ -57,6 +57,7 @@ struct SimulatedBench::State {
     CallJournal journal;
     std::function<void(const Call &)> observer;
     uint64_t violationCount = 0;
+    bool lastCallFailed = false;
 
     Board &BoardOf(Target target) { return boards[IndexOf(target)]; }
 
@@ -143,6 +144,7 @@ struct SimulatedBench::State {
         journal.Add(call);
         if (observer)
             observer(journal.Calls().back());
+        lastCallFailed = !acted;
         return acted ? 1 : 0;
     }
 };
@@ -281,6 +283,10 @@ int32_t SimulatedBench::PrepareRead(Handle handle) {
     Call call = state_->Begin(Op::PrepareRead, handle);
     const bool reached = state_->Reach(handle, call.tick) != nullptr;
     return state_->Finish(std::move(call), reached);
+}
+
+bool SimulatedBench::LastCallFailed() const {
+    return state_->lastCallFailed;
 }
 
 // ---- Set-up and faults
@@ -427,14 +433,14 @@ uint32_t SimulatedBench::BusMode() const {
     return state_->busMode;
 }
 
-std::string SimulatedBench::DescribeBoards() const {
+std::string SimulatedBench::DescribeBoards(const SettingNames &names) const {
     const uint32_t now = state_->Now();
     std::string text;
     for (const Target target : kTargets) {
         Board &board = state_->BoardOf(target);
         board.Answers(now); // a timer wake-up that has come due
         text += board.Name() + ": ";
-        text += state_->attached[IndexOf(target)] ? board.State(now) : "not attached";
+        text += state_->attached[IndexOf(target)] ? board.State(now, names) : "not attached";
         text += '\n';
     }
     return text;

@@ -14,6 +14,7 @@
 #include "sim/BoardDescription.h"
 #include "sim/CallJournal.h"
 #include "sim/RadioShape.h"
+#include "sim/SettingNames.h"
 #include "sim/SignalSource.h"
 
 #include <cstdint>
@@ -62,6 +63,8 @@ public:
                          uint32_t reserved1, uint32_t reserved2) override;
     int32_t SetSwireMode(uint32_t mode) override;
     int32_t PrepareRead(link::Handle handle) override;
+    // Every call that did not act: it returned 0.
+    bool LastCallFailed() const override;
 
     // ---- Set-up and faults (all off by default: a working bench). Board faults (busy,
     // flash) act on every board.
@@ -138,7 +141,7 @@ public:
     // One line per board, "<board>: <state>": what it is doing (idle; carrier, carrier with
     // data, TX burst or RX test with channel, power, mode and progress; sleep and its
     // wake-up), its firmware PA pins and its flash ID; or "not attached".
-    std::string DescribeBoards() const;
+    std::string DescribeBoards(const SettingNames &names = {}) const;
     // The handle each open of a target returns while it is attached.
     static link::Handle HandleOf(Target target);
 

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -138,9 +140,33 @@ TEST_F(BenchMenuPage, WakingTheDutByIoLetsTheLinkCheckAnswerAgain) {
     const auto swbSp = [this] {
         return LinesOf([this] { window->Button3->click(); }, *window->Memo1);
     };
+    // The status bar says the DUT sleeps until a command finds it answering.
+    const auto asleep = [this] {
+        QCoreApplication::sendPostedEvents();
+        const QLabel *note = window->statusBar()->findChild<QLabel *>("DutAsleep");
+        return note && !note->isHidden() ? note->text() : QString();
+    };
+    EXPECT_EQ(asleep(), "DUT asleep (deep): it answers once woken");
     EXPECT_TRUE(swbSp().contains(QString::fromLatin1(link::kNoSwireSlave)));
+    EXPECT_EQ(asleep(), "DUT asleep (deep): it answers once woken");
     Trigger("BenchWakeByIo");
+    window->WaitForBench();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->statusBar()->currentMessage(), "The DUT's wake-up pin was driven");
     EXPECT_TRUE(swbSp().contains(QString::fromLatin1(link::kSwireOk)));
+    EXPECT_EQ(asleep(), "");
+}
+
+TEST_F(BenchMenuPage, TheStatusBarNamesTheArmedFaults) {
+    OpenWithMenu();
+    EXPECT_EQ(menu->Armed(), "");
+    Trigger("Bench-dut-silent");
+    Trigger("Bench-no-adapter");
+    EXPECT_EQ(menu->Armed(), "Bench faults: dut-silent, no-adapter");
+    Trigger("Bench-dut-silent");
+    EXPECT_EQ(menu->Armed(), "Bench faults: no-adapter");
+    Trigger("Bench-no-adapter");
+    EXPECT_EQ(menu->Armed(), "");
 }
 
 TEST_F(BenchMenuPage, ShowsWhatTheBoardsAreDoing) {
@@ -154,6 +180,30 @@ TEST_F(BenchMenuPage, ShowsWhatTheBoardsAreDoing) {
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[0].startsWith("DUT: carrier on ")) << lines[0].toStdString();
     EXPECT_TRUE(lines[3].startsWith("PER RX board: idle")) << lines[3].toStdString();
+}
+
+TEST_F(BenchMenuPage, TheBoardsSettingIsToldByTheProfilesNames) {
+    ChipIni chip;
+    chip.perPage = true;
+    chip.powers = {"7dbm", "0dbm"};
+    chip.modes = {"BLE_1M", "BLE_2M"};
+    WriteProfile("chip.ini", chip);
+    window = &Open();
+    menu = BenchMenu::AddTo(*window, *station, [this](const QString &text) { messages << text; });
+    ASSERT_NE(menu, nullptr);
+    window->Edit2->setText("2426");
+    window->BitBtn8->click();
+    Choose(*window->ComboBox2, 1);
+    window->BitBtn9->click();
+    Choose(*window->ComboBox3, 1);
+    window->BitBtn10->click();
+    window->BitBtn1->click();
+    Trigger("BenchBoardStates");
+    window->WaitForBench();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith("DUT: carrier on 2426 MHz, 0dbm, BLE_2M"))
+        << messages.front().toStdString();
 }
 
 TEST_F(BenchMenuPage, SwitchingBackRestoresTheWorkingBench) {

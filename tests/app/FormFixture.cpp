@@ -107,9 +107,12 @@ TForm1 &FormFixture::Open(const QString &profileFolder) {
     station = std::make_unique<kestran::station::Station>(
         makeBackend ? makeBackend()
                     : kestran::station::Backend::Borrow(bench, *commandClock, &bench));
-    FormOptions options{*station, base.path(), [this](const QString &text) { messages << text; },
+    FormOptions options{*station,
+                        base.path(),
+                        [this](const QString &text) { messages << text; },
                         profileFolder,
-                        [this](const QString &, const QString &, const QString &) {
+                        [this](const QString &, const QString &suggested, const QString &) {
+                            saveSuggestions << suggested;
                             return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
                         },
                         &wallClock};

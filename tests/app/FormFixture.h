@@ -81,6 +81,8 @@ protected:
     QStringList messages;
     // What the window's save dialogs answer, in turn; an empty list cancels.
     QStringList saveAnswers;
+    // The paths the window's save dialogs suggested, in turn.
+    QStringList saveSuggestions;
     // The calendar time that stamps the PER results; it moves only when a test moves it.
     kestran::campaign::ManualWallClock wallClock{kestran::campaign::WallTime{} +
                                                  std::chrono::hours(24 * 365 * 55)};

@@ -6,9 +6,12 @@
 #include "app/PerSweepWindow.h"
 #include "campaign/CsvTables.h"
 #include "per/PerRun.h"
+#include "platform/Version.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
@@ -42,8 +45,8 @@ protected:
 
     // One cycle as the timers run it, the manual clock moving as their intervals would and
     // posted events delivered between ticks; checks that no point comes before the count
-    // settles.
-    void RunCycle() {
+    // settles; `points`: those the cycle adds (none without a count).
+    void RunCycle(int points = 1) {
         const qsizetype pointsBefore = Chart().PerPoints().count();
         clock.Advance(1000);
         window->Timer1Timer();
@@ -60,7 +63,7 @@ protected:
             }
         }
         ASSERT_TRUE(window->Timer1->isActive());
-        EXPECT_EQ(Chart().PerPoints().count(), pointsBefore + 1);
+        EXPECT_EQ(Chart().PerPoints().count(), pointsBefore + points);
     }
 
     const PerChart &Chart() const { return *window->perChart; }
@@ -259,9 +262,11 @@ TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
     Save(kSaveCsvText, csv);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
+    // Twice the screen's size, with a caption band below.
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), window->perChart->size());
+    EXPECT_EQ(image.width(), 2 * window->perChart->width());
+    EXPECT_GT(image.height(), 2 * window->perChart->height());
 
     std::string expected = std::string(campaign::kPerCycleHeader) + "\n";
     for (size_t i = 0; i < run.rows.size(); ++i) {
@@ -271,6 +276,75 @@ TEST_F(PerRunRecord, SavesTheChartAsPngAndItsCyclesAsTheCoresCsvRows) {
         expected += campaign::PerCycleRow(info, setting, run.rows[i]) + "\n";
     }
     EXPECT_EQ(ReadFile(csv).toStdString(), expected);
+}
+
+// A board lost during the run: its cycles are no measurement, and the page says how many.
+TEST_F(PerRunRecord, CyclesWithoutACountAreCountedApartFromTheFigures) {
+    bench.SetPerLossRate(0.05);
+    Press();
+    Cycle();
+    const QStringList figures = Shown();
+    bench.SetUsbTargetAttached(kestran::link::kPerRxIndex, false);
+    for (int cycle = 0; cycle < 2; ++cycle)
+        RunCycle(0);
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(Chart().PerPoints().size(), 1);
+    EXPECT_TRUE(Chart().Title().endsWith("\n2 cycles without a count"))
+        << Chart().Title().toStdString();
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), figures.size() + 1);
+    EXPECT_EQ(shown.last(), "cycles without a count: 2");
+    for (int i : {0, 1, 2, 3}) // cycles, packets, PER: those of the one counted cycle
+        EXPECT_EQ(shown[i], figures[i]);
+    EXPECT_FALSE(
+        MemoLines(*window->Memo3).mid(logged).contains("@ the number of received packets:0"));
+
+    const QString csv = base.filePath("lost.csv");
+    Save(kSaveCsvText, csv);
+    const QList<QByteArray> lines = ReadFile(csv).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_NE(lines[1].split(',').at(7), "");
+    for (int row : {2, 3})
+        EXPECT_EQ(lines[row].split(',').at(7), "") << lines[row].toStdString();
+}
+
+TEST_F(PerRunRecord, SavedFilesAreNamedAndCaptionedAndTheFolderIsRemembered) {
+    Press();
+    Cycle();
+    ASSERT_TRUE(QDir(base.path()).mkpath("reports"));
+    const QString png = base.filePath("reports/chart.png");
+    const auto since =
+        std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.Now().time_since_epoch());
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(since.count());
+    Save(kSavePngText, png);
+    Save(kSaveCsvText, QString());
+    ASSERT_EQ(saveSuggestions.size(), 2);
+    EXPECT_EQ(saveSuggestions[0], "per_per-cycles_" + when.toString("yyyy-MM-dd_HHmmss") + ".png");
+    EXPECT_EQ(saveSuggestions[1], base.filePath("reports/per_per-cycles_") +
+                                      when.toString("yyyy-MM-dd_HHmmss") + ".csv");
+
+    // The caption band under the chart is not blank.
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    int inked = 0;
+    for (int y = 2 * window->perChart->height(); y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixelColor(x, y) != Qt::white;
+    EXPECT_GT(inked, 100);
+}
+
+TEST(SaveContextText, NamesAndCaptionsSayWhatWasSavedAndWhen) {
+    const SaveContext context{"my chip (v2).ini", "Boards: 2402 MHz, 7dbm, BLE_2M",
+                              "Adapter: simulated bench",
+                              QDateTime(QDate(2026, 12, 14), QTime(23, 15, 2))};
+    EXPECT_EQ(SuggestedName("per-sweep", context), "my-chip-v2-_per-sweep_2026-12-14_231502");
+    EXPECT_EQ(SuggestedName("per-cycles", SaveContext{.when = context.when}),
+              "kestran_per-cycles_2026-12-14_231502");
+    EXPECT_EQ(CaptionLine(context),
+              QString("my chip (v2).ini \u00b7 Boards: 2402 MHz, 7dbm, BLE_2M \u00b7 2026-12-14 "
+                      "23:15 \u00b7 Kestran %1 \u00b7 Adapter: simulated bench")
+                  .arg(QString::fromStdString(std::string(kestran::platform::Version()))));
 }
 
 TEST_F(PerRunRecord, ARunAfterASweepNamesTheSweepsLastSetting) {

@@ -2,10 +2,10 @@
 #include "GateClock.h"
 
 #include "app/ChartSaving.h"
-#include "app/PerSweepChart.h"
-#include "app/PerSweepWindow.h"
 #include "app/PerChart.h"
 #include "app/PerSummaryPanel.h"
+#include "app/PerSweepChart.h"
+#include "app/PerSweepWindow.h"
 #include "app/RunStatus.h"
 #include "campaign/Arguments.h"
 #include "campaign/CsvTables.h"
@@ -99,9 +99,9 @@ TEST_F(PerSweep, EachPointsFiguresComeFromItsLoggedCyclesAndAreChartedAndSaved) 
     for (size_t i = 0; i < settings.size(); ++i) {
         SCOPED_TRACE(i);
         const QList<QByteArray> row = lines[static_cast<qsizetype>(i) + 1].split(',');
-        ASSERT_EQ(row.size(), 16);
-        EXPECT_EQ(row[14], "simulated bench");
-        EXPECT_EQ(row[15].toStdString(), kestran::platform::Version());
+        ASSERT_EQ(row.size(), 17);
+        EXPECT_EQ(row[15], "simulated bench");
+        EXPECT_EQ(row[16].toStdString(), kestran::platform::Version());
         const int received = counts[2 * i] + counts[2 * i + 1];
         EXPECT_EQ(row[2], "per.ini");
         EXPECT_EQ(row[3].toInt(), *settings[i].channelMhz);
@@ -120,7 +120,8 @@ TEST_F(PerSweep, EachPointsFiguresComeFromItsLoggedCyclesAndAreChartedAndSaved) 
     EXPECT_EQ(sweep->chart->Lines().size(), 2);
 
     const QImage image(Save(kSavePngText, "sweep.png"));
-    EXPECT_EQ(image.size(), sweep->chart->size());
+    EXPECT_EQ(image.width(), 2 * sweep->chart->width());
+    EXPECT_GT(image.height(), 2 * sweep->chart->height());
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
@@ -205,9 +206,9 @@ TEST_F(PerSweep, ThePerPageFollowsTheSweepAndLogsItsTable) {
     // Its figures are the last point's three cycles.
     const std::vector<int> counts = Counts();
     ASSERT_EQ(counts.size(), 12u);
-    EXPECT_EQ(window->perChart->ReceivedPoints(),
-              (QList<QPointF>{{1, double(counts[9])}, {2, double(counts[10])},
-                              {3, double(counts[11])}}));
+    EXPECT_EQ(
+        window->perChart->ReceivedPoints(),
+        (QList<QPointF>{{1, double(counts[9])}, {2, double(counts[10])}, {3, double(counts[11])}}));
     EXPECT_EQ(window->perSummary->Shown().at(0), "cycles: 3");
 
     const QStringList log = MemoLines(*window->Memo3).mid(logged);

@@ -172,7 +172,7 @@ TEST_F(StartUpTest, MissingFolderShowsTheMessageOnceAndTheDesignedWindow) {
         EXPECT_FALSE(control->isHidden()) << name.toStdString();
         ++designed;
     }
-    EXPECT_EQ(designed, 32);
+    EXPECT_EQ(designed, 33);
     for (const QComboBox *list : {f.ComboBox7, f.ComboBox2, f.ComboBox3, f.ComboBox5, f.ComboBox6,
                                   f.ComboBox8, f.ComboBox9, f.ComboBox10})
         EXPECT_EQ(list->count(), 0) << list->objectName().toStdString();

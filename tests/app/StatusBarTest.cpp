@@ -1,9 +1,12 @@
 #include "FormFixture.h"
 
+#include "app/RunStatus.h"
 #include "bridge/FrameIo.h"
 #include "bridge/PipeTransport.h"
 #include "bridge/client/BridgeAdapterLibrary.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -39,6 +42,27 @@ TEST_F(StatusBar, ShowsTheBackendAndHowManyProfilesTheFolderGave) {
         Open();
         EXPECT_EQ(PermanentTexts(), (QStringList{"Adapter: simulated bench", c.count}));
     }
+}
+
+TEST_F(StatusBar, KeepsItsHeightAndHandsNoFocusOnWhenItsStopGoes) {
+    WriteProfile("per.ini", ChipIni{.perPage = true});
+    TForm1 &f = Open();
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    const int idle = f.statusBar()->height();
+    f.Button9->click();
+    QApplication::processEvents();
+    QPushButton &stop = f.runStatus->StopButton();
+    ASSERT_TRUE(stop.isVisible());
+    EXPECT_EQ(f.statusBar()->height(), idle);
+    stop.setFocus();
+    stop.click();
+    f.WaitForBench();
+    QApplication::processEvents();
+    EXPECT_FALSE(stop.isVisible());
+    EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget *>(f.ComboBox7));
+    EXPECT_EQ(f.statusBar()->height(), idle);
 }
 
 TEST_F(StatusBar, SaysSoWhenTheBridgeIsLostWhileTheWindowIsOpen) {

@@ -105,7 +105,7 @@ TEST_F(WindowKeyboard, TabGoesThroughEachPageInReadingOrderAndBackToTheChipSelec
     } cases[] = {
         {window->RF,
          {"Edit2", "BitBtn8", "ComboBox2", "BitBtn9", "ComboBox3", "BitBtn10", "BitBtn1", "BitBtn2",
-          "CheckBox2", "BitBtn3", "CheckBox1", "Memo1"}},
+          "CheckBox2", "BitBtn3", "RxSweepButton", "CheckBox1", "Memo1"}},
         {window->PM,
          {"CheckBox3", "ComboBox8", "CheckBox4", "Button4", "Button5", "Button6", "Memo2"}},
         {window->PER,

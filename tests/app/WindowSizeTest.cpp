@@ -8,9 +8,9 @@
 #include "app/PerSummaryPanel.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -21,8 +21,9 @@ namespace {
 class WindowSizeTest : public FormFixture {
 protected:
     TForm1 &Shown(QSize size) {
-        WriteProfile("chip.ini", ChipIni{.powers = {"7dbm"}, .modes = {"BLE_2M"}, .pmPage = true,
-                                         .perPage = true});
+        WriteProfile(
+            "chip.ini",
+            ChipIni{.powers = {"7dbm"}, .modes = {"BLE_2M"}, .pmPage = true, .perPage = true});
         TForm1 &f = Open();
         f.show();
         f.resize(size);

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestran::bridge::testing {
 namespace {
@@ -158,6 +161,31 @@ TEST(BridgeProcessTest, TheBridgesOwnOutputStaysOutOfTheStream) {
         EXPECT_EQ(run.ErrorLines(),
                   (Lines{"OpenAdapter index=0xFFFF handle=257", "PrepareRead handle=257"}));
     }
+    EXPECT_TRUE(NoChildLeft());
+}
+
+// A bridge tracing into a standard error that no one reads (its client's own, stalled) drops
+// the trace rather than stop answering.
+TEST(BridgeProcessTest, AStandardErrorNoOneReadsDoesNotStopTheBridge) {
+    profiles::TempFolder folder;
+    const std::filesystem::path fifo = folder.path() / "stderr";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Held open and never read: the pipe fills with the first 64 KiB of trace.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        platform::ManualClock clock;
+        const auto client = BridgeAdapterLibrary::Start({kBridgePath,
+                                                         {"--simulated", "--trace"},
+                                                         fifo,
+                                                         {.callTimeoutMs = 2000, .clock = &clock}});
+        // Far more trace than the pipe holds.
+        for (int call = 0; call < 5000 && client->Status().connected; ++call)
+            EXPECT_EQ(client->PrepareRead(kEvk), 1);
+        EXPECT_TRUE(client->Status().connected) << client->Status().text;
+        EXPECT_EQ(client->OpenAdapter(link::kAdapterIndex), kEvk);
+    }
+    close(reader);
     EXPECT_TRUE(NoChildLeft());
 }
 

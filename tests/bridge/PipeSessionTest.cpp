@@ -122,6 +122,10 @@ TEST(PipeSessionTest, ReadsBringBackWhatTheLibraryLeftInTheBuffer) {
             std::array<uint8_t, 2> buffer = {0xA5, 0x5A};
             EXPECT_EQ(c.read(*session.client, buffer.data()), expectedResult);
             EXPECT_EQ(buffer, expected);
+            // That the read failed comes back too, and only that: the bridge is not lost.
+            EXPECT_EQ(session.client->LastCallFailed(), !delivers);
+            EXPECT_EQ(local.LastCallFailed(), !delivers);
+            EXPECT_TRUE(session.client->Status().connected);
             if (!delivers) {
                 EXPECT_EQ(buffer, (std::array<uint8_t, 2>{0xA5, 0x5A}));
             }
@@ -232,7 +236,7 @@ const std::vector<Misbehaviour> &Misbehaviours() {
          },
          "Adapter: bridge lost (malformed reply: frame of 65535 bytes exceeds 512)"},
         {"ReplyOfTheWrongSize", [](Transport &t) { SendFrame(t, FrameType::Reply, Bytes(8, 0)); },
-         "Adapter: bridge lost (malformed reply: Reply of 8 bytes to ReadMemory, expected 9)"},
+         "Adapter: bridge lost (malformed reply: Reply of 8 bytes to ReadMemory, expected 10)"},
         {"WelcomeInsteadOfReply",
          [](Transport &t) { SendFrame(t, FrameType::Welcome, EncodeWelcome({})); },
          "Adapter: bridge lost (malformed reply: expected a Reply frame, got a Welcome frame)"},
@@ -271,6 +275,7 @@ TEST_P(MisbehavingServerTest, TheClientFindsNothingFromThenOnAndSaysWhy) {
     uint8_t busy = 0x80;
     EXPECT_EQ(client.ReadMemory(kEvk, 0x8006, 1, &busy), 0);
     EXPECT_EQ(busy, 0x80);
+    EXPECT_TRUE(client.LastCallFailed());
     const BridgeStatus lost{false, c.status};
     EXPECT_EQ(client.Status(), lost);
 
@@ -280,6 +285,10 @@ TEST_P(MisbehavingServerTest, TheClientFindsNothingFromThenOnAndSaysWhy) {
     EXPECT_EQ(client.ReadRegister(kEvk, 0xB2, &echo, 1, 4), 0);
     EXPECT_EQ(echo, 0xEF);
     EXPECT_EQ(client.WriteMemory(kEvk, 0x8006, 1, &echo), 0);
+    // Every call from the loss on has failed, a write and one without a result too.
+    EXPECT_TRUE(client.LastCallFailed());
+    EXPECT_EQ(client.SetSwireMode(3), 0);
+    EXPECT_TRUE(client.LastCallFailed());
     EXPECT_EQ(told, std::vector<BridgeStatus>{lost});
 }
 
@@ -316,10 +325,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadGreeting{"NewerVersion",
                     [](Transport &t) {
-                        SendFrame(t, FrameType::Welcome, EncodeWelcome({2, false, "future"}));
+                        SendFrame(t, FrameType::Welcome, EncodeWelcome({3, false, "future"}));
                         Linger(t);
                     },
-                    "Adapter: bridge refused (it speaks protocol version 2, not 1)"},
+                    "Adapter: bridge refused (it speaks protocol version 3, not 2)"},
         BadGreeting{"NothingToServe",
                     [](Transport &t) {
                         SendFrame(t, FrameType::Error, EncodeError({ErrorCode::NoBench, "no DLL"}));
@@ -386,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{
             "OlderVersion",
             {Framed(FrameType::Hello, EncodeHello({0}))},
-            {ErrorCode::VersionMismatch, "the client speaks protocol version 0, this bridge 1"}},
+            {ErrorCode::VersionMismatch, "the client speaks protocol version 0, this bridge 2"}},
         BadRequest{"WrongMagic",
                    {Framed(FrameType::Hello, Bytes{'H', 'T', 'T', 'P', 1, 0})},
                    {ErrorCode::Malformed, "Hello without the bridge's magic"}},

@@ -44,10 +44,12 @@ TEST(ProtocolTest, EveryOperationRoundTripsAndItsReplyToo) {
         EXPECT_EQ(payload.size(), 5 + 4 * shape.argumentCount + request.bytes.size());
         EXPECT_EQ(DecodeCall(payload), request);
 
-        CallReply reply{0x1234, 0xFFFFFFFF, {}};
-        if (shape.transfer == Transfer::Read)
-            reply.bytes.assign(request.bytes.size(), 0x5A);
-        EXPECT_EQ(DecodeReply(EncodeReply(reply), request), reply);
+        for (const bool failed : {false, true}) {
+            CallReply reply{0x1234, 0xFFFFFFFF, {}, failed};
+            if (shape.transfer == Transfer::Read)
+                reply.bytes.assign(request.bytes.size(), 0x5A);
+            EXPECT_EQ(DecodeReply(EncodeReply(reply), request), reply);
+        }
     }
 }
 
@@ -61,6 +63,16 @@ TEST(ProtocolTest, IntegersAreLittleEndianOnTheWire) {
     const FrameHeader header = DecodeHeader(std::span<const uint8_t, kHeaderSize>(frame.data(), 3));
     EXPECT_EQ(header.payloadLength, 9);
     EXPECT_EQ(header.type, FrameType::Call);
+}
+
+// A call the served library says did not act is said so on the wire: a flags byte after
+// the result.
+TEST(ProtocolTest, AReplySaysWhetherTheCallFailed) {
+    const CallRequest read = Request(Operation::ReadMemory, {0x101, 0x800C, 1}, {0xAA});
+    EXPECT_EQ(EncodeReply({2, 0, {0xAA}, true}),
+              (Bytes{2, 0, 0, 0, 0, 0, 0, 0, kCallFailed, 0xAA}));
+    EXPECT_EQ(EncodeReply({2, 1, {0x07}, false}), (Bytes{2, 0, 0, 0, 1, 0, 0, 0, 0, 0x07}));
+    EXPECT_TRUE(DecodeReply(EncodeReply({2, 0, {0xAA}, true}), read).failed);
 }
 
 TEST(ProtocolTest, GreetingsAndErrorsRoundTrip) {
@@ -201,18 +213,24 @@ const std::vector<Malformed> &MalformedCases() {
          [] {
              DecodeReply(EncodeReply({1, 1, {}}), kRead);
          },
-         "Reply of 8 bytes to ReadMemory, expected 9"},
+         "Reply of 9 bytes to ReadMemory, expected 10"},
         {"ReplyWithBytesToAWrite",
          [] {
              DecodeReply(EncodeReply({1, 1, {7}}),
                          Request(Operation::WriteMemory, {0x101, 0x8007, 1}, {1}));
          },
-         "Reply of 9 bytes to WriteMemory, expected 8"},
+         "Reply of 10 bytes to WriteMemory, expected 9"},
         {"ShortReply",
          [] {
              DecodeReply(Bytes{1, 2, 3}, Request(Operation::OpenAdapter, {0xFFFF}));
          },
-         "Reply of 3 bytes to OpenAdapter, expected 8"},
+         "Reply of 3 bytes to OpenAdapter, expected 9"},
+        {"ReplyWithUnknownFlags",
+         [] {
+             DecodeReply(Bytes{1, 0, 0, 0, 1, 0, 0, 0, 0x02},
+                         Request(Operation::OpenAdapter, {0xFFFF}));
+         },
+         "Reply with unknown flags 0x02"},
         {"ErrorUnknownCode",
          [] {
              DecodeError(Bytes{9, 'x'});

@@ -7,6 +7,8 @@
 #include "sim/RadioShape.h"
 #include "support/PerCycle.h"
 
+#include <algorithm>
+
 namespace kestran::campaign {
 namespace {
 
@@ -159,6 +161,68 @@ TEST_F(PerCampaignTest, NoCyclesGiveAPointWithoutFiguresAndAnEmptyPlanRunsNothin
     EXPECT_TRUE(empty.points.empty());
     EXPECT_TRUE(Log().empty());
     EXPECT_TRUE(bench.Journal().Calls().empty());
+}
+
+// The RX board stops answering for one cycle: that cycle has no count, is in no figure, and
+// the run, though it goes on, did not do what it was for.
+TEST_F(PerCampaignTest, ACycleWhoseCountWasNotReadHasNoneAndFailsTheRun) {
+    const PerCampaignResult result = RunPerCampaign(
+        MakeRig(), run, {{per::PerSetting{}}, 4},
+        {.cycleDone = [this](const per::PerSetting &,
+                             const CycleRow &row) { bench.SetReadsDeliverNothing(row.cycle == 1); },
+         .pointDone = {}});
+
+    EXPECT_EQ(result.outcome, testsupport::Failed(link::Failure::NoCount));
+    ASSERT_EQ(result.points.size(), 1u);
+    const PerPointResult &point = result.points[0];
+    ASSERT_EQ(point.cycles.size(), 4u);
+    EXPECT_EQ(point.cycles[1].cycle, 2u);
+    EXPECT_EQ(point.cycles[1].received, std::nullopt);
+    EXPECT_EQ(point.cycles[1].per, std::nullopt);
+    for (const size_t counted : {0, 2, 3})
+        EXPECT_EQ(point.cycles[counted].received, 1000);
+    EXPECT_EQ(point.summary.cycles, 3u);
+    EXPECT_EQ(point.summary.cyclesWithoutCount, 1u);
+    EXPECT_EQ(point.summary.packetsReceived, 3000);
+    EXPECT_EQ(Judge(result, 0.5), Verdict::Incomplete);
+    const Lines silent = Block("@ Please check the connect between EVK and DUT (RX)");
+    EXPECT_NE(std::search(Log().begin(), Log().end(), silent.begin(), silent.end()), Log().end());
+}
+
+// Without its rows kept, a long run holds its figures alone: the figures of the rows it told
+// of as they came.
+TEST_F(PerCampaignTest, ARunThatKeepsNoRowsHasTheFiguresOfItsRows) {
+    bench.SetPerLossRate(0.3);
+    PerPlan plan{{per::PerSetting{}}, 5};
+    plan.keepCycles = false;
+    std::vector<CycleRow> told;
+    const PerCampaignResult result = RunPerCampaign(
+        MakeRig(), run, plan,
+        {.cycleDone = [&](const per::PerSetting &, const CycleRow &row) { told.push_back(row); },
+         .pointDone = {}});
+
+    ASSERT_EQ(result.points.size(), 1u);
+    EXPECT_TRUE(result.points[0].cycles.empty());
+    ASSERT_EQ(told.size(), 5u);
+    const PerSummary &kept = result.points[0].summary;
+    const PerSummary fromRows = Summarize(told, kept.durationMs);
+    EXPECT_EQ(kept.cycles, fromRows.cycles);
+    EXPECT_EQ(kept.packetsReceived, fromRows.packetsReceived);
+    ASSERT_TRUE(kept.per && fromRows.per);
+    EXPECT_EQ(kept.per->overall, fromRows.per->overall);
+    EXPECT_EQ(kept.per->mean, fromRows.per->mean);
+    EXPECT_EQ(kept.per->min, fromRows.per->min);
+    EXPECT_EQ(kept.per->max, fromRows.per->max);
+    EXPECT_GT(kept.per->max, kept.per->min);
+}
+
+TEST(SweepPointsTest, TheSizeOfASweepIsCountedWithoutBuildingIt) {
+    EXPECT_EQ(SweepSize(20000, 20000, 0), 400'000'000u);
+    EXPECT_EQ(SweepSize(3, 0, 0), 3u);
+    EXPECT_EQ(SweepSize(3, 2, 4),
+              SweepPoints({1, 2, 3}, std::vector<per::ListItem>(2), std::vector<per::ListItem>(4))
+                  .size());
+    EXPECT_GT(SweepSize(400, 400, 1), kMaxSweepPoints);
 }
 
 TEST(SweepPointsTest, ModesOutermostChannelsInnermostAndEmptyListsLeaveTheSetting) {

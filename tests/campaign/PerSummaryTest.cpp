@@ -36,6 +36,17 @@ TEST(PerSummaryTest, FiguresOfCompleteCyclesAsWorkedOutByHand) {
     EXPECT_EQ(summary.per->max, 0.5);
 }
 
+// Cycles of one burst each: their mean PER is the overall PER, to the last bit, so that one
+// figure is never written two ways (0.11266666666666666 and 0.11266666666666665).
+TEST(PerSummaryTest, TheMeanOfTheCyclesIsTheOverallPerExactly) {
+    for (const auto &counts : {Rows({887, 887, 888}), Rows({1, 2, 3, 4, 5, 6, 7}),
+                               Rows({999, 998, 997, 996, 995, 994, 993, 992, 991, 990})}) {
+        const PerSummary summary = Summarize(counts, 0);
+        ASSERT_TRUE(summary.per);
+        EXPECT_EQ(summary.per->mean, summary.per->overall);
+    }
+}
+
 TEST(PerSummaryTest, CountsFarOffTheBurstAreTakenAsRead) {
     // A count read as -1 (FF FF FF FF) and one far above the burst: nothing is clamped and
     // the sums do not overflow.
@@ -106,11 +117,47 @@ TEST(PerSummaryTest, TheLogBlockFramesTheFieldsInTheLogsStyle) {
     log::LineLog log;
     AddSummaryBlock(log, Summarize(Rows({1000, 998}), 6600), 0.01, '.');
     const std::string banner(log::kBanner);
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
-                               banner, "@ PER summary", "@ cycles:2", "@ packets sent:2000",
-                               "@ packets received:1998", "@ PER:0.001", "@ PER mean:0.001",
-                               "@ PER min:0", "@ PER max:0.002", "@ duration:6.6 s",
-                               "@ verdict:pass, PER at most 0.01", banner}));
+    // Every line but the title has a prefix of its own: none reads as the meter's "@ PER:".
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{
+                  banner, "@ PER summary", "@ summary cycles:2", "@ summary packets sent:2000",
+                  "@ summary packets received:1998", "@ summary PER:0.001",
+                  "@ summary PER mean:0.001", "@ summary PER min:0", "@ summary PER max:0.002",
+                  "@ summary duration:6.6 s", "@ summary verdict:pass, PER at most 0.01", banner}));
+}
+
+// Cycles whose count was not read are counted apart and are in no figure; a figure over
+// fewer cycles than ran does not pass.
+TEST(PerSummaryTest, CyclesWithoutACountAreInNoFigureAndNoPass) {
+    const auto withoutCount = [](uint32_t cycle) {
+        CycleRow row;
+        row.cycle = cycle;
+        return row;
+    };
+    std::vector<CycleRow> rows = Rows({1000, 990});
+    rows.insert(rows.begin() + 1, withoutCount(2));
+    rows.push_back(withoutCount(4));
+    const PerSummary summary = Summarize(rows, 9000);
+    EXPECT_EQ(summary.cycles, 2u);
+    EXPECT_EQ(summary.cyclesWithoutCount, 2u);
+    EXPECT_EQ(summary.CyclesRun(), 4u);
+    EXPECT_EQ(summary.packetsSent, 2000u);
+    EXPECT_EQ(summary.packetsReceived, 1990);
+    ASSERT_TRUE(summary.per);
+    EXPECT_DOUBLE_EQ(summary.per->overall, 0.005);
+    EXPECT_EQ(summary.per->min, 0.0);
+    EXPECT_EQ(summary.per->max, per::PacketErrorRate(990));
+
+    EXPECT_EQ(Judge(summary, 0.01), Verdict::Incomplete);
+    EXPECT_EQ(Judge(summary, 0.001), Verdict::Fail);
+    EXPECT_EQ(Judge(Summarize(std::vector<CycleRow>(3), 0), 1.0), Verdict::NoFigure);
+
+    const std::vector<SummaryField> fields = SummaryFields(summary, 0.01, '.');
+    ASSERT_GE(fields.size(), 2u);
+    EXPECT_EQ(fields[fields.size() - 2], (SummaryField{"cycles without a count", "2"}));
+    EXPECT_EQ(fields.back(),
+              (SummaryField{"verdict", "incomplete, PER at most 0.01 over 2 of 4 cycles"}));
+    EXPECT_EQ(VerdictName(Verdict::Incomplete), "incomplete");
 }
 
 } // namespace

@@ -43,22 +43,24 @@ PerCampaignResult TwoPoints() {
 
 TEST(CsvTablesTest, PerCyclesOneRowPerCompleteCycleWithItsSetting) {
     EXPECT_EQ(std::string(kPerCycleHeader),
-              "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per,adapter,version");
+              "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per,outcome,adapter,"
+              "version");
     EXPECT_EQ(PerCycleRows(TwoPoints()),
-              (Rows{"2025-03-01T09:00:03.305Z,3.305,kr2401.ini,2426,5dbm,BLE_1M,1,998,0.002,"
+              (Rows{"2025-03-01T09:00:03.305Z,3.305,kr2401.ini,2426,5dbm,BLE_1M,1,998,0.002,ok,"
                     "simulated bench,2.1.0",
-                    "2025-03-01T09:00:06.610Z,6.610,kr2401.ini,2426,5dbm,BLE_1M,2,1000,0,"
+                    "2025-03-01T09:00:06.610Z,6.610,kr2401.ini,2426,5dbm,BLE_1M,2,1000,0,ok,"
                     "simulated bench,2.1.0"}));
 }
 
 TEST(CsvTablesTest, PerPointsOneRowPerSettingAndEmptyCellsForWhatIsNotThere) {
     EXPECT_EQ(std::string(kPerPointHeader),
               "time,elapsed_s,profile,channel_mhz,power,mode,cycles,packets_sent,"
-              "packets_received,per,per_mean,per_min,per_max,duration_s,adapter,version");
+              "packets_received,per,per_mean,per_min,per_max,duration_s,cycles_without_count,"
+              "adapter,version");
     EXPECT_EQ(PerPointRows(TwoPoints()),
               (Rows{"2025-03-01T09:00:06.611Z,6.610,kr2401.ini,2426,5dbm,BLE_1M,2,2000,1998,"
-                    "0.001,0.001,0,0.002,6.610,simulated bench,2.1.0",
-                    "2025-03-01T09:00:07.000Z,7.100,kr2401.ini,2480,,,0,0,0,,,,,0.000,"
+                    "0.001,0.001,0,0.002,6.610,0,simulated bench,2.1.0",
+                    "2025-03-01T09:00:07.000Z,7.100,kr2401.ini,2480,,,0,0,0,,,,,0.000,0,"
                     "simulated bench,2.1.0"}));
 }
 
@@ -67,13 +69,13 @@ TEST(CsvTablesTest, RxPointsCarryTheirOutcome) {
     result.info = {"kr3001.ini", At(0), "QV_USB2.15.DLL", "2.1.0"};
     result.points = {
         {2402, At(1, 12), 1012, {}, 912, -59},
-        {2426, At(2, 30), 2030, link::Outcome::Failed(link::Failure::NoSwireSlave), 0, 0}};
+        {2426, At(2, 30), 2030, link::Outcome::Failed(link::Failure::NoSwireSlave), {}, {}}};
     EXPECT_EQ(std::string(kRxPointHeader),
               "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome,adapter,version");
     EXPECT_EQ(RxPointRows(result),
               (Rows{"2025-03-01T09:00:01.012Z,1.012,kr3001.ini,2402,912,-59,ok,QV_USB2.15.DLL,"
                     "2.1.0",
-                    "2025-03-01T09:00:02.030Z,2.030,kr3001.ini,2426,0,0,"
+                    "2025-03-01T09:00:02.030Z,2.030,kr3001.ini,2426,,,"
                     "no DUT on the single-wire bus,QV_USB2.15.DLL,2.1.0"}));
 }
 
@@ -84,7 +86,7 @@ TEST(CsvTablesTest, TextsWithCommasQuotesOrLineBreaksAreQuoted) {
                                   per::ListItem{0, "two\nlines"}};
     EXPECT_EQ(PerCycleRow(info, setting, {1, At(1), 1000, 1000, 0.0}),
               "2025-03-01T09:00:01.000Z,1.000,\"bench \"\"A\"\", rev 2.ini\",,\"7,5dbm\","
-              "\"two\nlines\",1,1000,0,\"simulated bench with faults: no-usb=1, dut-silent\","
+              "\"two\nlines\",1,1000,0,ok,\"simulated bench with faults: no-usb=1, dut-silent\","
               "2.1.0");
 }
 
@@ -117,6 +119,7 @@ TEST(ResultsJsonTest, APerRunOrSweepDocument) {
         "per_min": 0,
         "per_max": 0.002,
         "duration_s": 6.610,
+        "cycles_without_count": 0,
         "verdict": "pass"
       },
       "cycles": [
@@ -139,6 +142,7 @@ TEST(ResultsJsonTest, APerRunOrSweepDocument) {
         "per_min": null,
         "per_max": null,
         "duration_s": 0.000,
+        "cycles_without_count": 0,
         "verdict": "no figure"
       },
       "cycles": []
@@ -146,6 +150,35 @@ TEST(ResultsJsonTest, APerRunOrSweepDocument) {
   ]
 }
 )");
+}
+
+// A cycle whose count was not read: no figure in its row, null in the document, and the
+// point's summary says how many there were.
+TEST(ResultsJsonTest, ACycleWithoutACountIsEmptyInTheTableAndNullInTheDocument) {
+    PerCampaignResult result = TwoPoints();
+    PerPointResult &point = result.points.front();
+    point.cycles.push_back({.cycle = 3,
+                            .time = At(9, 915),
+                            .elapsedMs = 9915,
+                            .received = std::nullopt,
+                            .per = std::nullopt});
+    point.summary = Summarize(point.cycles, 9915);
+    result.points.resize(1);
+    result.outcome = link::Outcome::Failed(link::Failure::NoCount);
+
+    EXPECT_EQ(PerCycleRows(result).back(),
+              "2025-03-01T09:00:09.915Z,9.915,kr2401.ini,2426,5dbm,BLE_1M,3,,,no count,"
+              "simulated bench,2.1.0");
+    EXPECT_EQ(PerPointRows(result).back(),
+              "2025-03-01T09:00:06.611Z,6.610,kr2401.ini,2426,5dbm,BLE_1M,2,2000,1998,0.001,0.001,"
+              "0,0.002,9.915,1,simulated bench,2.1.0");
+    const std::string json = PerJson(result, PerKind::Run, 0.01);
+    for (const char *part :
+         {"\"outcome\": \"cycles without a count\"", "\"verdict\": \"incomplete\"",
+          "\"cycles_without_count\": 1",
+          "{\"cycle\": 3, \"time\": \"2025-03-01T09:00:09.915Z\", \"elapsed_s\": 9.915, "
+          "\"received\": null, \"per\": null}"})
+        EXPECT_NE(json.find(part), std::string::npos) << part;
 }
 
 TEST(ResultsJsonTest, ARunWithoutALimitHasNoVerdictAndAnOpenCycleCount) {
@@ -197,6 +230,44 @@ TEST(JsonWriterTest, EscapesTextsAndWritesWhatIsNotANumberAsNull) {
     EXPECT_EQ(json.Text(),
               "[\"a \\\"b\\\" \\\\ c\\n\\t\\u0001\", null, null, -0.25, -9223372036854775808, {}, "
               "[]]\n");
+}
+
+// Profiles written on Windows hold names in its code page: the document is UTF-8 all the
+// same, each byte that is not UTF-8 read as Windows-1252.
+TEST(JsonWriterTest, TextsAreAlwaysUtf8) {
+    JsonWriter json;
+    json.BeginArray(true)
+        .String("\xb5s \xfc"
+                "ber")               // Windows-1252 µ, ü
+        .String("caf\xc3\xa9")       // UTF-8 é stays as it is
+        .String("\x80\x81 \xe2\x82") // €, a byte the code page leaves undefined, a cut-off sequence
+        .EndArray();
+    EXPECT_EQ(json.Text(), "[\"\xc2\xb5s \xc3\xbc"
+                           "ber\", \"caf\xc3\xa9\", "
+                           "\"\xe2\x82\xac\xc2\x81 \xc3\xa2\xe2\x80\x9a\"]\n");
+}
+
+// A document given a sink goes there in pieces, the same text as one kept whole.
+TEST(JsonWriterTest, ADocumentWithASinkGoesOutInPieces) {
+    const auto write = [](JsonWriter &json) {
+        json.BeginArray();
+        for (int i = 0; i < 20000; ++i)
+            json.BeginObject(true).Key("cycle").Integer(i).EndObject();
+        json.EndArray();
+    };
+    JsonWriter whole;
+    write(whole);
+    std::string pieces;
+    int count = 0;
+    JsonWriter streamed([&](std::string_view piece) {
+        pieces += piece;
+        ++count;
+    });
+    write(streamed);
+    EXPECT_LT(pieces.size(), whole.Text().size());
+    streamed.Finish();
+    EXPECT_EQ(pieces, whole.Text());
+    EXPECT_GT(count, 2);
 }
 
 TEST(JsonWriterTest, NumbersAreTheShortestTextThatReadsBack) {

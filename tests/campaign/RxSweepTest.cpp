@@ -32,10 +32,11 @@ TEST_F(RxSweepTest, EachChannelIsSetListenedOnAndRead) {
     EXPECT_EQ(result.points[0].rxCount, 1008);
     EXPECT_EQ(result.points[0].rssiDbm, -40);
     EXPECT_EQ(result.points[1].rssiDbm, -59); // the band edge: 9 % lost
-    EXPECT_NEAR(result.points[1].rxCount, 917, 30);
+    ASSERT_TRUE(result.points[1].rxCount);
+    EXPECT_NEAR(*result.points[1].rxCount, 917, 30);
     EXPECT_EQ(result.points[2].rxCount, 1008);
     EXPECT_EQ(result.points[2].rssiDbm, -47);
-    uint32_t before = 0;
+    uint64_t before = 0;
     for (const RxPoint &point : result.points) {
         EXPECT_EQ(point.outcome, testsupport::kCarriedOut);
         EXPECT_GT(point.elapsedMs, before + 1000);
@@ -64,7 +65,24 @@ TEST_F(RxSweepTest, AFailedStepEndsTheSweepWithThatPoint) {
     EXPECT_EQ(result.outcome, silent);
     ASSERT_EQ(result.points.size(), 1u);
     EXPECT_EQ(result.points[0].outcome, silent);
-    EXPECT_EQ(result.points[0].rxCount, 0);
+    EXPECT_EQ(result.points[0].rxCount, std::nullopt);
+    EXPECT_EQ(result.points[0].rssiDbm, std::nullopt);
+}
+
+// Listens of 23 days each: the sweep's time goes on past the 49.7 days the tick wraps at,
+// and the packets of such a listen are counted.
+TEST_F(RxSweepTest, TimeGoesOnPastTheWrapOfTheTick) {
+    const RxSweepResult result = RunRxSweep(MakeRig(), {{2441, 2402, 2480}, {}, 2'000'000'000u});
+    ASSERT_EQ(result.points.size(), 3u);
+    uint64_t before = 0;
+    for (const RxPoint &point : result.points) {
+        SCOPED_TRACE(point.channelMhz);
+        EXPECT_GT(point.elapsedMs, before + 2'000'000'000u);
+        before = point.elapsedMs;
+        ASSERT_TRUE(point.rxCount);
+        EXPECT_GT(*point.rxCount, 1'500'000'000);
+    }
+    EXPECT_GT(before, uint64_t{UINT32_MAX});
 }
 
 TEST_F(RxSweepTest, AnInterruptWhileListeningLeavesThatChannelOut) {

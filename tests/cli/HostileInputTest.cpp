@@ -127,10 +127,11 @@ TEST_F(HostileInputTest, CsvOnStandardOutputLeavesItToTheRows) {
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.out.size(), 4u);
     EXPECT_EQ(run.out[0],
-              "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per,adapter,version");
+              "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per,outcome,adapter,"
+              "version");
     for (const std::string cycle : {"1", "2", "3"})
         EXPECT_TRUE(WithoutSource(run.out[std::stoul(cycle)])
-                        .ends_with(",kr2401.ini,,,," + cycle + ",1000,0"))
+                        .ends_with(",kr2401.ini,,,," + cycle + ",1000,0,ok"))
             << run.out[std::stoul(cycle)];
     EXPECT_NE(std::find(run.err.begin(), run.err.end(), "VK58 EVK: Swire OK"), run.err.end());
     EXPECT_NE(std::find(run.err.begin(), run.err.end(), "@ Start PER Test "), run.err.end());

@@ -79,7 +79,7 @@ TEST(InterruptTest, APerRunWithACycleCountStopsAfterItsCycleAndSaysSo) {
         EXPECT_GT(done, 0u);
         ASSERT_EQ(rows.size(), done + 1) << "one whole row per completed cycle";
         EXPECT_TRUE(std::regex_match(WithoutSource(rows.back()),
-                                     std::regex(".*,kr2401.ini,,,,[0-9]+,[0-9]+,[-0-9.e]+")))
+                                     std::regex(".*,kr2401.ini,,,,[0-9]+,[0-9]+,[-0-9.e]+,ok")))
             << rows.back();
     }
 }

@@ -40,7 +40,7 @@ std::vector<std::string> Fields(const std::string &row) {
 
 // The value after "@ <label>:" in the summary block.
 std::string SummaryValue(const CliRun &run, const std::string &label) {
-    const std::string lead = "@ " + label + ":";
+    const std::string lead = "@ summary " + label + ":";
     const auto block = std::find(run.out.begin(), run.out.end(), "@ PER summary");
     for (auto line = block; line != run.out.end() && *line != log::kBanner; ++line)
         if (line->starts_with(lead))
@@ -175,7 +175,9 @@ TEST(PerCampaignTest, ArgumentsThatDoNotReadAreUsageErrors) {
          "kestran-cli: rx-sweep: --listen-ms needs milliseconds from 1 up, not '0'"},
         {{"rx-sweep"}, "kestran-cli: rx-sweep: --channels is missing"},
         {{"per", "--csv", "r.out", "--json", "r.out"},
-         "kestran-cli: per: --csv and --json name the same file 'r.out'"},
+         "kestran-cli: per: --csv 'r.out' and --json 'r.out' name the same file"},
+        {{"per", "--csv", "r.out", "--json", "./sub/../r.out"},
+         "kestran-cli: per: --csv 'r.out' and --json './sub/../r.out' name the same file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -198,19 +200,19 @@ TEST(PerCampaignTest, CsvAndJsonCarryTheRunsContext) {
 
     const Lines rows = ReadLines(csv);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0],
-              "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per,adapter,version");
+    EXPECT_EQ(rows[0], "time,elapsed_s,profile,channel_mhz,power,mode,cycle,received,per,outcome,"
+                       "adapter,version");
     const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
     for (size_t i = 1; i < rows.size(); ++i) {
         EXPECT_TRUE(rows[i].ends_with(",\"simulated bench with faults: loss=0, shape=off\"," +
                                       std::string(platform::Version())))
             << rows[i];
         const std::vector<std::string> fields = Fields(WithoutSource(rows[i]));
-        ASSERT_EQ(fields.size(), 9u) << rows[i];
+        ASSERT_EQ(fields.size(), 10u) << rows[i];
         EXPECT_TRUE(std::regex_match(fields[0], iso)) << fields[0];
         EXPECT_TRUE(std::regex_match(fields[1], std::regex(R"(\d+\.\d{3})"))) << fields[1];
         EXPECT_EQ(Lines(fields.begin() + 2, fields.end()),
-                  (Lines{"kr2401.ini", "2426", "0dbm", "", std::to_string(i), "1000", "0"}));
+                  (Lines{"kr2401.ini", "2426", "0dbm", "", std::to_string(i), "1000", "0", "ok"}));
     }
 
     const std::string document = ReadText(json);
@@ -248,7 +250,7 @@ TEST(PerCampaignTest, RowsNameTheSettingTheBoardsWereGivenBeforeTheRun) {
         ASSERT_EQ(rows.size(), 3u);
         for (size_t i = 1; i < rows.size(); ++i) {
             const std::vector<std::string> fields = Fields(WithoutSource(rows[i]));
-            ASSERT_EQ(fields.size(), 9u) << rows[i];
+            ASSERT_EQ(fields.size(), 10u) << rows[i];
             EXPECT_EQ(Lines(fields.begin() + 3, fields.begin() + 6), c.setting) << rows[i];
         }
     }
@@ -275,7 +277,8 @@ TEST(PerCampaignTest, PerSweepRowsShowTheRadioShape) {
     const Lines rows = ReadLines(csv);
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], "time,elapsed_s,profile,channel_mhz,power,mode,cycles,packets_sent,"
-                       "packets_received,per,per_mean,per_min,per_max,duration_s,adapter,version");
+                       "packets_received,per,per_mean,per_min,per_max,duration_s,"
+                       "cycles_without_count,adapter,version");
     const sim::RadioShape shape;
     const struct {
         int32_t mhz;
@@ -286,7 +289,7 @@ TEST(PerCampaignTest, PerSweepRowsShowTheRadioShape) {
     bool someLoss = false;
     for (size_t i = 0; i < std::size(points); ++i) {
         const std::vector<std::string> fields = Fields(WithoutSource(rows[i + 1]));
-        ASSERT_EQ(fields.size(), 14u) << rows[i + 1];
+        ASSERT_EQ(fields.size(), 15u) << rows[i + 1];
         EXPECT_EQ(fields[3], std::to_string(points[i].mhz));
         EXPECT_EQ(fields[4], points[i].power);
         EXPECT_EQ(fields[6], "3");

@@ -17,8 +17,8 @@ namespace {
 
 using profiles::TempFolder;
 
-// The figures (cycle,received,per) a bench prepared as the runner prepares it gives when its
-// timers fire on time.
+// The figures (cycle,received,per,outcome) a bench prepared as the runner prepares it gives when
+// its timers fire on time.
 Lines ExpectedRows(const std::vector<std::string> &faults, int cycles) {
     station::Station bench(station::ChooseBackend({.useLibrary = false, .simulatedTime = true}));
     bench.StartUp(kSampleConfig);
@@ -42,7 +42,7 @@ Lines ExpectedRows(const std::vector<std::string> &faults, int cycles) {
         } while (!run.Timers().timer1);
         const int32_t n = run.LastRxCount();
         rows.push_back(std::to_string(cycle) + "," + std::to_string(n) + "," +
-                       platform::GeneralFloatText(per::PacketErrorRate(n)));
+                       platform::GeneralFloatText(per::PacketErrorRate(n)) + ",ok");
     }
     return rows;
 }
@@ -120,7 +120,7 @@ TEST(PerCsvTest, AThousandCyclesRunOnSimulatedTime) {
     EXPECT_EQ(run.status, 0);
     const Lines rows = ReadLines(csv);
     ASSERT_EQ(rows.size(), 1001u);
-    EXPECT_TRUE(WithoutSource(rows.back()).ends_with(",1000,1000,0")) << rows.back();
+    EXPECT_TRUE(WithoutSource(rows.back()).ends_with(",1000,1000,0,ok")) << rows.back();
 }
 
 TEST(PerCsvTest, UnwritableCsvIsAUsageErrorBeforeTheBoardsAreTouched) {

@@ -117,7 +117,7 @@ TEST_F(ScriptTest, InterruptEndsAnEndlessPerAndNoLaterLineRuns) {
         // No cycle began: the start's block is followed by the summary's.
         const auto start = std::find(run.out.begin(), run.out.end(), "@ Start PER Test ");
         ASSERT_GE(std::distance(start, run.out.end()), 5);
-        EXPECT_EQ(Lines(start + 3, start + 5), (Lines{"@ PER summary", "@ cycles:0"}));
+        EXPECT_EQ(Lines(start + 3, start + 5), (Lines{"@ PER summary", "@ summary cycles:0"}));
         EXPECT_FALSE(run.Says("@ Send Carrier Command "));
         if (c.errEnd.empty()) {
             EXPECT_TRUE(run.err.empty()) << run.err.front();

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace kestran::link::dll {
@@ -99,18 +100,31 @@ TEST_P(DllAdapterLibraryTest, HandleZeroNeverReachesTheLibrary) {
     std::unique_ptr<AdapterLibrary> library = Load();
     ASSERT_NE(library, nullptr);
     uint8_t buffer[4] = {0x5A, 0x5A, 0x5A, 0x5A};
-    EXPECT_EQ(library->ReadMemory(0, 0x8006, 1, buffer), 0);
-    EXPECT_EQ(library->WriteMemory(0, 0x8006, 1, buffer), 0);
-    EXPECT_EQ(library->EraseFlashSector(0, 0x1F7000), 0);
-    EXPECT_EQ(library->ReadFlash(0, 0x1F7000, buffer, 2), 0);
-    EXPECT_EQ(library->WriteFlash(0, 0x1F7000, buffer, 2), 0);
-    EXPECT_EQ(library->WriteRegister(0, 0xB2, buffer, 1, 1), 0);
-    EXPECT_EQ(library->ReadRegister(0, 0xB2, buffer, 1, 4), 0);
-    EXPECT_EQ(library->SwireCommand(0, 0xB3, 1, 0xF00, 0, 0), 0);
-    EXPECT_EQ(library->PrepareRead(0), 0);
-    EXPECT_EQ(library->ReadMemory(0x101, 0x8006, 1, nullptr), 0);
+    AdapterLibrary &l = *library;
+    const std::function<int32_t()> refused[] = {
+        [&] { return l.ReadMemory(0, 0x8006, 1, buffer); },
+        [&] { return l.WriteMemory(0, 0x8006, 1, buffer); },
+        [&] { return l.EraseFlashSector(0, 0x1F7000); },
+        [&] { return l.ReadFlash(0, 0x1F7000, buffer, 2); },
+        [&] { return l.WriteFlash(0, 0x1F7000, buffer, 2); },
+        [&] { return l.WriteRegister(0, 0xB2, buffer, 1, 1); },
+        [&] { return l.ReadRegister(0, 0xB2, buffer, 1, 4); },
+        [&] { return l.SwireCommand(0, 0xB3, 1, 0xF00, 0, 0); },
+        [&] { return l.PrepareRead(0); },
+        [&] { return l.ReadMemory(0x101, 0x8006, 1, nullptr); },
+    };
+    for (const auto &call : refused) {
+        EXPECT_EQ(call(), 0);
+        // A call never made is known not to have acted.
+        EXPECT_TRUE(l.LastCallFailed());
+    }
     EXPECT_EQ(buffer[0], 0x5A);
     EXPECT_EQ(Calls(), "");
+
+    // What the library itself returns says nothing that is known: a call it took has not
+    // failed, whatever its result.
+    l.ReadMemory(0x999, 0x8006, 1, buffer);
+    EXPECT_FALSE(l.LastCallFailed());
 }
 
 TEST_P(DllAdapterLibraryTest, EveryOtherOrdinalIsATrap) {

@@ -3,11 +3,13 @@
 #include "link/CommandSteps.h"
 #include "sim/Board.h"
 #include "support/ExpectViolations.h"
+#include "support/LosingAdapter.h"
 #include "support/SimCommandBench.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,22 +39,75 @@ TEST_F(CommandStepsTest, VerifiedWriteReportsAnEchoThatMatches) {
 }
 
 TEST_F(CommandStepsTest, VerifiedWriteFailsOnABadEchoOrNoEcho) {
-    const auto mismatch = [](sim::SimulatedBench &b) { b.SetEchoMismatchAt(0x8009); };
-    const auto nothing = [](sim::SimulatedBench &b) { b.SetReadsDeliverNothing(true); };
-    for (const auto &fault : {+mismatch, +nothing}) {
-        fault(bench);
+    struct Case {
+        void (*fault)(sim::SimulatedBench &);
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {[](sim::SimulatedBench &b) { b.SetEchoMismatchAt(0x8009); }, kMismatch},
+        // A read that delivered nothing is known to have failed: no echo was compared.
+        {[](sim::SimulatedBench &b) { b.SetReadsDeliverNothing(true); },
+         Outcome::Failed(Failure::CallFailed)},
+    };
+    for (const Case &c : cases) {
+        c.fault(bench);
         for (const uint8_t value : {0x00, 0x02, 0xFF}) {
             SCOPED_TRACE(int{value});
             const auto outsideBand = testsupport::ExpectViolations::If(
                 value > sim::kTopChannel, sim::ViolationKind::ValueOutOfRange);
             EXPECT_EQ(VerifiedWrite(Context(), bench.OpenAdapter(kAdapterIndex),
                                     profiles::Slot::Channel, value, "@ step"),
-                      kMismatch);
+                      c.outcome);
             EXPECT_EQ(log.Lines().back(), "VK58 EVK: No Swire Slave Device");
         }
         bench.SetEchoMismatchAt(std::nullopt);
         bench.SetReadsDeliverNothing(false);
     }
+}
+
+// An adapter lost before the step (a bridge that died): the step shows the line of a slot
+// the DUT did not take, and fails; nothing that did not act passes for done.
+TEST_F(CommandStepsTest, StepsWhoseCallsDoNotActFailTheirCommand) {
+    const Handle handle = OpenAndCheck(Context()).handle;
+    struct Case {
+        const char *name;
+        std::function<Outcome(const CommandContext &)> step;
+        Lines log;
+        size_t calls;
+    };
+    const Case cases[] = {
+        {"verified write",
+         [&](const CommandContext &c) {
+             return VerifiedWrite(c, handle, profiles::Slot::Channel, 2, "@ step");
+         },
+         {kBanner, "@ step", kBanner, kNoSwireSlave.data()},
+         2},
+        {"start step",
+         [&](const CommandContext &c) { return StartStep(c, handle, kStartTestCommand); },
+         {kBanner, kStartTestCommand.data(), kBanner, kNoSwireSlave.data()},
+         1},
+        {"reset",
+         [&](const CommandContext &c) { return LoggedResetDut(c, handle); },
+         {kBanner, "@Reset DUT", kBanner, kNoSwireSlave.data()},
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::LosingAdapter lost(bench, 0);
+        log.Clear();
+
+        EXPECT_EQ(c.step({{lost, clock}, profile, mailbox, log}),
+                  Outcome::Failed(Failure::CallFailed));
+
+        EXPECT_EQ(log.Lines(), c.log);
+        EXPECT_EQ(lost.Calls(), c.calls);
+    }
+    testsupport::LosingAdapter lost(bench, 0);
+    uint8_t count[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(
+        ReadSlot({{lost, clock}, profile, mailbox, log}, handle, profiles::Slot::RxCount, count));
+    EXPECT_EQ(count[0], 1);
+    EXPECT_FALSE(ResetDut(lost, clock, handle));
 }
 
 // A two-byte slot goes out in one write and fails when either byte reads back wrong.

@@ -3,6 +3,7 @@
 #include "link/LinkCheck.h"
 #include "platform/Clock.h"
 #include "sim/SimulatedBench.h"
+#include "support/LosingAdapter.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,17 @@ TEST_F(LinkCheckTest, DutOfAnotherVariantDoesNotAnswer) {
         EXPECT_EQ(Probes(), 4u);
         EXPECT_EQ(bench.Journal().Count(Op::SetSwireMode), 0u);
     }
+}
+
+// The DUT answered, but the bus mode its memory is reached in was not set (a bridge lost at
+// that call): the link is not up.
+TEST_F(LinkCheckTest, ABusModeThatWasNotSetLeavesTheLinkDown) {
+    const Handle handle = bench.OpenAdapter(kAdapterIndex);
+    constexpr size_t kCallsBeforeTheMode = 7; // two register writes, one probe of five calls
+    testsupport::LosingAdapter lost(bench, kCallsBeforeTheMode);
+    EXPECT_EQ(LinkCheck(lost, clock, handle, 0), LinkStatus::NoSwireSlave);
+    EXPECT_EQ(lost.Calls(), kCallsBeforeTheMode + 1);
+    EXPECT_EQ(bench.BusMode(), 0u);
 }
 
 TEST_F(LinkCheckTest, StatusLines) {

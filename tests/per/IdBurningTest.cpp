@@ -1,6 +1,7 @@
 #include "per/IdBurning.h"
 
 #include "PerFixture.h"
+#include "support/LosingAdapter.h"
 
 namespace kestran::per {
 namespace {
@@ -122,6 +123,33 @@ TEST_F(IdBurningTest, NoBoardGivesOneBlockAndNoOtherCall) {
     EXPECT_EQ(bench.Journal().Calls()[0].op, sim::Op::OpenUsbTarget);
     EXPECT_EQ(bench.Journal().Calls()[0].value, link::kAdapterIndex);
     EXPECT_EQ(clock.Tick(), 0u);
+}
+
+// A read that did not act proves no erase, and shows no byte: the flash was not read.
+TEST_F(IdBurningTest, AReadThatDoesNotActShowsNoByte) {
+    const Lines head = Join(
+        {Block("@ USB OK "), Block("@ Burning RX ID "), Block("@ Erase flash ,the size is 4K ")});
+    struct Case {
+        const char *name;
+        size_t answered; // open 1, erase 2, erased check 3, write 4, read-back 5
+        Lines log;
+        Failure why;
+    };
+    const Case cases[] = {
+        {"erased check", 2, Join({head, Block("@ Erase Error ")}), Failure::EraseError},
+        {"read-back", 4,
+         Join({head, Block("@ ERROR:read flash failed"), Block("@ Burning RX ID ERROR ")}),
+         Failure::CallFailed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        testsupport::LosingAdapter lost(bench, c.answered);
+
+        EXPECT_EQ(IdBurning(link::Bench{lost, clock}, log, BoardId::Rx), Failed(c.why));
+
+        EXPECT_EQ(log.Lines(), c.log);
+    }
 }
 
 } // namespace

@@ -326,12 +326,59 @@ TEST_F(PerRunTest, RxBoardGoneAtARestartDuringTheRunIsNamedAtEachMeterTick) {
         EXPECT_EQ(Cycle(), kMetering);
     }
 
-    // The board is back: the next start measures again.
+    // The board is back: the cycle under way was started without it and has no count; the
+    // next one measures again.
     bench.SetUsbTargetAttached(link::kPerRxIndex, true);
     EXPECT_TRUE(Start().outcome.Ok());
-    EXPECT_EQ(TickAt(1000), (TimerStates{true, true}));
+    const size_t from = log.Lines().size();
+    EXPECT_EQ(TickAt(1000), kCycleDue);
+    EXPECT_EQ(LinesFrom(from), Block("@ No Rx USB Device  "));
+    EXPECT_TRUE(run.LastTickWithoutCount());
+    Cycle();
+    EXPECT_EQ(TickAt(1000), kMetering);
     EXPECT_EQ(TickAt(1000), kCycleDue);
     EXPECT_TRUE(run.LastTickSettled());
+}
+
+// A count that could not be read, or a cycle a board did not take, is no count: the board's
+// line of a PER start ends the cycle instead of figures, and the next cycle measures afresh.
+TEST_F(PerRunTest, ACycleWithoutACountNamesTheBoardInsteadOfFigures) {
+    bench.SetPerLossRate(1.0);
+    struct Case {
+        const char *name;
+        std::function<void()> fault;
+        const char *block;
+    } cases[] = {
+        {"count not read", [this] { bench.SetReadsDeliverNothing(true); },
+         "@ Please check the connect between EVK and DUT (RX)"},
+        {"RX board asleep", [this] { SendToSleep(bench, clock, sim::Target::PerRx); },
+         "@ Please check the connect between EVK and DUT (RX)"},
+        {"TX board asleep", [this] { SendToSleep(bench, clock, sim::Target::PerTx); },
+         "@ Please check the connect between EVK and DUT (TX)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Start().timers, kCycleDue);
+        Cycle();
+        TickAt(700);
+        c.fault();
+        Cycle();
+        const size_t from = log.Lines().size();
+
+        EXPECT_EQ(TickAt(700), kCycleDue);
+
+        EXPECT_EQ(LinesFrom(from), Block(c.block));
+        EXPECT_TRUE(run.LastTickWithoutCount());
+        EXPECT_FALSE(run.LastTickSettled());
+        bench.SetReadsDeliverNothing(false);
+        bench.WakeByIo(sim::Target::PerRx);
+        bench.WakeByIo(sim::Target::PerTx);
+        // The count before the gap is not taken for a settled one.
+        Cycle();
+        EXPECT_EQ(TickAt(700), kMetering);
+        EXPECT_EQ(TickAt(700), kCycleDue);
+        EXPECT_TRUE(run.LastTickSettled());
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "platform/IntegerText.h"
 #include "sim/CommandRules.h"
 #include "support/ExpectViolations.h"
+#include "support/LosingAdapter.h"
+
+#include <functional>
 
 namespace kestran::per {
 namespace {
@@ -143,6 +146,40 @@ TEST_F(PerSettingsTest, BoardWithoutHandleStopsTheSettingBeforeAnyWrite) {
             EXPECT_TRUE(bench.Journal().Calls().empty());
             EXPECT_EQ(log.Lines(), Block(c.block));
         }
+    }
+}
+
+// A board that does not take its write: its block of a PER start in place of the setting's,
+// and no write after it.
+TEST_F(PerSettingsTest, ABoardThatDoesNotTakeTheSettingIsNamedInsteadOfIt) {
+    struct Case {
+        const char *name;
+        size_t answered;
+        std::function<link::Outcome(const link::CommandContext &)> button;
+        Lines log;
+        link::Failure why;
+    };
+    const Lines tx = Block("@ Please check the connect between EVK and DUT (TX)");
+    const Lines rx = Block("@ Please check the connect between EVK and DUT (RX)");
+    const Case cases[] = {
+        {"channel, TX value", 0, [&](auto &c) { return SetPerChannel(c, boards, "2402"); }, tx,
+         Failure::TxBoardSilent},
+        {"channel, RX start", 3, [&](auto &c) { return SetPerChannel(c, boards, "2402"); }, rx,
+         Failure::RxBoardSilent},
+        {"power, TX start", 1, [&](auto &c) { return SetPerPower(c, boards, 1, "5dbm"); }, tx,
+         Failure::TxBoardSilent},
+        {"mode, RX value", 1, [&](auto &c) { return SetPerRfMode(c, boards, 1, "BLE_1M"); }, rx,
+         Failure::RxBoardSilent},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        testsupport::LosingAdapter lost(bench, c.answered);
+
+        EXPECT_EQ(c.button({{lost, clock}, profile, mailbox, log}), Failed(c.why));
+
+        EXPECT_EQ(log.Lines(), c.log);
+        EXPECT_EQ(lost.Calls(), c.answered + 1);
     }
 }
 

@@ -61,6 +61,33 @@ TEST(GeneralFloatText, FifteenSignificantDigitsNoExponent) {
 TEST(GeneralFloatText, UsesTheGivenDecimalSeparator) {
     EXPECT_EQ(GeneralFloatText(0.25, ','), "0,25");
     EXPECT_EQ(GeneralFloatText(1.0, ','), "1");
+    // Pashto's, beyond ASCII: the whole character, so that the line stays UTF-8.
+    EXPECT_EQ(GeneralFloatText(0.1136, DecimalSeparator::OfCharacter(0x066B)), "0\xD9\xAB"
+                                                                               "1136");
+}
+
+TEST(DecimalSeparator, ACharacterOrTheLocalesAsUtf8) {
+    struct Case {
+        char32_t character;
+        std::string_view text;
+    };
+    const Case cases[] = {{U'.', "."},
+                          {U',', ","},
+                          {0x066B, "\xD9\xAB"},
+                          {0x2396, "\xE2\x8E\x96"},
+                          {0x1D10C, "\xF0\x9D\x84\x8C"},
+                          {0xD800, "."},
+                          {0x110000, "."}};
+    for (const Case &c : cases)
+        EXPECT_EQ(DecimalSeparator::OfCharacter(c.character).Text(), c.text);
+
+    // A locale whose decimal point is one character of two bytes in UTF-8.
+    struct ArabicPoint : std::numpunct<wchar_t> {
+        wchar_t do_decimal_point() const override { return L'\u066B'; }
+    };
+    const std::locale pashto(std::locale::classic(), new ArabicPoint);
+    EXPECT_EQ(DecimalSeparator::OfLocale(pashto).Text(), "\xD9\xAB");
+    EXPECT_EQ(DecimalSeparator::OfLocale(std::locale::classic()).Text(), ".");
 }
 
 } // namespace

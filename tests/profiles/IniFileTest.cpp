@@ -193,6 +193,24 @@ TEST(IniFile, FilesAboveTheCapAreRefused) {
     }
 }
 
+// Read as bytes, UTF-16 or UTF-32 text would hold no key: it is refused, its encoding named.
+TEST(IniFile, FilesInWideEncodingsAreRefused) {
+    TempFolder folder;
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("[common]\r\nswire_laddr=1\r\n"))
+        utf16 += {c, '\0'};
+    try {
+        IniFile::Load(folder.Write("wide.ini", utf16));
+        ADD_FAILURE() << "read";
+    } catch (const IniFileEncoding &error) {
+        EXPECT_STREQ(error.what(), "UTF-16 (little-endian) text, which the profile reader does "
+                                   "not read; save it as ANSI or UTF-8");
+    }
+    const IniFile marked =
+        IniFile::Load(folder.Write("mark.ini", "\xEF\xBB\xBF[common]\nswire_laddr=1\n"));
+    EXPECT_EQ(marked.ReadInteger("common", "swire_laddr", 0), 1);
+}
+
 TEST(IniFile, LargeFilesLoad) {
     std::string content;
     for (int n = 0; n < 100000; ++n)

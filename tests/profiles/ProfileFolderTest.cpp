@@ -267,6 +267,19 @@ TEST_F(ProfileFolderTest, ScanNamesAProfileFileAboveTheCap) {
     }
 }
 
+TEST_F(ProfileFolderTest, ScanNamesAProfileFileInUtf16) {
+    folder_.Write("a.ini", "[common]\nswire_laddr=1\n");
+    folder_.Write("u16.ini", std::string("\xFE\xFF\0[\0c", 6));
+    try {
+        ScanProfileFolder(folder_.path(), table_);
+        ADD_FAILURE() << "no error";
+    } catch (const ProfileError &error) {
+        EXPECT_EQ(std::string(error.what()), "u16.ini: UTF-16 (big-endian) text, which the "
+                                             "profile reader does not read; save it as ANSI or "
+                                             "UTF-8");
+    }
+}
+
 TEST_F(ProfileFolderTest, ScanListsIniEntriesWithoutRegardToCase) {
     folder_.Write("b.INI", "[common]\nswire_laddr=1\n");
     folder_.Write("A.ini", "[common]\nswire_laddr=2\n");

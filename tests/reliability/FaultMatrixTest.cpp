@@ -67,18 +67,20 @@ struct Command {
     std::vector<Slot> verified = {}; // written and read back, in order
     Lines okTail;
     std::function<void(World &)> prepare = [](World &) {}; // before the fault comes
-    bool pollsStart = false;    // waits for the start slot to read idle before starting
-    Lines silentBoardTail = {}; // PER: what a board that hears or sends nothing gives
+    bool pollsStart = false;  // waits for the start slot to read idle before starting
+    bool meter = false;       // PER: counts what the RX board received
+    bool txBoardOnly = false; // PER: a setting of the TX board alone
 };
 
 link::Outcome StartPer(World &w) {
     return w.run.Start(w.Context()).outcome;
 }
 
-// The cycle's writes are not checked, so it has no failure to report.
+// A cycle whose count could not be read is no measurement.
 link::Outcome RunPerCycle(World &w) {
     testsupport::RunPerCycle(w.run, w.clock, w.Context());
-    return {};
+    return w.run.LastTickWithoutCount() ? link::Outcome::Failed(link::Failure::NoCount)
+                                        : link::Outcome{};
 }
 
 Lines PerSettled(int count, const std::string &per) {
@@ -238,7 +240,7 @@ const std::vector<Command> &Commands() {
          .run = RunPerCycle,
          .okTail = PerSettled(1000, "0"),
          .prepare = StartPer,
-         .silentBoardTail = PerSettled(0, "1")},
+         .meter = true},
         perCommand(
             "PER Set_Channel",
             [](World &w) { return per::SetPerChannel(w.Context(), w.run.Boards(), "2480"); },
@@ -257,7 +259,8 @@ const std::vector<Command> &Commands() {
              [](World &w) {
                  w.profile.bug_reset = true;
                  StartPer(w);
-             }},
+             },
+         .txBoardOnly = true},
     };
     return commands;
 }
@@ -460,11 +463,22 @@ Expectation PerStartExpectation(const Command &c, const Fault &f) {
     }
 }
 
-// Nothing is checked once the boards are open: a silent board shows only in the counts.
+// A board gone after the start, or a count that cannot be read: the block a PER start shows
+// for a board that does not answer, in place of the count or the setting, which then goes no
+// further.
 Expectation PerBoardsExpectation(const Command &c, const Fault &f) {
-    const bool boardSilent = f.kind == FaultKind::NoUsbTx || f.kind == FaultKind::NoUsbRx ||
-                             f.kind == FaultKind::ReadsNothing;
-    return {boardSilent && !c.silentBoardTail.empty() ? c.silentBoardTail : c.okTail};
+    using link::Failure;
+    const auto silent = [&](const std::string &board, Failure why) {
+        return Expectation{Block("@ Please check the connect between EVK and DUT (" + board + ")"),
+                           c.meter ? Failure::NoCount : why,
+                           c.meter ? Stop::Ran : Stop::NoStartWrite};
+    };
+    const bool rxGone = f.kind == FaultKind::NoUsbRx && !c.txBoardOnly;
+    if (f.kind == FaultKind::NoUsbTx)
+        return silent("TX", Failure::TxBoardSilent);
+    if (rxGone || (f.kind == FaultKind::ReadsNothing && c.meter))
+        return silent("RX", Failure::RxBoardSilent);
+    return {c.okTail};
 }
 
 Expectation Expected(const Command &c, const Fault &f, const World &w) {

@@ -1,6 +1,7 @@
 #include "rf/Carrier.h"
 
 #include "RfBench.h"
+#include "support/LosingAdapter.h"
 
 #include <algorithm>
 #include <functional>
@@ -157,7 +158,8 @@ TEST_F(CarrierTest, FailuresEndTheCommandBeforeTheStartSlot) {
          Failure::ReadBackMismatch,
          Join({ParameterTitle(), {kOk}, Block("@ Send Carrier Command "), {kNoSlave}}),
          {"O", "R 8007", "W 8007 01", "R 8007"}},
-        // The link check passes, then the DUT's reads go dead.
+        // The link check passes, then the DUT's reads go dead: the previous code was not
+        // read, so nothing is decided by it.
         {"reads deliver nothing",
          [](auto &b) {
              b.SetObserver([&b](const sim::Call &call) {
@@ -165,9 +167,9 @@ TEST_F(CarrierTest, FailuresEndTheCommandBeforeTheStartSlot) {
                      b.SetReadsDeliverNothing(true);
              });
          },
-         Failure::ReadBackMismatch,
+         Failure::CallFailed,
          Join({ParameterTitle(), {kOk}, Block("@ Send Carrier Command "), {kNoSlave}}),
-         {"O", "R 8007", "W 8007 01", "R 8007"}},
+         {"O", "R 8007"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,6 +182,48 @@ TEST_F(CarrierTest, FailuresEndTheCommandBeforeTheStartSlot) {
         EXPECT_EQ(caseLog.Lines(), c.log);
         EXPECT_EQ(MemoryTrace(caseBench.Journal()), c.trace);
     }
+}
+
+// An adapter lost at a read the carrier decides by, or at its start flag: the failure line
+// in place of what would follow, never a start on a byte that was not read.
+TEST_F(CarrierTest, CallsThatDoNotActEndTheCommandWithTheFailureLine) {
+    const Lines head = Join({ParameterTitle(), {kOk}, Block("@ Send Carrier Command ")});
+    struct Case {
+        const char *name;
+        size_t answered; // the open and the link check take 9 calls
+        Lines log;
+    };
+    const Case cases[] = {
+        {"previous code", 9, Join({head, {kNoSlave}})},
+        {"busy byte", 12, Join({head, {kOk, kNoSlave}})},
+        {"start flag", 13, Join({head, {kOk}, Block("@ Send Start Carrier Command"), {kNoSlave}})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        testsupport::LosingAdapter lost(bench, c.answered);
+
+        EXPECT_EQ(Carrier({{lost, clock}, profile, mailbox, log}, {}), Failed(Failure::CallFailed));
+
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(lost.Calls(), c.answered + 1);
+    }
+}
+
+// The DUT stops answering while the start slot is polled: the poll's failure ends the wait
+// at once, not the timeout three seconds on.
+TEST_F(CarrierTest, APollThatReadsNothingEndsTheWait) {
+    bench.SetStartStuckBusy(true);
+    bench.SetObserver([this](const sim::Call &call) {
+        if (call.op == sim::Op::PrepareRead)
+            bench.SetReadsDeliverNothing(true);
+    });
+
+    EXPECT_EQ(Carrier(Context(), {}), Failed(Failure::CallFailed));
+
+    EXPECT_EQ(Log(),
+              Join({ParameterTitle(), {kOk}, Block("@ Send Carrier Command "), {kOk}, {kNoSlave}}));
+    EXPECT_EQ(bench.Journal().Count(sim::Op::PrepareRead), 1u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "link/CommandSteps.h"
 
 #include "RfBench.h"
+#include "support/LosingAdapter.h"
 
 namespace kestran::rf::test {
 namespace {
@@ -89,6 +90,35 @@ TEST_F(GpioRegistersTest, OutputPolarityDecidesWhatActiveMeans) {
                            RegisterLine("703", "FE"),
                            Block(TitleLine("Set Rx  Output Low", 17)),
                            RegisterLine("713", "02")}));
+}
+
+// A register that was not read is neither shown nor written back as a made-up byte; a write
+// that did not act is no register set.
+TEST_F(GpioRegistersTest, AnAccessThatDoesNotActEndsTheRoutine) {
+    struct Case {
+        const char *name;
+        size_t answered;
+        Lines log;
+    } cases[] = {
+        {"read", 0, Join({Block("title"), {kNoSlave}})},
+        {"write", 1, Join({Block("title"), RegisterLine("8005a1", "08"), {kNoSlave}})},
+    };
+    profile.pins[0].gpio.reg = "8005a1";
+    DeclareBoards();
+    bench.Poke(sim::Target::SwireDut, 0x8005a1, 0x00);
+    const link::Handle handle = link::OpenAndCheck(Context()).handle;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        testsupport::LosingAdapter lost(bench, c.answered);
+
+        EXPECT_EQ(SetRegisterBit({{lost, clock}, profile, mailbox, log}, handle, "title",
+                                 {"8005a1", 3}, true, true),
+                  Failed(Failure::CallFailed));
+
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(Dut(0x8005a1), 0x00);
+    }
 }
 
 TEST_F(GpioRegistersTest, BadRegisterTextEndsTheRoutineUntouched) {

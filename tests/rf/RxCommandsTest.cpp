@@ -136,7 +136,7 @@ TEST_F(RxCommandsTest, HighFamilyAddressesAreLowerCaseInTheDumpLines) {
     EXPECT_EQ(Trace(), (Lines{"O", "R c0000004", "O", "R c000000c"}));
 }
 
-TEST_F(RxCommandsTest, ReadOutsThatDeliverNothingPrintZero) {
+TEST_F(RxCommandsTest, ReadOutsThatReadNothingShowTheFailureInsteadOfAValue) {
     bench.SetRssi(-60);
     bench.SetRxCount(sim::Target::SwireDut, 266);
     bench.SetObserver([this](const sim::Call &call) {
@@ -144,20 +144,21 @@ TEST_F(RxCommandsTest, ReadOutsThatDeliverNothingPrintZero) {
             bench.SetReadsDeliverNothing(true);
     });
 
-    // Nothing is compared, so the zeros pass for what was read.
+    // The zeros in the buffers were never read: no dump line, no value.
     const Reading count = ReadRxCount(Context());
     bench.SetReadsDeliverNothing(false); // for the next link check; the observer goes on
 
     const Reading rssi = ReadRssi(Context());
 
-    EXPECT_EQ(count.outcome, kCarriedOut);
-    EXPECT_EQ(count.value, 0);
-    EXPECT_EQ(rssi.outcome, kCarriedOut);
-    EXPECT_EQ(rssi.value, 0);
-    EXPECT_EQ(Log()[5], "800c    00 00 00 00");
-    EXPECT_EQ(Log()[6], "@ the number of received packets:0");
-    EXPECT_EQ(Log()[12], "8004    00");
-    EXPECT_EQ(Log()[13], "@ the value of the RSSI:0dBm");
+    EXPECT_EQ(count.outcome, Failed(Failure::CallFailed));
+    EXPECT_EQ(count.value, std::nullopt);
+    EXPECT_EQ(rssi.outcome, Failed(Failure::CallFailed));
+    EXPECT_EQ(rssi.value, std::nullopt);
+    EXPECT_EQ(Log(), Join({{kOk},
+                           Block("@ Read the number of received packets"),
+                           {kNoSlave, kOk},
+                           Block("@ Read the value of the RSSI"),
+                           {kOk, kNoSlave}}));
 }
 
 TEST_F(RxCommandsTest, ReadOutsWithoutALinkOnlyPrintTheStatus) {
@@ -171,7 +172,7 @@ TEST_F(RxCommandsTest, ReadOutsWithoutALinkOnlyPrintTheStatus) {
     EXPECT_EQ(Log(), Join({{kNotFound, kNotFound}, ParameterTitle(), {kNotFound}}));
     EXPECT_EQ(Trace(), (Lines{"O", "O", "O"}));
     EXPECT_EQ(count.outcome, Failed(Failure::AdapterNotFound));
-    EXPECT_EQ(count.value, 0);
+    EXPECT_EQ(count.value, std::nullopt);
     EXPECT_EQ(rssi.outcome, Failed(Failure::AdapterNotFound));
     EXPECT_EQ(rxTest, Failed(Failure::AdapterNotFound));
 }

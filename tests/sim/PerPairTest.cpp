@@ -1,6 +1,7 @@
 // The PER pair: the TX board's 1000-packet burst reaches the RX board over time.
 
 #include "SimFixture.h"
+#include "sim/PacketLoss.h"
 
 #include <vector>
 
@@ -65,6 +66,26 @@ TEST(PerPairSeedTest, TheSameSeedLosesTheSamePackets) {
     };
     EXPECT_EQ(run(11), run(11));
     EXPECT_NE(run(11), run(12));
+}
+
+// A long listen's losses are counted a period of the pattern at a time: the same count as
+// packet by packet, wherever the range begins and ends.
+TEST(PacketLossTest, ARangeLosesWhatItsPacketsLoseOneByOne) {
+    struct Range {
+        uint64_t first;
+        uint64_t end;
+    };
+    for (const Range range :
+         {Range{0, 1000}, Range{5, 3 * kLossPeriod + 17},
+          Range{kLossPeriod - 3, 5 * kLossPeriod + 2}, Range{7 * kLossPeriod, 7 * kLossPeriod}}) {
+        SCOPED_TRACE(range.end);
+        uint64_t oneByOne = 0;
+        for (uint64_t packet = range.first; packet < range.end; ++packet)
+            oneByOne += PacketLost(0.3, 7, 2, packet) ? 1 : 0;
+        EXPECT_EQ(PacketsLost(0.3, 7, 2, range.first, range.end), oneByOne);
+    }
+    EXPECT_EQ(PacketsLost(0.0, 7, 2, 0, uint64_t{1} << 40), 0u);
+    EXPECT_EQ(PacketsLost(1.0, 7, 2, 0, uint64_t{1} << 40), uint64_t{1} << 40);
 }
 
 TEST_F(PerPairTest, MismatchedChannelOrModeReceivesNothing) {

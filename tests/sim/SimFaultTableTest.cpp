@@ -27,6 +27,10 @@ TEST(SimFaultTable, ValuesAreCheckedWhenRead) {
              {"flash-byte-fail=1", "flash-byte-fail", 1},
              {"shape=on", "shape", 1},
              {"shape=off", "shape", 0},
+             // All 32 bits of the range in decimal, as in hexadecimal.
+             {"busy-ms=4294967295", "busy-ms", 0xFFFFFFFF},
+             {"busy-ms=0xFFFFFFFF", "busy-ms", 0xFFFFFFFF},
+             {"seed= +2147483648", "seed", 0x80000000},
          }) {
         const SimFault fault = ParseSimFault(c.text);
         EXPECT_EQ(fault.spec->name, c.name) << c.text;
@@ -34,11 +38,36 @@ TEST(SimFaultTable, ValuesAreCheckedWhenRead) {
     }
     EXPECT_DOUBLE_EQ(ParseSimFault("loss=0.25").setting.share, 0.25);
 
-    for (const char *bad : {"warp", "variant", "no-adapter=1", "rssi=-129", "rssi=abc", "loss=-0.1",
-                            "loss=nan", "loss=", "busy-ms=-1", "busy-ms=-0x1", "busy-ms=-$1",
-                            "prev-command=256", "flash-byte-fail=4096", "no-usb=2", "seed=x",
-                            "echo-mismatch=", "shape", "shape=OFF", "shape=0"})
+    for (const char *bad : {"warp",
+                            "variant",
+                            "no-adapter=1",
+                            "rssi=-129",
+                            "rssi=abc",
+                            "loss=-0.1",
+                            "loss=nan",
+                            "loss=",
+                            "busy-ms=-1",
+                            "busy-ms=-0x1",
+                            "busy-ms=-$1",
+                            "prev-command=256",
+                            "flash-byte-fail=4096",
+                            "no-usb=2",
+                            "seed=x",
+                            "echo-mismatch=",
+                            "shape",
+                            "shape=OFF",
+                            "shape=0",
+                            "busy-ms=4294967296",
+                            "busy-ms=99999999999999999999999",
+                            "busy-ms=42x",
+                            "busy-ms=0x100000000"})
         EXPECT_THROW(ParseSimFault(bad), SimFaultError) << bad;
+    // A number past the range is said to be that, not "not an integer".
+    try {
+        ParseSimFault("busy-ms=4294967296");
+    } catch (const SimFaultError &error) {
+        EXPECT_STREQ(error.what(), "--sim busy-ms: 4294967296 is out of range 0..4294967295");
+    }
 }
 
 TEST(SimFaultTable, HelpNamesEveryFaultOnceWithItsValue) {

@@ -110,6 +110,8 @@ void BridgeAdapterLibrary::Greet() {
 std::optional<CallReply> BridgeAdapterLibrary::Exchange(Operation operation,
                                                         std::initializer_list<uint32_t> arguments,
                                                         std::vector<uint8_t> bytes) {
+    // Failed until a reply says otherwise.
+    lastCallFailed_ = true;
     if (!transport_)
         return std::nullopt;
     CallRequest request;
@@ -147,7 +149,13 @@ std::optional<CallReply> BridgeAdapterLibrary::Exchange(Operation operation,
     if (followsClock_ && settings_.clock != nullptr)
         if (const uint32_t cost = Ahead(reply.benchTick, settings_.clock->Tick()))
             settings_.clock->Sleep(cost);
+    lastCallFailed_ = reply.failed;
     return reply;
+}
+
+int32_t BridgeAdapterLibrary::Refuse() {
+    lastCallFailed_ = true;
+    return 0;
 }
 
 int32_t BridgeAdapterLibrary::Plain(Operation operation,
@@ -159,7 +167,7 @@ int32_t BridgeAdapterLibrary::Plain(Operation operation,
 int32_t BridgeAdapterLibrary::Read(Operation operation, std::initializer_list<uint32_t> arguments,
                                    uint8_t *buffer, uint32_t length) {
     if (buffer == nullptr || length > kMaxTransfer)
-        return 0;
+        return Refuse();
     const std::optional<CallReply> reply =
         Exchange(operation, arguments, std::vector<uint8_t>(buffer, buffer + length));
     if (!reply)
@@ -171,7 +179,7 @@ int32_t BridgeAdapterLibrary::Read(Operation operation, std::initializer_list<ui
 int32_t BridgeAdapterLibrary::Write(Operation operation, std::initializer_list<uint32_t> arguments,
                                     const uint8_t *buffer, uint32_t length) {
     if (buffer == nullptr || length > kMaxTransfer)
-        return 0;
+        return Refuse();
     const std::optional<CallReply> reply =
         Exchange(operation, arguments, std::vector<uint8_t>(buffer, buffer + length));
     return reply ? static_cast<int32_t>(reply->result) : 0;
@@ -234,6 +242,10 @@ int32_t BridgeAdapterLibrary::SetSwireMode(uint32_t mode) {
 
 int32_t BridgeAdapterLibrary::PrepareRead(link::Handle handle) {
     return Plain(Operation::PrepareRead, {handle});
+}
+
+bool BridgeAdapterLibrary::LastCallFailed() const {
+    return lastCallFailed_;
 }
 
 } // namespace kestran::bridge

@@ -2,8 +2,8 @@
 // The adapter library served by kestran-bridge in another process: every call goes there
 // as one request and comes back as one reply. A bridge that is missing, does not start,
 // dies, stops answering or answers out of protocol is a bench with nothing attached: opens
-// return 0, reads deliver nothing, writes do nothing, and Status() says what happened. It
-// never reports a success it did not get.
+// return 0, reads deliver nothing, writes do nothing, every call has failed (LastCallFailed),
+// and Status() says what happened. It never reports a success it did not get.
 
 #include "bridge/Protocol.h"
 #include "bridge/Transport.h"
@@ -91,6 +91,9 @@ public:
                          uint32_t reserved1, uint32_t reserved2) override;
     int32_t SetSwireMode(uint32_t mode) override;
     int32_t PrepareRead(link::Handle handle) override;
+    // A call the bridge did not answer, one that never left this process, or one the served
+    // library says did not act.
+    bool LastCallFailed() const override;
 
 private:
     // An object that never reached a bridge.
@@ -101,6 +104,8 @@ private:
     std::optional<CallReply> Exchange(Operation operation,
                                       std::initializer_list<uint32_t> arguments,
                                       std::vector<uint8_t> bytes = {});
+    // A call that never leaves this process: it did nothing.
+    int32_t Refuse();
     int32_t Plain(Operation operation, std::initializer_list<uint32_t> arguments);
     int32_t Read(Operation operation, std::initializer_list<uint32_t> arguments, uint8_t *buffer,
                  uint32_t length);
@@ -122,6 +127,7 @@ private:
     bool followsClock_ = false;
     BridgeStatus status_;
     std::function<void(const BridgeStatus &)> observer_;
+    bool lastCallFailed_ = false;
 };
 
 } // namespace kestran::bridge

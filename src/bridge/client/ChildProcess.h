@@ -48,6 +48,11 @@ public:
     // Ends the child at once, reaps it, and says how it ended.
     std::string Kill();
 
+    // Ends every child still running at once, without waiting for any: for a program about
+    // to end abruptly (an interrupt during start-up), whose children would otherwise outlive
+    // it. Safe in a signal handler.
+    static void KillAllNow();
+
 private:
     // The system's side, one file per system: the process id or handle, and how it ended.
     struct Native;
@@ -63,6 +68,8 @@ private:
     // Starts the child with `input` and `output` as its standard input and output.
     static Spawned Spawn(const ChildLaunch &launch, const kestran::bridge::PipeEnd &input,
                          const kestran::bridge::PipeEnd &output);
+    // Notes how a child ended once it is gone; POSIX.
+    static void Reaped(Native &native, std::string how);
 
     ChildProcess(NativePtr native, std::unique_ptr<kestran::bridge::Transport> transport);
     NativePtr native_;

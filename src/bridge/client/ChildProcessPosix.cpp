@@ -2,6 +2,8 @@
 
 #include "bridge/client/ChildProcess.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -38,7 +40,34 @@ struct SpawnSetup {
     posix_spawnattr_t attributes;
 };
 
+// The children running, for KillAllNow: slots a signal handler can read without a lock.
+// A program starts a bridge or two; a child past the slots is still ended by its object.
+std::array<std::atomic<pid_t>, 8> running{};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+void Track(pid_t pid) {
+    for (std::atomic<pid_t> &slot : running) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, pid))
+            return;
+    }
+}
+
+void Untrack(pid_t pid) {
+    for (std::atomic<pid_t> &slot : running) {
+        pid_t tracked = pid;
+        if (slot.compare_exchange_strong(tracked, 0))
+            return;
+    }
+}
+
 } // namespace
+
+void ChildProcess::KillAllNow() {
+    for (const std::atomic<pid_t> &slot : running)
+        if (const pid_t pid = slot.load(); pid > 0)
+            kill(pid, SIGKILL);
+}
 
 struct ChildProcess::Native {
     pid_t pid = -1;
@@ -47,6 +76,12 @@ struct ChildProcess::Native {
 
 void ChildProcess::NativeDeleter::operator()(Native *native) const {
     delete native;
+}
+
+// Once reaped, the number may be another process's.
+void ChildProcess::Reaped(Native &native, std::string how) {
+    native.ended = std::move(how);
+    Untrack(native.pid);
 }
 
 ChildProcess::Spawned ChildProcess::Spawn(const ChildLaunch &launch,
@@ -83,6 +118,7 @@ ChildProcess::Spawned ChildProcess::Spawn(const ChildLaunch &launch,
         return {nullptr, error == ENOENT, std::strerror(error)};
     NativePtr native(new Native);
     native->pid = pid;
+    Track(pid);
     return {std::move(native), false, {}};
 }
 
@@ -94,9 +130,9 @@ std::optional<std::string> ChildProcess::WaitForExit(uint32_t milliseconds) {
         int status = 0;
         const pid_t done = waitpid(native_->pid, &status, WNOHANG);
         if (done == native_->pid)
-            native_->ended = HowItEnded(status);
+            Reaped(*native_, HowItEnded(status));
         else if (done < 0 && errno != EINTR)
-            native_->ended = std::string("gone (") + std::strerror(errno) + ")";
+            Reaped(*native_, std::string("gone (") + std::strerror(errno) + ")");
         else if (std::chrono::steady_clock::now() >= deadline)
             break;
         else {
@@ -114,7 +150,7 @@ std::string ChildProcess::Kill() {
         pid_t done = -1;
         while ((done = waitpid(native_->pid, &status, 0)) < 0 && errno == EINTR) {
         }
-        native_->ended = done == native_->pid ? HowItEnded(status) : "killed";
+        Reaped(*native_, done == native_->pid ? HowItEnded(status) : "killed");
     }
     return *native_->ended;
 }

@@ -64,7 +64,27 @@ HANDLE ChildErrorHandle(const std::optional<std::filesystem::path> &errorLog) {
                        errorLog ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Every child goes into one job that ends them all when this process ends, however it ends,
+// or at KillAllNow.
+HANDLE ChildrenJob() {
+    static const HANDLE job = [] {
+        const HANDLE created = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (created != nullptr)
+            SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits,
+                                    sizeof limits);
+        return created;
+    }();
+    return job;
+}
+
 } // namespace
+
+void ChildProcess::KillAllNow() {
+    if (const HANDLE job = ChildrenJob())
+        TerminateJobObject(job, kKilledExitCode);
+}
 
 struct ChildProcess::Native {
     HANDLE process = nullptr;
@@ -119,6 +139,8 @@ ChildProcess::Spawned ChildProcess::Spawn(const ChildLaunch &launch,
         return {nullptr, notFound, platform::WindowsErrorText(failure)};
     }
     CloseHandle(info.hThread);
+    if (const HANDLE job = ChildrenJob())
+        AssignProcessToJobObject(job, info.hProcess);
     NativePtr native(new Native);
     native->process = info.hProcess;
     return {std::move(native), false, {}};

@@ -1,6 +1,7 @@
 #include "bridge/program/Service.h"
 
 #include "bridge/Server.h"
+#include "platform/UnblockedError.h"
 #include "sim/SimFaults.h"
 #include "sim/StandardBench.h"
 #include "sim/TraceFormat.h"
@@ -9,7 +10,6 @@
 #include "link/dll/DllAdapterLibrary.h"
 #endif
 
-#include <iostream>
 #include <memory>
 
 namespace kestran::bridge {
@@ -34,7 +34,8 @@ int ServeSimulatedBench(Transport &transport, const BridgeCommandLine &line) {
     bench.SetChipUnderTest(line.chipFamily);
     sim::ApplySimFaults(bench, line.chipFamily, line.faults);
     if (line.trace)
-        bench.SetObserver([](const sim::Call &call) { std::cerr << sim::TraceLine(call) << '\n'; });
+        bench.SetObserver(
+            [](const sim::Call &call) { platform::WriteUnblocked(sim::TraceLine(call) + "\n"); });
     return ExitStatus(Serve(transport, {bench, "simulated bench", *clock, line.clientClock}));
 }
 
@@ -51,7 +52,7 @@ int ServeLibraryFile(Transport &transport, const BridgeCommandLine &line) {
     const std::string reason =
         "loading an adapter library is not supported here (" + line.library.string() + ")";
 #endif
-    std::cerr << "kestran-bridge: " << reason << '\n';
+    platform::WriteUnblocked("kestran-bridge: " + reason + "\n");
     Refuse(transport, reason);
     return kExitSessionFailed;
 }

@@ -6,6 +6,7 @@
 #include "bridge/program/DrillTransport.h"
 #include "bridge/program/Service.h"
 #include "commandline/UsageError.h"
+#include "platform/UnblockedError.h"
 
 #include <csignal>
 #include <iostream>
@@ -30,6 +31,9 @@ int main(int argc, char *argv[]) {
     // A client gone mid-reply ends the session (the write fails), not the bridge by signal.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    // Standard error is often the client's own: a reader that stops reading it must not stop
+    // the bridge's answers, and with them the client.
+    kestran::platform::OpenUnblockedStandardError();
     // Before anything else could print to standard output.
     std::unique_ptr<Transport> transport = PipeTransport::FromStandardStreams();
     if (!transport) {

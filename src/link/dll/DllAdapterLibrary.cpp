@@ -99,9 +99,16 @@ std::string LoaderErrorText(DWORD code) {
 
 struct DllAdapterLibrary::Entries {
     HMODULE module = nullptr;
-    std::array<FARPROC, kOperationCount> procs{};
 
-    FARPROC operator[](Operation operation) const { return procs[operation]; }
+    // A call with an empty handle or no buffer never reaches the library: it did not act.
+    // What the library returns says nothing that is known, so a call it took has not failed.
+    template <typename... Args> int32_t CallIf(bool reaches, Operation operation, Args... args) {
+        lastCallFailed = !reaches;
+        return reaches ? Invoke(procs[operation], args...) : 0;
+    }
+
+    std::array<FARPROC, kOperationCount> procs{};
+    bool lastCallFailed = false;
 };
 
 LoadResult DllAdapterLibrary::Load(const std::filesystem::path &path) {
@@ -133,79 +140,69 @@ DllAdapterLibrary::~DllAdapterLibrary() {
 }
 
 Handle DllAdapterLibrary::OpenAdapter(uint32_t index) {
-    return static_cast<Handle>(Invoke((*entries_)[kOpenAdapter], Int(index)));
+    return static_cast<Handle>(entries_->CallIf(true, kOpenAdapter, Int(index)));
 }
 
 Handle DllAdapterLibrary::OpenUsbTarget(uint32_t index) {
-    return static_cast<Handle>(Invoke((*entries_)[kOpenUsbTarget], Int(index)));
+    return static_cast<Handle>(entries_->CallIf(true, kOpenUsbTarget, Int(index)));
 }
 
 int32_t DllAdapterLibrary::ReadMemory(Handle handle, uint32_t address, uint32_t length,
                                       uint8_t *buffer) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return Invoke((*entries_)[kReadMemory], Int(handle), Int(address), Int(length), buffer);
+    return entries_->CallIf(handle != 0 && buffer != nullptr, kReadMemory, Int(handle),
+                            Int(address), Int(length), buffer);
 }
 
 int32_t DllAdapterLibrary::WriteMemory(Handle handle, uint32_t address, uint32_t length,
                                        const uint8_t *buffer) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return Invoke((*entries_)[kWriteMemory], Int(handle), Int(address), Int(length), buffer);
+    return entries_->CallIf(handle != 0 && buffer != nullptr, kWriteMemory, Int(handle),
+                            Int(address), Int(length), buffer);
 }
 
 int32_t DllAdapterLibrary::EraseFlashSector(Handle handle, uint32_t address) {
-    if (handle == 0)
-        return 0;
-    return Invoke((*entries_)[kEraseFlashSector], Int(handle), Int(address));
+    return entries_->CallIf(handle != 0, kEraseFlashSector, Int(handle), Int(address));
 }
 
 int32_t DllAdapterLibrary::ReadFlash(Handle handle, uint32_t address, uint8_t *buffer,
                                      uint32_t length) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return Invoke((*entries_)[kReadFlash], Int(handle), Int(address), buffer, Int(length));
+    return entries_->CallIf(handle != 0 && buffer != nullptr, kReadFlash, Int(handle), Int(address),
+                            buffer, Int(length));
 }
 
 int32_t DllAdapterLibrary::WriteFlash(Handle handle, uint32_t address, const uint8_t *buffer,
                                       uint32_t length) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return Invoke((*entries_)[kWriteFlash], Int(handle), Int(address), buffer, Int(length));
+    return entries_->CallIf(handle != 0 && buffer != nullptr, kWriteFlash, Int(handle),
+                            Int(address), buffer, Int(length));
 }
 
 int32_t DllAdapterLibrary::WriteRegister(Handle handle, uint32_t address, const uint8_t *buffer,
                                          uint32_t length, uint32_t space) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return Invoke((*entries_)[kWriteRegister], Int(handle), Int(address), buffer, Int(length),
-                  Int(space));
+    return entries_->CallIf(handle != 0 && buffer != nullptr, kWriteRegister, Int(handle),
+                            Int(address), buffer, Int(length), Int(space));
 }
 
 int32_t DllAdapterLibrary::ReadRegister(Handle handle, uint32_t address, uint8_t *buffer,
                                         uint32_t length, uint32_t space) {
-    if (handle == 0 || buffer == nullptr)
-        return 0;
-    return Invoke((*entries_)[kReadRegister], Int(handle), Int(address), buffer, Int(length),
-                  Int(space));
+    return entries_->CallIf(handle != 0 && buffer != nullptr, kReadRegister, Int(handle),
+                            Int(address), buffer, Int(length), Int(space));
 }
 
 int32_t DllAdapterLibrary::SwireCommand(Handle handle, uint32_t address, uint32_t count,
                                         uint32_t command, uint32_t reserved1, uint32_t reserved2) {
-    if (handle == 0)
-        return 0;
-    return Invoke((*entries_)[kSwireCommand], Int(handle), Int(address), Int(count), Int(command),
-                  Int(reserved1), Int(reserved2));
+    return entries_->CallIf(handle != 0, kSwireCommand, Int(handle), Int(address), Int(count),
+                            Int(command), Int(reserved1), Int(reserved2));
 }
 
 int32_t DllAdapterLibrary::SetSwireMode(uint32_t mode) {
-    return Invoke((*entries_)[kSetSwireMode], Int(mode));
+    return entries_->CallIf(true, kSetSwireMode, Int(mode));
+}
+
+bool DllAdapterLibrary::LastCallFailed() const {
+    return entries_->lastCallFailed;
 }
 
 int32_t DllAdapterLibrary::PrepareRead(Handle handle) {
-    if (handle == 0)
-        return 0;
-    return Invoke((*entries_)[kPrepareRead], Int(handle));
+    return entries_->CallIf(handle != 0, kPrepareRead, Int(handle));
 }
 
 std::filesystem::path ExecutableFolder() {

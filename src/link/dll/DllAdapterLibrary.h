@@ -1,7 +1,7 @@
 #pragma once
 // The vendor's adapter library, QV_USB2.15.DLL, bound by ordinal. Built where the Windows
 // loader is (or the loader shim that stands in for it on Linux). Calls with handle 0 (or no
-// buffer) never reach the library: they do nothing and deliver nothing.
+// buffer) never reach the library: they do nothing, deliver nothing and have failed.
 
 #include "link/AdapterLibrary.h"
 #include "link/dll/AdapterChoice.h"
@@ -35,6 +35,8 @@ public:
                          uint32_t reserved1, uint32_t reserved2) override;
     int32_t SetSwireMode(uint32_t mode) override;
     int32_t PrepareRead(Handle handle) override;
+    // Only the calls never passed on (handle 0, no buffer) are known not to have acted.
+    bool LastCallFailed() const override;
 
 private:
     struct Entries; // the module and its twelve entry points
