@@ -131,7 +131,7 @@ QAction *BenchMenu::AddSwitch(QMenu &menu, const QString &name, const QString &t
     connect(action, &QAction::toggled, this, [this, &fault, setting, name, shown](bool on) mutable {
         setting.on = on;
         Apply(fault, setting);
-        Arm(name, on ? shown : QString());
+        Arm(name, on ? shown : QString(), {&fault, setting});
     });
     return action;
 }
@@ -153,7 +153,7 @@ void BenchMenu::AddChoices(const sim::SimFaultSpec &fault) {
                 : ToQString(fault.name) + QLatin1Char(' ') + ToQString(choice.label);
         connect(action, &QAction::triggered, this, [this, &fault, setting, shown] {
             Apply(fault, setting);
-            Arm(ToQString(fault.name), shown);
+            Arm(ToQString(fault.name), shown, {&fault, setting});
         });
     }
 }
@@ -165,18 +165,27 @@ void BenchMenu::ReportIn(QStatusBar &bar) {
     armedLabel_->setContentsMargins(6, 0, 6, 0);
     armedLabel_->setStyleSheet(QStringLiteral("color: #a00000"));
     bar.addPermanentWidget(armedLabel_);
-    Arm({}, {});
+    Arm({}, {}, {});
 }
 
 QString BenchMenu::Armed() const {
     return armedLabel_ ? armedLabel_->text() : QString();
 }
 
-void BenchMenu::Arm(const QString &key, const QString &what) {
-    if (what.isEmpty())
+void BenchMenu::Arm(const QString &key, const QString &what, const sim::SimFault &fault) {
+    if (what.isEmpty()) {
         armed_.erase(key);
-    else
+        armedFaults_.erase(key);
+    } else {
         armed_[key] = what;
+        armedFaults_[key] = fault;
+    }
+    if (tellArmed_) {
+        std::vector<sim::SimFault> faults;
+        for (const auto &[_, armed] : armedFaults_)
+            faults.push_back(armed);
+        station_.RunOnBench([told = tellArmed_, faults] { told(faults); });
+    }
     if (!armedLabel_)
         return;
     QStringList names;

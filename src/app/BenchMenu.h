@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class QLabel;
 class QMainWindow;
@@ -34,6 +35,10 @@ public:
     void ReportIn(QStatusBar &bar);
     // The status bar's text of the armed faults; empty with none.
     QString Armed() const;
+    // `told` gets every fault armed, after each change, where the bench work runs (in turn with
+    // the commands, so that each command's record names the faults it ran with).
+    using ArmedFaults = std::function<void(const std::vector<kestran::sim::SimFault> &)>;
+    void TellArmedFaults(ArmedFaults told) { tellArmed_ = std::move(told); }
 
 private:
     void AddFault(const kestran::sim::SimFaultSpec &fault);
@@ -43,13 +48,15 @@ private:
     void Apply(const kestran::sim::SimFaultSpec &fault, kestran::sim::FaultSetting setting) const;
     // The chosen profile's power and mode names, as the bench tells a board's setting.
     kestran::sim::SettingNames ProfileNames() const;
-    // `what` armed under `key` (or disarmed with an empty `what`).
-    void Arm(const QString &key, const QString &what);
+    // `what` armed under `key` as `fault` (or disarmed with an empty `what`).
+    void Arm(const QString &key, const QString &what, const kestran::sim::SimFault &fault);
 
     const kestran::station::Station &station_;
     kestran::sim::SimulatedBench &bench_;
     std::function<void(const QString &)> show_;
     std::map<QString, QString> armed_;
+    std::map<QString, kestran::sim::SimFault> armedFaults_;
+    ArmedFaults tellArmed_;
     QLabel *armedLabel_ = nullptr;
     QStatusBar *bar_ = nullptr;
 };

@@ -97,9 +97,7 @@ PerPageRun::Report PerPageRun::RunOnBench(Step step, const CommandContext &page,
     case Step::Start: {
         // The run's time counts from before its start, as a campaign's does.
         auto recorder = std::make_unique<campaign::CycleRecorder>(wallClock_, context.bench.clock);
-        const campaign::CampaignInfo info{
-            profile, wallClock_.Now(),
-            std::string(kestran::station::WithoutAdapterLabel(station_.Adapter().Name()))};
+        const campaign::CampaignInfo info{profile, wallClock_.Now(), records_.AdapterText()};
         const kestran::link::Outcome started = perRun.Start(context).outcome;
         if (started.Ok()) {
             recorder_ = std::move(recorder);

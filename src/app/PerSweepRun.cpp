@@ -50,7 +50,8 @@ void PerSweepRun::Start(const campaign::PerPlan &plan) {
                     record.PerPoint(done);
                     bench_.Hand([this, done] { emit pointDone(done); });
                 };
-                const auto result = campaign::RunPerCampaign(rig, station_.Per(), plan, progress);
+                auto result = campaign::RunPerCampaign(rig, station_.Per(), plan, progress);
+                result.info.adapter = records_.AdapterText();
                 campaign::AddPerSweepEnd(recorded.log, result, plan.points.size(), separator);
                 bench_.Hand([this, result] { emit ended(result); });
                 return result.outcome;

@@ -81,10 +81,7 @@ void PerSweepWindow::PointDone(const campaign::PerPointResult &point) {
 }
 
 void PerSweepWindow::Ended(const campaign::PerCampaignResult &result) {
-    // The campaign core does not know the adapter; the sweep's beginning named it.
-    const std::string adapter = result_.info.adapter;
     result_ = result;
-    result_.info.adapter = adapter;
     status->setText(SweepEndText(result.outcome, result.points.size(), plannedPoints_,
                                  QStringLiteral("points")));
     ShowRunning(false);

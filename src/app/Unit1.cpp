@@ -9,8 +9,8 @@
 #include "app/RunStatus.h"
 #include "app/RxSweepRun.h"
 #include "app/RxSweepWindow.h"
-#include "link/SwbSp.h"
 #include "profiles/ProgramProfiles.h"
+#include "results/RecordedCommands.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,5 +240,5 @@ void TForm1::CheckBox4Click() {
 }
 
 void TForm1::Button3Click() {
-    RunCommand(*Button3, *memo1Bench_, kestran::link::SwbSp);
+    RunRecordedCommand(*Button3, *memo1Bench_, kestran::results::RecordedSwbSp);
 }

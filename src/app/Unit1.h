@@ -248,13 +248,18 @@ private:
 
     // Bench (Unit1Bench.cpp)
     // A page command: the click's context now, `command` on the bench with `log`.
-    // It is recorded as a run (WindowRecords) under the button's text. `putsDutToSleep`: a
-    // sleep command, after which the DUT answers no link check until it is woken; the status
-    // bar says so until a command finds it answering.
+    // It is recorded as a run (WindowRecords) under the runner's name of the command, with
+    // the button's text. `putsDutToSleep`: a sleep command, after which the DUT answers no
+    // link check until it is woken; the status bar says so until a command finds it answering.
     void
     RunCommand(const QAbstractButton &button, BenchLogSink &log,
                std::function<kestran::link::Outcome(const kestran::link::CommandContext &)> command,
                bool putsDutToSleep = false);
+    // The same for a command that puts more than its outcome in its record.
+    void RunRecordedCommand(const QAbstractButton &button, BenchLogSink &log,
+                            WindowRecords::Command command, bool putsDutToSleep = false);
+    // The runner's name of the command a button runs.
+    std::string CommandKind(const QAbstractButton &button) const;
     // `sleep`: the sleep button's caption, empty once the DUT answered again.
     void ShowDutAsleep(const QString &sleep);
     // The run state shows at the event loop's next pass, once for however many changes.

@@ -8,30 +8,60 @@
 #include "app/Unit1.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 
-#include <cctype>
 #include <optional>
+#include <utility>
 
-namespace {
-
-// A click's run as the records name its kind: its caption in lower case, words joined by '-'.
-std::string CommandKind(const std::string &caption) {
-    std::string kind;
-    for (const char c : caption)
-        kind += c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return kind;
+std::string TForm1::CommandKind(const QAbstractButton &button) const {
+    const std::pair<const QAbstractButton *, const char *> kinds[] = {
+        {Button3, "swb-sp"},
+        {BitBtn1, "carrier"},
+        {BitBtn2, "carrier-data"},
+        {BitBtn3, "rx-test"},
+        {BitBtn4, "tx"},
+        {BitBtn5, "tx"},
+        {BitBtn6, "tx"},
+        {BitBtn7, "read-rssi"},
+        {BitBtn8, "set-channel"},
+        {BitBtn9, "set-power"},
+        {BitBtn10, "set-rf-mode"},
+        {Button1, "read-rx-count"},
+        {Button2, "set-gpio"},
+        {CheckBox1, "pa-off"},
+        {Button4, "sleep"},
+        {Button5, "sleep"},
+        {Button6, "sleep"},
+        {Button7, "burn-id"},
+        {Button8, "burn-id"},
+        {Button11, "per-set-channel"},
+        {Button12, "per-set-power"},
+        {Button13, "per-set-rf-mode"}};
+    for (const auto &[known, kind] : kinds)
+        if (known == &button)
+            return kind;
+    return button.objectName().toStdString();
 }
-
-} // namespace
 
 void TForm1::RunCommand(
     const QAbstractButton &button, BenchLogSink &log,
     std::function<kestran::link::Outcome(const kestran::link::CommandContext &)> command,
     bool putsDutToSleep) {
+    RunRecordedCommand(
+        button, log,
+        [command = std::move(command)](const kestran::link::CommandContext &context,
+                                       kestran::results::RunRecorder &) {
+            return command(context);
+        },
+        putsDutToSleep);
+}
+
+void TForm1::RunRecordedCommand(const QAbstractButton &button, BenchLogSink &log,
+                                WindowRecords::Command command, bool putsDutToSleep) {
     const kestran::link::CommandContext now = station_.Context(log);
     const std::string text = button.text().remove(QLatin1Char('&')).toStdString();
     // The boards a click reaches: the DUT, or the PER page's boards (an ID burn's one).
@@ -41,14 +71,11 @@ void TForm1::RunCommand(
                                                            : "dut";
     RunOnBench(
         [this, now, command = std::move(command), putsDutToSleep, caption = button.text(),
-         begun = WindowRecords::Begun{CommandKind(text), text, boards}] {
+         begun = WindowRecords::Begun{CommandKind(button), text, boards}] {
             LinkAnswerWatch watch(now.log);
             const kestran::link::CommandContext context{
                 {now.bench.adapter, commandClock_}, now.profile, now.mailbox, watch};
-            records_->Run(
-                begun, context,
-                [&command](const kestran::link::CommandContext &recorded,
-                           kestran::results::RunRecorder &) { return command(recorded); });
+            records_->Run(begun, context, command);
             // Any command may have set the PER boards, or reset them; one the DUT answered
             // tells whether it sleeps now.
             benchJobs_.Hand(

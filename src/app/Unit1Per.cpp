@@ -9,7 +9,7 @@
 #include "app/RxSweepRun.h"
 #include "app/RxSweepWindow.h"
 #include "app/Unit1.h"
-#include "per/IdBurning.h"
+#include "results/RecordedCommands.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,7 +42,7 @@ void TForm1::ConnectPerRuns() {
     connect(perSweepRun_, &PerSweepRun::pointDone, perSweep, &PerSweepWindow::PointDone);
     connect(perSweepRun_, &PerSweepRun::cycleDone, this, &TForm1::ShowSweepCycle);
     connect(perSweepRun_, &PerSweepRun::ended, perSweep, &PerSweepWindow::Ended);
-    rxSweepRun_ = new RxSweepRun(station_, benchJobs_, *memo1Bench_, *wallClock_, this);
+    rxSweepRun_ = new RxSweepRun(station_, benchJobs_, *memo1Bench_, *wallClock_, *records_, this);
     connect(rxSweepRun_, &RxSweepRun::began, rxSweep, &RxSweepWindow::Began);
     connect(rxSweepRun_, &RxSweepRun::pointDone, rxSweep, &RxSweepWindow::PointDone);
     connect(rxSweepRun_, &RxSweepRun::ended, rxSweep, &RxSweepWindow::Ended);
@@ -84,13 +84,13 @@ CsvTable TForm1::PerCycleTable() const {
 }
 
 void TForm1::Button7Click() {
-    RunCommand(*Button7, *memo3Bench_, [](const CommandContext &c) {
-        return per::IdBurning(c.bench, c.log, per::BoardId::Tx);
+    RunRecordedCommand(*Button7, *memo3Bench_, [](const CommandContext &c, auto &record) {
+        return kestran::results::RecordedIdBurning(c.bench, c.log, per::BoardId::Tx, record);
     });
 }
 void TForm1::Button8Click() {
-    RunCommand(*Button8, *memo3Bench_, [](const CommandContext &c) {
-        return per::IdBurning(c.bench, c.log, per::BoardId::Rx);
+    RunRecordedCommand(*Button8, *memo3Bench_, [](const CommandContext &c, auto &record) {
+        return kestran::results::RecordedIdBurning(c.bench, c.log, per::BoardId::Rx, record);
     });
 }
 

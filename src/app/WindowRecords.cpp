@@ -61,6 +61,10 @@ void WindowRecords::TellFailure(kestran::log::LogSink &page) {
     page.Append(failure);
 }
 
+std::string WindowRecords::AdapterText() const {
+    return results::AdapterText(station_.Adapter(), armedFaults_, options_.libraryFolder);
+}
+
 void WindowRecords::Begin(results::RunRecorder &recorder, const Begun &begun) {
     const std::string &profile = station_.Profile().file_name;
     std::optional<std::string> hash;
@@ -73,7 +77,7 @@ void WindowRecords::Begin(results::RunRecorder &recorder, const Begun &begun) {
                     .version = std::string(kestran::platform::Version()),
                     .station = options_.station,
                     .operatorName = options_.operatorName,
-                    .adapter = results::AdapterText(station_.Adapter(), {}, options_.libraryFolder),
+                    .adapter = AdapterText(),
                     .simulated = station_.Adapter().Simulated() != nullptr,
                     .profile = profile,
                     .profileSha256 = hash,

@@ -11,6 +11,7 @@
 #include "link/Outcome.h"
 #include "log/LogSink.h"
 #include "results/RunRecorder.h"
+#include "sim/SimFaults.h"
 #include "station/Station.h"
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class WindowRecords {
 public:
@@ -54,6 +56,12 @@ public:
     std::string Failure() const;
 
     // ---- The bench thread
+    // The faults armed on the simulated bench, which each record's adapter names from now on.
+    void SetArmedFaults(std::vector<kestran::sim::SimFault> faults) {
+        armedFaults_ = std::move(faults);
+    }
+    // Where the figures come from now, as the records name it (results/AdapterText.h).
+    std::string AdapterText() const;
     // Runs `command` with its lines also in the record; ends the record with its outcome, or
     // with the exception that leaves it (rethrown). `measure` may feed the recorder cycles and
     // points.
@@ -97,4 +105,5 @@ private:
     std::unique_ptr<kestran::results::RunRecorder> perRun_;
     // The bench thread's: a failure to record is told in a page log once.
     bool failureTold_ = false;
+    std::vector<kestran::sim::SimFault> armedFaults_; // the bench thread's
 };

@@ -62,7 +62,12 @@ int main(int argc, char *argv[]) {
                            .libraryFolder =
                                QCoreApplication::applicationDirPath().toStdU16String()};
         TForm1 form(options);
-        BenchMenu::AddTo(form, station, [&form](const QString &text) { form.ShowMessage(text); });
+        BenchMenu *bench = BenchMenu::AddTo(
+            form, station, [&form](const QString &text) { form.ShowMessage(text); });
+        if (bench)
+            bench->TellArmedFaults([&records = form.Records()](const auto &faults) {
+                records.SetArmedFaults(faults);
+            });
         AddHistoryMenu(form, settings.resultsFile.value_or(kestran::results::DefaultResultsFile()),
                        form.Records());
         ShowStartPage(form);

@@ -9,6 +9,7 @@
 #include "per/PerSettings.h"
 #include "platform/IntegerText.h"
 #include "platform/NumberFormat.h"
+#include "results/RecordedCommands.h"
 
 #include <algorithm>
 #include <string>
@@ -17,26 +18,11 @@ namespace kestran::cli {
 
 namespace {
 
-// "00 00"
-std::string BytesText(const protocol::BoardIdBytes &bytes) {
-    return platform::HexText(bytes[0]) + " " + platform::HexText(bytes[1]);
-}
-
 Action ReadBurnId(const Session &, commandline::ArgReader &args) {
     const auto id = static_cast<per::BoardId>(
         commandline::ChooseWord(args.Positional("tx|rx"), {"tx", "rx"}, "board ID"));
     return [id](Session &s) {
-        const bool tx = id == per::BoardId::Tx;
-        results::IdBurnBytes bytes{.board = tx ? "tx" : "rx",
-                                   .written =
-                                       BytesText(tx ? protocol::kTxBoardId : protocol::kRxBoardId)};
-        protocol::BoardIdBytes read{};
-        const link::Outcome outcome = per::IdBurning(s.Station().Bench(), s.Log(), id, &read);
-        // The ID was read back unless the board was missing or did not erase.
-        if (outcome.Ok() || outcome.Why() == link::Failure::IdMismatch)
-            bytes.readBack = BytesText(read);
-        s.Recorder().IdBurn(bytes);
-        return outcome;
+        return results::RecordedIdBurning(s.Station().Bench(), s.Log(), id, s.Recorder());
     };
 }
 

@@ -5,9 +5,8 @@
 #include "campaign/Arguments.h"
 #include "cli/RxSweepRunner.h"
 #include "commandline/UsageError.h"
-#include "link/LinkCheck.h"
-#include "link/SwbSp.h"
 #include "platform/IntegerText.h"
+#include "results/RecordedCommands.h"
 #include "rf/Carrier.h"
 #include "rf/CarrierData.h"
 #include "rf/PaControl.h"
@@ -28,15 +27,7 @@ rf::PaSelection ReadPa(const Session &session, commandline::ArgReader &args, boo
 }
 
 Action ReadSwbSp(const Session &, commandline::ArgReader &) {
-    return [](Session &s) {
-        const link::Outcome outcome = link::SwbSp(s.Context());
-        const link::LinkStatus status =
-            outcome.Why() == link::Failure::AdapterNotFound ? link::LinkStatus::AdapterNotFound
-            : outcome.Why() == link::Failure::NoSwireSlave  ? link::LinkStatus::NoSwireSlave
-                                                            : link::LinkStatus::Up;
-        s.Recorder().LinkCheck(link::StatusLine(status));
-        return outcome;
-    };
+    return [](Session &s) { return results::RecordedSwbSp(s.Context(), s.Recorder()); };
 }
 
 Action ReadCarrier(const Session &session, commandline::ArgReader &args) {

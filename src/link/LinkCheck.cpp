@@ -71,4 +71,17 @@ Outcome LinkOutcome(LinkStatus status) {
     return Outcome::Failed(Failure::NoSwireSlave);
 }
 
+std::optional<LinkStatus> ProvenLinkStatus(const Outcome &outcome) {
+    switch (outcome.Why()) {
+    case Failure::None:
+        return LinkStatus::Up;
+    case Failure::AdapterNotFound:
+        return LinkStatus::AdapterNotFound;
+    case Failure::NoSwireSlave:
+        return LinkStatus::NoSwireSlave;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace kestran::link

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kestran::link {
@@ -35,5 +36,8 @@ std::string_view StatusLine(LinkStatus status);
 
 // Carried out when the link is up; AdapterNotFound or NoSwireSlave otherwise.
 Outcome LinkOutcome(LinkStatus status);
+// The status a link check's outcome proves; none when the check did not get that far (a call
+// that did not go through proves nothing of the link).
+std::optional<LinkStatus> ProvenLinkStatus(const Outcome &outcome);
 
 } // namespace kestran::link

@@ -4,11 +4,14 @@
 
 #include "FormFixture.h"
 
+#include "app/BenchMenu.h"
 #include "app/PerSweepWindow.h"
+#include "app/RxSweepWindow.h"
 #include "log/LogBlocks.h"
 #include "results/RunQueries.h"
 #include "results/RunStore.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -108,6 +111,47 @@ TEST_F(WindowRecording, PageCommandsThePerRunAndASweepAreRunsWithTheirLinesAndFi
     for (const auto &point : sweep.perPoints)
         EXPECT_EQ(point.cycles.size(), 2u);
     EXPECT_EQ(sweep.perPoints[1].setting.channelMhz, 2480);
+}
+
+// The runner's names, the figures beyond the outcome, and the faults armed from the Bench
+// menu: a run from the window reads as the same command run from the runner.
+TEST_F(WindowRecording, RunsAreNamedAsTheRunnersWithTheirReadingsAndTheArmedFaults) {
+    Open();
+    BenchMenu *menu = BenchMenu::AddTo(*form, *station, [](const QString &) {});
+    ASSERT_NE(menu, nullptr);
+    menu->TellArmedFaults([this](const auto &faults) { form->Records().SetArmedFaults(faults); });
+    form->Button3->click(); // SWB SP
+    form->Button7->click(); // Tx Download
+    form->rxSweepButton->click();
+    form->rxSweep->channels->setText("2402,2480");
+    form->rxSweep->listenMs->setValue(100);
+    form->rxSweep->startButton->click();
+    menu->findChild<QAction *>("Bench-dut-silent")->trigger();
+    form->Button3->click();
+
+    const std::vector<results::StoredRun> runs = Runs();
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].context.kind, "swb-sp");
+    EXPECT_EQ(runs[0].linkCheck, "VK58 EVK: Swire OK");
+    EXPECT_EQ(runs[1].context.kind, "burn-id");
+    EXPECT_EQ(runs[1].context.boards, "tx");
+    ASSERT_TRUE(runs[1].idBurn.has_value());
+    EXPECT_EQ(runs[1].idBurn->board, "tx");
+    EXPECT_FALSE(runs[1].idBurn->readBack.empty());
+    EXPECT_EQ(runs[1].idBurn->readBack, runs[1].idBurn->written);
+
+    const results::StoredRun &sweep = runs[2];
+    EXPECT_EQ(sweep.context.kind, "rx-sweep");
+    EXPECT_EQ(sweep.context.listenMs, 100u);
+    EXPECT_EQ(sweep.ending->outcome, results::RunOutcome::Passed);
+    ASSERT_EQ(sweep.rxPoints.size(), 2u);
+    EXPECT_EQ(sweep.rxPoints[1].channelMhz, 2480);
+    EXPECT_TRUE(sweep.rxPoints[1].rxCount.has_value());
+
+    const results::StoredRun &silent = runs[3];
+    EXPECT_EQ(silent.context.adapter, "simulated bench with faults: dut-silent");
+    EXPECT_EQ(silent.linkCheck, "VK58 EVK: No Swire Slave Device");
+    EXPECT_EQ(silent.ending->outcome, results::RunOutcome::Failed);
 }
 
 TEST_F(WindowRecording, TheSettingTurnsItOffAndADatabaseItCannotWriteIsToldOnce) {

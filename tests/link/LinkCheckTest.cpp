@@ -143,5 +143,14 @@ TEST_F(LinkCheckTest, OutcomeOfEachResult) {
     EXPECT_EQ(LinkOutcome(LinkStatus::NoSwireSlave), Outcome::Failed(Failure::NoSwireSlave));
 }
 
+// What a record keeps of a link check: a call lost on the way proves no status at all.
+TEST_F(LinkCheckTest, AnOutcomeProvesTheStatusItCameFromAndNoOther) {
+    for (const LinkStatus status :
+         {LinkStatus::Up, LinkStatus::AdapterNotFound, LinkStatus::NoSwireSlave})
+        EXPECT_EQ(ProvenLinkStatus(LinkOutcome(status)), status);
+    for (const Failure failure : {Failure::CallFailed, Failure::Interrupted, Failure::Timeout})
+        EXPECT_EQ(ProvenLinkStatus(Outcome::Failed(failure)), std::nullopt);
+}
+
 } // namespace
 } // namespace kestran::link
