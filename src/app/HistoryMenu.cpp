@@ -7,9 +7,16 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
+
+namespace {
+
+constexpr const char *kRecordRunsKey = "results/record_runs";
+
+} // namespace
 
 HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &database,
-                              WindowRecords &records) {
+                              WindowRecords &records, const std::filesystem::path &choices) {
     const bool hadBar = !window.menuBar()->actions().isEmpty();
     const SaveHooks saving{
         [&window](const QString &caption, const QString &name, const QString &filter) {
@@ -27,13 +34,22 @@ HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &
         history->show();
         history->raise();
     });
+    // A database the window cannot write leaves nothing to choose.
+    const bool usable = records.On();
+    const QString choiceFile = QString::fromStdU16String(choices.u16string());
+    if (usable && !choices.empty() &&
+        !QSettings(choiceFile, QSettings::IniFormat).value(kRecordRunsKey, true).toBool())
+        records.SetOn(false);
     QAction *record = menu->addAction(QStringLiteral("Record runs"));
     record->setObjectName(QStringLiteral("RecordRuns"));
     record->setCheckable(true);
     record->setChecked(records.On());
-    record->setEnabled(records.On());
-    QObject::connect(record, &QAction::toggled, history,
-                     [&records](bool on) { records.SetOn(on); });
+    record->setEnabled(usable);
+    QObject::connect(record, &QAction::toggled, history, [&records, choiceFile](bool on) {
+        records.SetOn(on);
+        if (!choiceFile.isEmpty())
+            QSettings(choiceFile, QSettings::IniFormat).setValue(kRecordRunsKey, on);
+    });
     if (!hadBar) {
         const QSize client = window.size();
         window.resize(client.width(), client.height() + window.menuBar()->sizeHint().height());

@@ -1,6 +1,6 @@
 #pragma once
 // The window's Results menu: "History..." opens the station's recorded runs (HistoryWindow);
-// "Record runs" turns the window's own recording on and off.
+// "Record runs" turns the window's own recording on and off, a choice kept between sessions.
 
 #include <QMainWindow>
 
@@ -10,7 +10,8 @@ class HistoryWindow;
 class WindowRecords;
 
 // Adds the menu to `window`'s menu bar, the window growing by the bar when it had none.
-// `database` is the station's results database (results::StationSettings). A build that keeps
-// no results database adds nothing and returns null.
+// `database` is the station's results database (results::StationSettings); `choices` the file
+// that keeps "Record runs" (none: the choice lasts the session). A build that keeps no results
+// database adds nothing and returns null.
 HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &database,
-                              WindowRecords &records);
+                              WindowRecords &records, const std::filesystem::path &choices);

@@ -2,6 +2,7 @@
 
 #include "app/HistoryMenu.h"
 
-HistoryWindow *AddHistoryMenu(QMainWindow &, const std::filesystem::path &, WindowRecords &) {
+HistoryWindow *AddHistoryMenu(QMainWindow &, const std::filesystem::path &, WindowRecords &,
+                              const std::filesystem::path &) {
     return nullptr;
 }

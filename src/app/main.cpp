@@ -68,8 +68,11 @@ int main(int argc, char *argv[]) {
             bench->TellArmedFaults([&records = form.Records()](const auto &faults) {
                 records.SetArmedFaults(faults);
             });
+        const std::filesystem::path settingsFile = kestran::results::SettingsFile();
         AddHistoryMenu(form, settings.resultsFile.value_or(kestran::results::DefaultResultsFile()),
-                       form.Records());
+                       form.Records(),
+                       settingsFile.empty() ? settingsFile
+                                            : settingsFile.parent_path() / "window.ini");
         ShowStartPage(form);
         FitWindowToScreen(form);
         form.show();

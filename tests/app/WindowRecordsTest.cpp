@@ -5,6 +5,7 @@
 #include "FormFixture.h"
 
 #include "app/BenchMenu.h"
+#include "app/HistoryMenu.h"
 #include "app/PerSweepWindow.h"
 #include "app/RxSweepWindow.h"
 #include "log/LogBlocks.h"
@@ -152,6 +153,26 @@ TEST_F(WindowRecording, RunsAreNamedAsTheRunnersWithTheirReadingsAndTheArmedFaul
     EXPECT_EQ(silent.context.adapter, "simulated bench with faults: dut-silent");
     EXPECT_EQ(silent.linkCheck, "VK58 EVK: No Swire Slave Device");
     EXPECT_EQ(silent.ending->outcome, results::RunOutcome::Failed);
+}
+
+// "Record runs" turned off stays off in the next session, and on again once ticked.
+TEST_F(WindowRecording, TheRecordRunsChoiceIsKeptBetweenSessions) {
+    const std::filesystem::path choices = database.parent_path() / "window.ini";
+    const auto session = [&](std::optional<bool> tick) {
+        Open();
+        AddHistoryMenu(*form, database, form->Records(), choices);
+        QAction *record = form->findChild<QAction *>("RecordRuns");
+        if (tick)
+            record->setChecked(*tick);
+        form->BitBtn1->click();
+        return record->isChecked();
+    };
+    EXPECT_FALSE(session(false));
+    EXPECT_FALSE(session(std::nullopt));
+    EXPECT_TRUE(Runs().empty());
+    EXPECT_TRUE(session(true));
+    EXPECT_TRUE(session(std::nullopt));
+    EXPECT_EQ(Runs().size(), 2u);
 }
 
 TEST_F(WindowRecording, TheSettingTurnsItOffAndADatabaseItCannotWriteIsToldOnce) {
