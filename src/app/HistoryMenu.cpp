@@ -3,15 +3,30 @@
 #include "app/HistoryWindow.h"
 #include "app/WindowRecords.h"
 
+#include "results/BackgroundSender.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
+#include <QStatusBar>
 
 namespace {
 
 constexpr const char *kRecordRunsKey = "results/record_runs";
+// How long the status bar tells why runs wait for the lab's server.
+constexpr int kSendingToldForMs = 20000;
+
+// The sender as a child of the window: it outlives the window's records, which tell it of
+// their last run as they go.
+struct SenderHolder final : QObject {
+    SenderHolder(std::unique_ptr<kestran::results::BackgroundSender> sender, QObject *parent)
+        : QObject(parent), sender(std::move(sender)) {}
+    std::unique_ptr<kestran::results::BackgroundSender> sender;
+};
 
 } // namespace
 
@@ -55,4 +70,28 @@ HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &
         window.resize(client.width(), client.height() + window.menuBar()->sizeHint().height());
     }
     return history;
+}
+
+void SendRunsToServer(QMainWindow &window, const std::filesystem::path &database,
+                      WindowRecords &records, const std::string &server) {
+    QStatusBar *bar = window.statusBar();
+    const auto told = [bar = QPointer<QStatusBar>(bar)](const std::string &state) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [bar, text = QString::fromStdString(state)] {
+                if (bar && !text.isEmpty())
+                    bar->showMessage(text, kSendingToldForMs);
+            },
+            Qt::QueuedConnection);
+    };
+    try {
+        // It stops when the window goes; runs left unsent go at the next start.
+        auto *sender =
+            new SenderHolder(std::make_unique<kestran::results::BackgroundSender>(
+                                 database, kestran::results::ReadServerTarget(server), told),
+                             &window);
+        records.TellRunEnded([sender = sender->sender.get()] { sender->RunEnded(); });
+    } catch (const kestran::results::ServerTargetError &error) {
+        told(error.what());
+    }
 }

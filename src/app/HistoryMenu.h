@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <string>
 
 class HistoryWindow;
 class WindowRecords;
@@ -15,3 +16,9 @@ class WindowRecords;
 // database adds nothing and returns null.
 HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &database,
                               WindowRecords &records, const std::filesystem::path &choices);
+
+// Sends the window's runs to the lab's `server` (a results_server setting) in the background
+// as they end, and what earlier sessions left; while runs wait, the status bar says why. A
+// build that keeps no results database sends nothing.
+void SendRunsToServer(QMainWindow &window, const std::filesystem::path &database,
+                      WindowRecords &records, const std::string &server);

@@ -6,3 +6,6 @@ HistoryWindow *AddHistoryMenu(QMainWindow &, const std::filesystem::path &, Wind
                               const std::filesystem::path &) {
     return nullptr;
 }
+
+void SendRunsToServer(QMainWindow &, const std::filesystem::path &, WindowRecords &,
+                      const std::string &) {}

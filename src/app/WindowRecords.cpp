@@ -94,6 +94,8 @@ void WindowRecords::End(results::RunRecorder &recorder, results::RunOutcome outc
                   .why = passed ? std::string() : std::move(why),
                   .failure = failure,
                   .exitStatus = passed ? 0 : kExitFailure});
+    if (runEnded_)
+        runEnded_();
 }
 
 klink::Outcome WindowRecords::Run(const Begun &begun, const CommandContext &context,

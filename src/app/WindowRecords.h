@@ -49,6 +49,9 @@ public:
     // Where the profiles lie, whose content a record's hash is of; given before any run.
     void SetProfileFolder(std::filesystem::path folder) { profileFolder_ = std::move(folder); }
 
+    // `ended` is told, on the bench thread, after each run's end went to its recorder.
+    void TellRunEnded(std::function<void()> ended) { runEnded_ = std::move(ended); }
+
     // The window's setting: off, no run begins (one under way is still ended).
     void SetOn(bool on) { on_ = on; }
     bool On() const { return on_ && commands_->Opened(); }
@@ -106,4 +109,5 @@ private:
     // The bench thread's: a failure to record is told in a page log once.
     bool failureTold_ = false;
     std::vector<kestran::sim::SimFault> armedFaults_; // the bench thread's
+    std::function<void()> runEnded_;
 };

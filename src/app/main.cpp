@@ -73,6 +73,8 @@ int main(int argc, char *argv[]) {
                        form.Records(),
                        settingsFile.empty() ? settingsFile
                                             : settingsFile.parent_path() / "window.ini");
+        if (settings.resultsFile && settings.resultsServer)
+            SendRunsToServer(form, *settings.resultsFile, form.Records(), *settings.resultsServer);
         ShowStartPage(form);
         FitWindowToScreen(form);
         form.show();

@@ -4,6 +4,7 @@
 
 #include "PgCluster.h"
 
+#include "results/BackgroundSender.h"
 #include "results/RunRecorder.h"
 #include "results/RunStore.h"
 #include "results/ServerSync.h"
@@ -14,6 +15,8 @@
 
 #include <signal.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace kestran::results {
@@ -153,6 +156,45 @@ TEST_F(ServerSync, AServerThatHangsIsGivenUp) {
     EXPECT_LT(waited, 60s); // given up, not waited for forever
     EXPECT_EQ(Send(station, cluster_->ConnInfo()).sent, 1u);
     EXPECT_EQ(Count("runs"), "1");
+}
+
+// The window's sending: what an earlier session left goes at the start, each run as it ends,
+// and while the server is down the runs wait, told why, and go once it is back.
+TEST_F(ServerSync, TheBackgroundSenderSendsAsRunsEndAndAgainOnceTheServerIsBack) {
+    const auto station = Station("bench-1", 2);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> told;
+    const auto waitFor = [&](const std::function<bool()> &done) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, 60s, [&] { return done(); });
+    };
+    const auto runsOnServer = [] { return cluster_->Query("SELECT count(*) FROM kestran.runs"); };
+    {
+        BackgroundSender sender(station, ReadServerTarget(cluster_->ConnInfo(true, 2)),
+                                [&](const std::string &state) {
+                                    const std::lock_guard lock(mutex);
+                                    told.push_back(state);
+                                    changed.notify_all();
+                                },
+                                {.settleMs = 10, .retryMs = 200});
+        for (int i = 0; i < 600 && runsOnServer() != "2"; ++i)
+            std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(runsOnServer(), "2");
+
+        cluster_->Stop();
+        Station("bench-1", 1);
+        sender.RunEnded();
+        waitFor([&] { return !told.empty() && !told.back().empty(); });
+        ASSERT_FALSE(told.empty());
+        EXPECT_NE(told.back().find("; 1 runs wait"), std::string::npos) << told.back();
+        cluster_->Start();
+        // Nothing tells it the server is back: it tries again by itself.
+        waitFor([&] { return told.back().empty(); });
+        EXPECT_EQ(told.back(), "");
+    }
+    EXPECT_EQ(runsOnServer(), "3");
+    EXPECT_EQ(Count("per_cycles"), "9");
 }
 
 TEST(ServerTarget, APasswordIsRefusedAndAServiceNameTaken) {
