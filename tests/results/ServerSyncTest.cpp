@@ -169,7 +169,14 @@ TEST_F(ServerSync, TheBackgroundSenderSendsAsRunsEndAndAgainOnceTheServerIsBack)
         std::unique_lock lock(mutex);
         changed.wait_for(lock, 60s, [&] { return done(); });
     };
-    const auto runsOnServer = [] { return cluster_->Query("SELECT count(*) FROM kestran.runs"); };
+    // None before the sender made the server's tables.
+    const auto runsOnServer = []() -> std::string {
+        try {
+            return cluster_->Query("SELECT count(*) FROM kestran.runs");
+        } catch (const std::exception &) {
+            return "none";
+        }
+    };
     {
         BackgroundSender sender(station, ReadServerTarget(cluster_->ConnInfo(true, 2)),
                                 [&](const std::string &state) {
