@@ -7,18 +7,37 @@ windows_builds="$(cd "$windows_builds" && pwd)"
 
 # configure_build NAME TOOLCHAIN [CMAKE OPTIONS...]: Release, without the window (unless the
 # options say otherwise); TOOLCHAIN: a file of cmake/, an absolute path, or "-", which builds
-# for this machine.
+# for this machine. A build configured with other options (another Qt, another build of the
+# store's libraries) is made afresh.
 configure_build() {
     local name="$1" toolchain="$2"
     shift 2
-    [ -f "$windows_builds/$name/build.ninja" ] && return
     local target=()
     [[ "$toolchain" == /* ]] || toolchain="$source_dir/cmake/$toolchain"
     [[ "$toolchain" == */- ]] || target=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
-    cmake -S "$source_dir" -B "$windows_builds/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        "${target[@]}" -DKESTRAN_BUILD_APP=OFF "$@" \
+    local options=(-DCMAKE_BUILD_TYPE=Release "${target[@]}" -DKESTRAN_BUILD_APP=OFF "$@")
+    local stamp="$windows_builds/$name.options"
+    if [ -f "$windows_builds/$name/build.ninja" ] &&
+        [ "$(cat "$stamp" 2>/dev/null)" = "$(printf '%s\n' "${options[@]}")" ]; then
+        return
+    fi
+    rm -rf "$windows_builds/$name" "$stamp"
+    cmake -S "$source_dir" -B "$windows_builds/$name" -G Ninja "${options[@]}" \
         >"$windows_builds/$name.configure.log" 2>&1 ||
         { cat "$windows_builds/$name.configure.log"; return 1; }
+    printf '%s\n' "${options[@]}" >"$stamp"
+}
+
+# store_options TARGET: in $store_options, the CMake options that give a Windows build for
+# TARGET (x86_64-w64-mingw32, i686-w64-mingw32) the results store's SQLite and libpq, from
+# scripts/store-windows, which builds them when they are not in its cache yet.
+store_options() {
+    local store
+    store="$("$source_dir/scripts/store-windows")/$1"
+    store_options=(-DSQLite3_INCLUDE_DIR:PATH="$store/include"
+        -DSQLite3_LIBRARY:FILEPATH="$store/lib/libsqlite3.a"
+        -DPostgreSQL_INCLUDE_DIR:PATH="$store/include"
+        -DPostgreSQL_LIBRARY:FILEPATH="$store/lib/libpq.a")
 }
 
 # build_targets NAME TARGET...: the adapter bridge as well.
@@ -34,15 +53,20 @@ build_targets() {
 
 # configure_window_build: the 64-bit Windows build in $windows_builds/mingw64, with the window,
 # on Qt for Windows (scripts/qt-windows builds it when it is not in its cache yet) through
-# Qt's own toolchain file, which loads ours. A build made on another Qt is made afresh.
+# Qt's own toolchain file, which loads ours; with the results store.
 configure_window_build() {
     local qt
     qt="$("$source_dir/scripts/qt-windows")"
-    if ! grep -qxF "KESTRAN_QCUSTOMPLOT_SOURCE:PATH=$qt/qcustomplot" \
-        "$windows_builds/mingw64/CMakeCache.txt" 2>/dev/null; then
-        rm -rf "$windows_builds/mingw64"
-    fi
+    store_options x86_64-w64-mingw32
     configure_build mingw64 "$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source_dir/cmake/mingw-x86_64.cmake" \
-        -DKESTRAN_BUILD_APP=ON -DKESTRAN_BUILD_TESTS=OFF -DKESTRAN_QCUSTOMPLOT_SOURCE="$qt/qcustomplot"
+        -DKESTRAN_BUILD_APP=ON -DKESTRAN_BUILD_TESTS=OFF -DKESTRAN_QCUSTOMPLOT_SOURCE="$qt/qcustomplot" \
+        "${store_options[@]}"
+}
+
+# configure_runner32_build: the 32-bit Windows build in $windows_builds/mingw32, the runner and
+# the bridge of the package, with the results store.
+configure_runner32_build() {
+    store_options i686-w64-mingw32
+    configure_build mingw32 mingw-i686.cmake "${store_options[@]}"
 }

@@ -11,6 +11,17 @@ namespace kestran::results {
 
 namespace {
 
+// Where libpq itself looks for the password and the service file.
+#ifdef _WIN32
+constexpr const char *kPasswordFiles =
+    "the password file (%APPDATA%\\postgresql\\pgpass.conf or PGPASSFILE) or the service file "
+    "(%APPDATA%\\postgresql\\.pg_service.conf or PGSERVICEFILE)";
+#else
+constexpr const char *kPasswordFiles =
+    "the password file (~/.pgpass or PGPASSFILE) or the service file (~/.pg_service.conf or "
+    "PGSERVICEFILE)";
+#endif
+
 bool IsConnectionString(const std::string &setting) {
     return setting.find('=') != std::string::npos || setting.starts_with("postgresql://") ||
            setting.starts_with("postgres://");
@@ -45,9 +56,8 @@ ServerTarget ReadServerTarget(const std::string &setting) {
             given[option->keyword] = option->val;
     if (given.contains("password"))
         throw ServerTargetError(
-            "--results-server: a password is never given there: put it in the password file "
-            "(~/.pgpass or PGPASSFILE) or the service file (~/.pg_service.conf or "
-            "PGSERVICEFILE)");
+            std::string("--results-server: a password is never given there: put it in ") +
+            kPasswordFiles);
     given.try_emplace("connect_timeout", std::to_string(kConnectTimeoutSeconds));
     given.try_emplace("application_name", "kestran");
     ServerTarget target;
