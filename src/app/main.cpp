@@ -9,6 +9,7 @@
 #include "app/SilverLook.h"
 #include "app/Unit1.h"
 #include "platform/Clock.h"
+#include "results/RunSink.h"
 #include "results/Settings.h"
 #include "station/Station.h"
 
@@ -56,11 +57,11 @@ int main(int argc, char *argv[]) {
             kestran::station::ChooseBackend({.perSeed = wall.Tick()}));
         const kestran::results::StationSettings settings = kestran::results::ReadStationSettings();
         FormOptions options{station, {}, {}, commandLine.profileFolder};
-        options.records = {.database = settings.resultsFile,
-                           .station = settings.station,
-                           .operatorName = settings.operatorName,
-                           .libraryFolder =
-                               QCoreApplication::applicationDirPath().toStdU16String()};
+        options.records = {
+            .database = kestran::results::BuildKeepsRuns() ? settings.resultsFile : std::nullopt,
+            .station = settings.station,
+            .operatorName = settings.operatorName,
+            .libraryFolder = QCoreApplication::applicationDirPath().toStdU16String()};
         TForm1 form(options);
         BenchMenu *bench = BenchMenu::AddTo(
             form, station, [&form](const QString &text) { form.ShowMessage(text); });

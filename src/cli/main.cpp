@@ -5,6 +5,7 @@
 #include "cli/SignalHandling.h"
 #include "platform/NumberFormat.h"
 #include "platform/PrintableText.h"
+#include "results/RunSink.h"
 
 #include <exception>
 #include <filesystem>
@@ -52,7 +53,7 @@ int main(int argc, char *argv[]) {
         environment.executableFolder = ExecutableFolder(argc > 0 ? argv[0] : nullptr);
         environment.decimalSeparator = LocaleDecimalSeparator();
         environment.useRealLibrary = true;
-        environment.recordByDefault = true;
+        environment.recordByDefault = kestran::results::BuildKeepsRuns();
         return RunCli({argv + (argc > 0 ? 1 : 0), argv + argc}, out, err, environment);
     } catch (const std::exception &error) {
         err.Write("kestran-cli: " + kestran::platform::PrintableText(error.what()) + "\n");

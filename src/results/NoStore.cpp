@@ -6,6 +6,10 @@
 
 namespace kestran::results {
 
+bool BuildKeepsRuns() {
+    return false;
+}
+
 std::unique_ptr<RunSink> OpenRunStore(const std::filesystem::path &path) {
     throw StoreError("'" + path.string() + "'", "this build of Kestran keeps no results database");
 }

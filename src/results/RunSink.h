@@ -44,4 +44,8 @@ public:
 // The station's results database at `path` (RunStore.h). Throws StoreError.
 std::unique_ptr<RunSink> OpenRunStore(const std::filesystem::path &path);
 
+// False for a build without the database libraries: it records only where asked to, and
+// fails there, instead of failing every command on the default database.
+bool BuildKeepsRuns();
+
 } // namespace kestran::results

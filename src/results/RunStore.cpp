@@ -103,6 +103,10 @@ int64_t RunStore::BeginRun(const RunContext &context) {
     return database_.LastInsertId();
 }
 
+bool BuildKeepsRuns() {
+    return true;
+}
+
 std::unique_ptr<RunSink> OpenRunStore(const std::filesystem::path &path) {
     return std::make_unique<RunStore>(path);
 }
