@@ -58,10 +58,11 @@ void BackgroundSender::SendOnce() {
     std::string state;
     try {
         RunStore store(database_);
-        const SyncReport report = SendRuns(store.Database(), server_, {.keepGoing = [this] {
-                                               const std::lock_guard lock(mutex_);
-                                               return !stopping_;
-                                           }});
+        const SyncReport report =
+            SendRuns(store.Database(), server_, {.afterServerCommit = {}, .keepGoing = [this] {
+                                                     const std::lock_guard lock(mutex_);
+                                                     return !stopping_;
+                                                 }});
         if (!report.failure.empty())
             state = report.failure + "; " + std::to_string(report.waiting) + " runs wait";
     } catch (const StoreError &error) {

@@ -4,27 +4,9 @@
 
 #include <cstdio>
 #include <random>
+#include <utility>
 
 namespace kestran::results {
-
-void Batch::Add(Batch later) {
-    if (later.begin)
-        begin = std::move(later.begin);
-    const auto append = [](auto &to, auto &from) {
-        to.insert(to.end(), std::make_move_iterator(from.begin()),
-                  std::make_move_iterator(from.end()));
-    };
-    logText += later.logText;
-    append(cycles, later.cycles);
-    append(perPoints, later.perPoints);
-    append(rxPoints, later.rxPoints);
-    if (later.idBurn)
-        idBurn = std::move(later.idBurn);
-    if (later.linkCheck)
-        linkCheck = std::move(later.linkCheck);
-    if (later.ending)
-        ending = std::move(later.ending);
-}
 
 RunRecorder::RunRecorder(std::unique_ptr<RunSink> sink) : sink_(std::move(sink)) {
     if (sink_)
@@ -75,69 +57,74 @@ void RunRecorder::Append(std::string_view line) {
     }
 }
 
-void RunRecorder::Cycle(const campaign::CycleRow &row) {
-    Batch batch;
-    batch.cycles.emplace_back(point_, row);
-    Queue(std::move(batch));
-}
-
-void RunRecorder::PerPoint(const campaign::PerPointResult &point) {
-    Batch batch;
-    batch.perPoints.emplace_back(point_++, point);
-    Queue(std::move(batch));
-}
-
-void RunRecorder::RxPoint(const campaign::RxPoint &point) {
-    Batch batch;
-    batch.rxPoints.emplace_back(rxPoint_++, point);
-    Queue(std::move(batch));
-}
-
-void RunRecorder::IdBurn(const IdBurnBytes &bytes) {
-    Batch batch;
-    batch.idBurn = bytes;
-    Queue(std::move(batch));
-}
-
-void RunRecorder::LinkCheck(std::string_view status) {
-    Batch batch;
-    batch.linkCheck = std::string(status);
-    Queue(std::move(batch));
-}
-
-void RunRecorder::End(RunEnding ending) {
-    if (!ending.verdict)
-        ending.verdict = verdict_;
-    Batch batch;
-    batch.ending = std::move(ending);
-    Queue(std::move(batch));
-    open_ = false;
-    Flush();
-}
-
-void RunRecorder::Queue(Batch batch) {
+template <typename Add> void RunRecorder::Queue(const Add &add) {
     if (!open_ || sink_ == nullptr)
         return;
-    if (!beginSent_)
-        batch.begin = context_;
-    beginSent_ = true;
-    batch.logText = std::move(lines_);
-    lines_.clear();
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
-        if (!failure_.empty())
+        if (!failure_.empty()) {
+            lines_.clear();
             return;
-        // What the writer has not taken yet goes in with it, in one commit.
-        if (!queue_.empty() && queue_.back().run == runsBegun_)
-            queue_.back().batch.Add(std::move(batch));
-        else
-            queue_.push_back({runsBegun_, std::move(batch)});
+        }
+        // What the writer has not taken yet of this run takes it too, in one commit; a soak's
+        // cycles thus cost no batch of their own.
+        if (queue_.empty() || queue_.back().run != runsBegun_)
+            queue_.push_back({runsBegun_, std::exchange(spare_, {})});
+        Batch &batch = queue_.back().batch;
+        if (!beginSent_)
+            batch.begin = context_;
+        beginSent_ = true;
+        batch.logText += lines_;
+        lines_.clear();
+        add(batch);
         wake = writerIdle_;
     }
     // A writer waiting out the gap between commits is not woken for each cycle.
     if (wake)
         changed_.notify_all();
+}
+
+void RunRecorder::Cycle(const campaign::CycleRow &row) {
+    Queue([&](Batch &batch) { batch.cycles.emplace_back(point_, row); });
+}
+
+void RunRecorder::PerPoint(const campaign::PerPointResult &point) {
+    Queue([&](Batch &batch) { batch.perPoints.emplace_back(point_, point); });
+    ++point_;
+}
+
+void RunRecorder::RxPoint(const campaign::RxPoint &point) {
+    Queue([&](Batch &batch) { batch.rxPoints.emplace_back(rxPoint_, point); });
+    ++rxPoint_;
+}
+
+void RunRecorder::IdBurn(const IdBurnBytes &bytes) {
+    Queue([&](Batch &batch) { batch.idBurn = bytes; });
+}
+
+void RunRecorder::LinkCheck(std::string_view status) {
+    Queue([&](Batch &batch) { batch.linkCheck = std::string(status); });
+}
+
+void RunRecorder::End(RunEnding ending) {
+    if (!ending.verdict)
+        ending.verdict = verdict_;
+    Queue([&](Batch &batch) { batch.ending = std::move(ending); });
+    open_ = false;
+    Flush();
+}
+
+// Keeps the containers' room: a soak's next batches then grow into memory already touched.
+void RunRecorder::Empty(Batch &batch) {
+    batch.begin.reset();
+    batch.logText.clear();
+    batch.cycles.clear();
+    batch.perPoints.clear();
+    batch.rxPoints.clear();
+    batch.idBurn.reset();
+    batch.linkCheck.reset();
+    batch.ending.reset();
 }
 
 void RunRecorder::Flush() {
@@ -163,15 +150,17 @@ void RunRecorder::Write() {
         queue_.pop_front();
         writing_ = true;
         lock.unlock();
-        CommitOrFail(next.run, std::move(next.batch));
+        CommitOrFail(next.run, next.batch);
         lastCommit_ = std::chrono::steady_clock::now();
+        Empty(next.batch);
         lock.lock();
+        spare_ = std::move(next.batch);
         writing_ = false;
         changed_.notify_all();
     }
 }
 
-void RunRecorder::CommitOrFail(uint64_t run, Batch batch) {
+void RunRecorder::CommitOrFail(uint64_t run, const Batch &batch) {
     const bool ends = batch.ending.has_value();
     try {
         writtenId_ = sink_->Commit(writtenRun_ == run ? writtenId_ : 0, batch);

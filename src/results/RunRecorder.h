@@ -74,12 +74,13 @@ private:
         uint64_t run; // the recorder's own count of runs begun
         Batch batch;
     };
-    // Hands `batch`, with the lines so far, to the writer.
-    void Queue(Batch batch);
+    // Adds a measurement, with the lines so far, to what the writer commits next.
+    template <typename Add> void Queue(const Add &add);
     void Write();
     // One commit; on failure keeps the message and tries once to close the run as WriteFailed,
     // so that it does not stay half-written.
-    void CommitOrFail(uint64_t run, Batch batch);
+    void CommitOrFail(uint64_t run, const Batch &batch);
+    static void Empty(Batch &batch);
 
     std::unique_ptr<RunSink> sink_;
     // The measuring thread's.
@@ -95,6 +96,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Queued> queue_;
+    Batch spare_; // the last batch written, emptied, for the next one to fill
     bool writing_ = false;
     bool stopping_ = false;
     bool writerIdle_ = false; // waiting for work: a new batch wakes it

@@ -26,9 +26,6 @@ struct Batch {
     std::optional<IdBurnBytes> idBurn;
     std::optional<std::string> linkCheck;
     std::optional<RunEnding> ending;
-
-    // Takes what `later` adds, as one commit would.
-    void Add(Batch later);
 };
 
 class RunSink {
