@@ -37,12 +37,15 @@ TEST_F(PackageCheckTest, APackageTakenOutOfTheListFailsTheCheck) {
     struct Case {
         std::string leftOut;
         std::string says;
+        std::string uncovered; // "N of "
     };
     const Case cases[] = {
-        {"libqcustomplot-dev", "QCustomPlotQt6_DIR needs libqcustomplot-dev"},
-        {"xdotool", "xdotool needs xdotool"},
-        // the compiler is an alternative pointing into another package
-        {"g++-mingw-w64-x86-64", "x86_64-w64-mingw32-g++-posix needs g++-mingw-w64-x86-64-posix"},
+        {"libqcustomplot-dev", "QCustomPlotQt6_DIR needs libqcustomplot-dev", "1 of "},
+        {"xdotool", "xdotool needs xdotool", "1 of "},
+        // The compiler is an alternative pointing into another package; the C compiler that
+        // builds the Windows store's libraries comes with it.
+        {"g++-mingw-w64-x86-64", "x86_64-w64-mingw32-g++-posix needs g++-mingw-w64-x86-64-posix",
+         "2 of "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.leftOut);
@@ -51,7 +54,7 @@ TEST_F(PackageCheckTest, APackageTakenOutOfTheListFailsTheCheck) {
         EXPECT_EQ(check.status, 1) << check.output;
         EXPECT_NE(check.output.find("check-packages: " + c.says), std::string::npos)
             << check.output;
-        EXPECT_NE(check.output.find("1 of "), std::string::npos) << check.output;
+        EXPECT_NE(check.output.find(c.uncovered), std::string::npos) << check.output;
     }
 }
 
