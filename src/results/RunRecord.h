@@ -5,6 +5,7 @@
 #include "campaign/PerCampaign.h"
 #include "campaign/RxSweep.h"
 #include "campaign/WallClock.h"
+#include "plan/StepVerdict.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,20 @@
 #include <vector>
 
 namespace kestran::results {
+
+// What ties a run to a board and a test plan: one attempt of a plan's step, or the plan's own
+// run, which records its overall verdict.
+struct PlanTrace {
+    std::string serial;       // the board's, as scanned or typed
+    std::string plan;         // its name (the file's name when it gives none)
+    std::string planFile;     // the plan file's name
+    std::string planSha256;   // of its content
+    std::optional<std::string> limitsSha256 = std::nullopt; // of the limits file; none without
+    std::string planRun = {}; // the uuid of the plan's own run, shared by its steps' runs
+    std::string step = {};    // the step's name; empty for the plan's own run
+    uint32_t attempt = 0;     // 1, 2, ... across the step's and its group's attempts; 0 for the plan
+    std::string limits = {};  // those the attempt is judged by, with units; empty without
+};
 
 // Who ran what, where and with what, known when the run begins.
 struct RunContext {
@@ -32,6 +47,7 @@ struct RunContext {
     std::optional<uint32_t> cyclesPerPoint = std::nullopt;
     std::optional<double> maxPer = std::nullopt;
     std::optional<uint32_t> listenMs = std::nullopt;
+    std::optional<PlanTrace> plan = std::nullopt; // a run of a test plan
 };
 
 // The runner's exit status for a failed write, the record's included.
@@ -55,6 +71,8 @@ struct RunEnding {
     link::Failure failure = link::Failure::None;             // the command's own, for its documents
     int exitStatus = 0;                                      // what the run alone would exit with
     std::optional<campaign::Verdict> verdict = std::nullopt; // with a limit
+    // A plan step's attempt against its limits, or the plan's overall verdict.
+    std::optional<plan::StepVerdict> stepVerdict = std::nullopt;
 };
 
 struct IdBurnBytes {
