@@ -9,6 +9,8 @@ int ExitStatus(const RunEnd &end) {
         return kExitUsage;
     if (end.commandFailed)
         return kExitFailure;
+    if (end.benchError)
+        return kExitBenchError;
     if (end.interruptSignal != 0)
         return 128 + end.interruptSignal;
     return kExitOk;

@@ -5,16 +5,18 @@
 namespace kestran::cli {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // the log reports a failure
-inline constexpr int kExitUsage = 2;    // a usage error or a value that does not convert
-inline constexpr int kExitProfiles = 3; // the profile folder is missing or cannot be read
-inline constexpr int kExitWrite = 4;    // a write to an output failed
+inline constexpr int kExitFailure = 1;    // the log reports a failure
+inline constexpr int kExitUsage = 2;      // a usage error or a value that does not convert
+inline constexpr int kExitProfiles = 3;   // the profile folder is missing or cannot be read
+inline constexpr int kExitWrite = 4;      // a write to an output failed
+inline constexpr int kExitBenchError = 5; // a plan's bench fault: the board was not judged
 // An interrupt that left work undone ends the run with 128 + the signal (130, 143).
 
 struct RunEnd {
     bool writeFailed = false;   // a write to an output failed
     bool usageError = false;    // a command's value did not convert, or its file would not open
     bool commandFailed = false; // the last command run reported a failure
+    bool benchError = false;    // a plan ended on a fault of the bench, not of the board
     int interruptSignal = 0;    // SIGINT or SIGTERM that left work undone; 0: none did
 };
 

@@ -4,9 +4,11 @@
 #include "cli/ExitStatus.h"
 #include "cli/GlobalOptions.h"
 #include "cli/HelpText.h"
+#include "cli/PlanRunner.h"
 #include "cli/ResultsCommands.h"
 #include "cli/RunRecording.h"
 #include "cli/ScriptReader.h"
+#include "cli/StepRun.h"
 #include "commandline/UsageError.h"
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
@@ -24,31 +26,6 @@ namespace {
 
 // Commands an interrupt message names before it only counts the rest.
 constexpr size_t kUndoneNamed = 3;
-
-struct Step {
-    std::string where; // "FILE:LINE: " for a script line, empty otherwise
-    std::string text;  // the command as written, for messages
-    Action action;
-    std::vector<std::string> words; // its name and arguments
-};
-
-// Every message on standard error: the program's name first, control bytes escaped.
-void Say(Output &err, const std::string &message) {
-    err.Write("kestran-cli: " + platform::PrintableText(message) + "\n");
-}
-
-int ReportUsage(Output &err, const std::string &message) {
-    Say(err, message);
-    err.Write("Try 'kestran-cli --help'.\n");
-    return kExitUsage;
-}
-
-std::string JoinWords(const std::vector<std::string> &words) {
-    std::string text;
-    for (const std::string &word : words)
-        text += (text.empty() ? "" : " ") + word;
-    return text;
-}
 
 std::vector<Step> ReadSteps(Session &session, const GlobalOptions &options,
                             const std::string &script) {
@@ -74,32 +51,6 @@ std::vector<Step> ReadSteps(Session &session, const GlobalOptions &options,
     if (csvToStandardOutput)
         session.Log().SendTo(session.StandardError());
     return steps;
-}
-
-// Runs one step into `end`: a usage error (a value that does not convert, a CSV file that
-// cannot be opened) or the command's own outcome.
-void RunStep(Session &session, const Step &step, RunEnd &end) {
-    BeginRecord(session, step.words, step.text);
-    StepEnding ending;
-    try {
-        ending.outcome = step.action(session);
-        end.commandFailed = session.TakeFailedVerdict() || !ending.outcome.Ok();
-    } catch (const platform::ConversionError &error) {
-        // The window's message, with the text in full.
-        ending.usageError = platform::ConversionError(platform::PrintableText(error.text())).what();
-        Say(session.StandardError(), step.where + ending.usageError);
-        end.usageError = true;
-    } catch (const commandline::UsageError &error) {
-        ending.usageError = error.Message();
-        ReportUsage(session.StandardError(), step.where + error.Message());
-        end.usageError = true;
-    }
-    session.ForgetCalls();
-    ending.end = end;
-    ending.end.writeFailed = session.WriteFailed();
-    if (session.Interrupted() && !session.CutShort().empty())
-        ending.end.interruptSignal = session.InterruptSignal();
-    EndRecord(session, ending);
 }
 
 // "per stopped after 3 of 10 cycles; not run: s.kcli:2: burn-id tx, ..."
@@ -188,11 +139,16 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
     const results::StationSettings settings = results::ReadStationSettings();
     const std::optional<std::string> server = ServerOf(options, environment, settings);
     Session session(SessionOptionsOf(options, environment, settings), out, err, logFile.get());
-    const std::vector<Step> steps = ReadSteps(session, options, script);
+    std::optional<PreparedPlan> plan;
+    std::vector<Step> steps;
+    if (!options.scriptPath && options.command.front() == kPlanCommand)
+        plan = ReadPlanCommand(session, options.command);
+    else
+        steps = ReadSteps(session, options, script);
     session.AnnounceAdapter();
     if (environment.commandsStarting)
         environment.commandsStarting();
-    RunEnd end = RunSteps(session, steps);
+    RunEnd end = plan ? RunPlan(session, *plan) : RunSteps(session, steps);
     if (logFile)
         logFile->Close();
     for (const std::string &failure : session.WriteFailures())

@@ -22,6 +22,8 @@ std::string BoardsOf(const std::string &name, const std::string &argument) {
 
 // Why a run that did not pass ended so: its verdict, the failed write, the command's failure.
 std::string Why(Session &session, const StepEnding &ending) {
+    if (ending.judged && !ending.end.writeFailed && ending.end.interruptSignal == 0)
+        return ending.judged->why;
     if (ending.end.usageError)
         return ending.usageError;
     if (ending.end.writeFailed) {
@@ -39,9 +41,15 @@ std::string Why(Session &session, const StepEnding &ending) {
     return "no PER figure: no complete cycle";
 }
 
-results::RunOutcome OutcomeOf(const RunEnd &end) {
+// A plan's step fails on its verdict, not on its command's failure alone: a bench error is a
+// failed run too, a reading at the edge of its limit (marginal) is not.
+results::RunOutcome OutcomeOf(const StepEnding &ending) {
+    const RunEnd &end = ending.end;
     if (end.writeFailed)
         return results::RunOutcome::WriteFailed;
+    if (ending.judged && end.interruptSignal == 0)
+        return ending.judged->verdict >= plan::StepVerdict::Error ? results::RunOutcome::Failed
+                                                                  : results::RunOutcome::Passed;
     if (end.usageError || end.commandFailed)
         return results::RunOutcome::Failed;
     if (end.interruptSignal != 0)
@@ -51,7 +59,8 @@ results::RunOutcome OutcomeOf(const RunEnd &end) {
 
 } // namespace
 
-void BeginRecord(Session &session, const std::vector<std::string> &words, const std::string &text) {
+void BeginRecord(Session &session, const std::vector<std::string> &words, const std::string &text,
+                 const results::PlanTrace *plan) {
     results::RunRecorder &recorder = session.Recorder();
     if (!recorder.Recording())
         return;
@@ -76,19 +85,25 @@ void BeginRecord(Session &session, const std::vector<std::string> &words, const 
                     .profileSha256 = hash,
                     .boards = BoardsOf(name, argument),
                     .perBoards = session.Per().BoardsSetting()});
+    if (plan != nullptr)
+        recorder.Context().plan = *plan;
 }
 
 void EndRecord(Session &session, const StepEnding &ending) {
     results::RunRecorder &recorder = session.Recorder();
     if (!recorder.RunOpen())
         return;
-    const results::RunOutcome outcome = OutcomeOf(ending.end);
+    const results::RunOutcome outcome = OutcomeOf(ending);
+    const bool judgedPass = ending.judged && ending.judged->verdict == plan::StepVerdict::Pass;
     recorder.End(
         {.ended = std::chrono::system_clock::now(),
          .outcome = outcome,
-         .why = outcome == results::RunOutcome::Passed ? std::string() : Why(session, ending),
+         .why = outcome == results::RunOutcome::Passed && (!ending.judged || judgedPass)
+                    ? std::string()
+                    : Why(session, ending),
          .failure = ending.outcome.Why(),
-         .exitStatus = ExitStatus(ending.end)});
+         .exitStatus = ExitStatus(ending.end),
+         .stepVerdict = ending.judged ? std::optional(ending.judged->verdict) : std::nullopt});
 }
 
 } // namespace kestran::cli

@@ -5,19 +5,26 @@
 #include "cli/ExitStatus.h"
 #include "cli/Session.h"
 #include "link/Outcome.h"
+#include "plan/StepVerdict.h"
+#include "results/RunRecord.h"
+
+#include <optional>
 
 #include <string>
 #include <vector>
 
 namespace kestran::cli {
 
-// `words` is the command's name and its arguments; `text` the command as written.
-void BeginRecord(Session &session, const std::vector<std::string> &words, const std::string &text);
+// `words` is the command's name and its arguments; `text` the command as written; `plan` the
+// plan step it is an attempt of, if any.
+void BeginRecord(Session &session, const std::vector<std::string> &words, const std::string &text,
+                 const results::PlanTrace *plan = nullptr);
 
 struct StepEnding {
     link::Outcome outcome;  // the command's own
     RunEnd end;             // what it alone would exit with
     std::string usageError; // the message of a value that did not convert
+    std::optional<plan::Judgement> judged = std::nullopt; // a plan step's verdict
 };
 
 void EndRecord(Session &session, const StepEnding &ending);

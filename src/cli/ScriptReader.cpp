@@ -42,8 +42,8 @@ std::vector<ScriptLine> ReadScript(std::string_view text) {
     return lines;
 }
 
-std::string ReadScriptFile(const std::string &path) {
-    const std::string name = "script " + QuotedPath(path);
+std::string ReadScriptFile(const std::string &path, std::string_view what) {
+    const std::string name = std::string(what) + " " + QuotedPath(path);
     std::string text;
     size_t lineStart = 0;
     int lineNumber = 1;

@@ -23,8 +23,9 @@ std::vector<ScriptLine> ReadScript(std::string_view text);
 
 // The text of the script at `path`: a file, a FIFO or a device, read to its end, without a
 // UTF-8 byte-order mark. Throws commandline::UsageError when it cannot be read (a folder, a
-// missing file), passes a cap above, or is UTF-16 or UTF-32 text.
-std::string ReadScriptFile(const std::string &path);
+// missing file), passes a cap above, or is UTF-16 or UTF-32 text. `what` names the file in
+// messages: a plan and its limits file are read alike.
+std::string ReadScriptFile(const std::string &path, std::string_view what = "script");
 
 // The system's side of ReadScriptFile, one file per system: hands what `path` holds to `take`
 // piece by piece as it comes, to its end. Empty, or the system's words for why it cannot be

@@ -32,8 +32,8 @@ Judgement JudgePerPoint(const campaign::PerPointResult &point, const PerLimit &l
     const campaign::PerSummary &summary = point.summary;
     const std::string at = PointText(point.setting);
     if (summary.cyclesWithoutCount > 0)
-        return {StepVerdict::Error, std::to_string(summary.cyclesWithoutCount) +
-                                        " cycles without a count" + at};
+        return {StepVerdict::Error,
+                std::to_string(summary.cyclesWithoutCount) + " cycles without a count" + at};
     if (!summary.per)
         return {StepVerdict::Error, "no PER figure" + at + ": no complete cycle"};
     const double per = summary.per->overall;
@@ -41,8 +41,8 @@ Judgement JudgePerPoint(const campaign::PerPointResult &point, const PerLimit &l
     if (limit.max && per > *limit.max)
         return {StepVerdict::Fail, figure + " above " + FigureText(*limit.max)};
     if (limit.marginal && per > *limit.marginal)
-        return {StepVerdict::Marginal, figure + " above the marginal " +
-                                           FigureText(*limit.marginal)};
+        return {StepVerdict::Marginal,
+                figure + " above the marginal " + FigureText(*limit.marginal)};
     return {StepVerdict::Pass, figure};
 }
 

@@ -28,8 +28,8 @@ struct Reader {
                 Refuse(entry.line, "unknown key '" + entry.key + "' in " + Header(section));
     }
     // The key's number, times `scale`; none when the section does not give it.
-    std::optional<double> Number(std::string_view key, double scale, double lowest,
-                                 double highest, std::string_view unit) const {
+    std::optional<double> Number(std::string_view key, double scale, double lowest, double highest,
+                                 std::string_view unit) const {
         const IniEntry *entry = section.Find(key);
         if (entry == nullptr)
             return std::nullopt;
@@ -121,9 +121,9 @@ Limit Resolve(const std::vector<Section> &sections, const std::vector<std::strin
     for (std::optional<double> Limit::*key : keys) {
         int best = -1;
         for (const Section &section : sections) {
-            const int specificity = static_cast<int>(std::count_if(
-                section.parts.begin(), section.parts.end(),
-                [](const std::string &part) { return part != "*"; }));
+            const int specificity = static_cast<int>(
+                std::count_if(section.parts.begin(), section.parts.end(),
+                              [](const std::string &part) { return part != "*"; }));
             if ((section.limit.*key).has_value() && specificity >= best &&
                 matches(section.parts, setting)) {
                 limit.*key = section.limit.*key;
@@ -187,8 +187,8 @@ Limits Limits::Read(std::string_view text, const std::string &file, const Settin
             limits.rxCount_.push_back(
                 {std::move(parts), {reader.Number("min", 1, 0, 1e9, "packets")}, section.line});
         } else {
-            reader.Refuse(section.line, "unknown section [" + kind +
-                                            "] (product, per, rssi, rx-count, id-burn)");
+            reader.Refuse(section.line,
+                          "unknown section [" + kind + "] (product, per, rssi, rx-count, id-burn)");
         }
     }
     // A marginal band lies below its maximum, and a minimum below its maximum, also where a
@@ -198,8 +198,8 @@ Limits Limits::Read(std::string_view text, const std::string &file, const Settin
             limits.per_, section.parts, {&PerLimit::max, &PerLimit::marginal}, Matches);
         if (limit.max && limit.marginal && *limit.marginal >= *limit.max)
             throw PlanFileError(file, section.line,
-                                "marginal " + FigureText(*limit.marginal) +
-                                    " is not below max " + FigureText(*limit.max));
+                                "marginal " + FigureText(*limit.marginal) + " is not below max " +
+                                    FigureText(*limit.max));
     }
     for (const RssiSection &section : limits.rssi_) {
         const RssiLimit limit = Resolve<RssiSection, RssiLimit>(
@@ -246,8 +246,8 @@ std::string PerLimitText(const PerLimit &limit) {
     if (limit.max)
         text += " at most " + FigureText(*limit.max);
     if (limit.marginal)
-        text += std::string(limit.max ? "," : "") + " marginal above " +
-                FigureText(*limit.marginal);
+        text +=
+            std::string(limit.max ? "," : "") + " marginal above " + FigureText(*limit.marginal);
     return text;
 }
 

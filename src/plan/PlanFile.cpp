@@ -60,8 +60,8 @@ std::optional<bool> YesNo(const SectionReader &reader, std::string_view key) {
     if (entry == nullptr)
         return std::nullopt;
     if (entry->value != "yes" && entry->value != "no")
-        reader.Refuse(entry->line, "key '" + entry->key + "': '" + entry->value +
-                                       "' is not yes or no");
+        reader.Refuse(entry->line,
+                      "key '" + entry->key + "': '" + entry->value + "' is not yes or no");
     return entry->value == "yes";
 }
 
@@ -87,8 +87,8 @@ PlanStep ReadStep(const SectionReader &reader) {
     step.idVerify = YesNo(reader, "id-verify");
     if (step.per.max && step.per.marginal && *step.per.marginal >= *step.per.max)
         reader.Refuse(reader.section.Find("per-marginal")->line,
-                      "per-marginal " + FigureText(*step.per.marginal) +
-                          " is not below per-max " + FigureText(*step.per.max));
+                      "per-marginal " + FigureText(*step.per.marginal) + " is not below per-max " +
+                          FigureText(*step.per.max));
     if (step.rssi.minDbm && step.rssi.maxDbm && *step.rssi.minDbm > *step.rssi.maxDbm)
         reader.Refuse(reader.section.Find("rssi-min")->line,
                       "rssi-min " + FigureText(*step.rssi.minDbm) + " is above rssi-max " +
@@ -161,9 +161,8 @@ Plan ReadPlan(std::string_view text, const std::string &file) {
             PlanStep step = ReadStep(reader);
             for (const PlanStep &before : plan.steps)
                 if (before.name == step.name)
-                    reader.Refuse(section.line, "a second step named " + step.name +
-                                                    " (line " + std::to_string(before.line) +
-                                                    ")");
+                    reader.Refuse(section.line, "a second step named " + step.name + " (line " +
+                                                    std::to_string(before.line) + ")");
             plan.steps.push_back(std::move(step));
         } else if (kind == "group") {
             reader.OnlyKeys({"attempts", "on-fail"});

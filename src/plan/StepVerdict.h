@@ -25,7 +25,7 @@ struct Judgement {
     std::string why = {};
 };
 
-// `a` or `b`, whichever weighs more; the first reason of the heavier verdict.
+// `a` or `b`, whichever weighs more; of two alike, the first that gives a reason.
 Judgement Worse(const Judgement &a, const Judgement &b);
 
 } // namespace kestran::plan

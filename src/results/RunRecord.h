@@ -17,15 +17,15 @@ namespace kestran::results {
 // What ties a run to a board and a test plan: one attempt of a plan's step, or the plan's own
 // run, which records its overall verdict.
 struct PlanTrace {
-    std::string serial;       // the board's, as scanned or typed
-    std::string plan;         // its name (the file's name when it gives none)
-    std::string planFile;     // the plan file's name
-    std::string planSha256;   // of its content
+    std::string serial;     // the board's, as scanned or typed
+    std::string plan;       // its name (the file's name when it gives none)
+    std::string planFile;   // the plan file's name
+    std::string planSha256; // of its content
     std::optional<std::string> limitsSha256 = std::nullopt; // of the limits file; none without
     std::string planRun = {}; // the uuid of the plan's own run, shared by its steps' runs
     std::string step = {};    // the step's name; empty for the plan's own run
-    uint32_t attempt = 0;     // 1, 2, ... across the step's and its group's attempts; 0 for the plan
-    std::string limits = {};  // those the attempt is judged by, with units; empty without
+    uint32_t attempt = 0;    // 1, 2, ... across the step's and its group's attempts; 0 for the plan
+    std::string limits = {}; // those the attempt is judged by, with units; empty without
 };
 
 // Who ran what, where and with what, known when the run begins.

@@ -48,6 +48,7 @@ void RunRecorder::Begin(RunContext context) {
     rxPoint_ = 0;
     lines_.clear();
     verdict_.reset();
+    measured_ = {};
 }
 
 void RunRecorder::Append(std::string_view line) {
@@ -90,20 +91,28 @@ void RunRecorder::Cycle(const campaign::CycleRow &row) {
 }
 
 void RunRecorder::PerPoint(const campaign::PerPointResult &point) {
+    measured_.perPoints.push_back({.setting = point.setting,
+                                   .cycles = {},
+                                   .summary = point.summary,
+                                   .time = point.time,
+                                   .elapsedMs = point.elapsedMs});
     Queue([&](Batch &batch) { batch.perPoints.emplace_back(point_, point); });
     ++point_;
 }
 
 void RunRecorder::RxPoint(const campaign::RxPoint &point) {
+    measured_.rxPoints.push_back(point);
     Queue([&](Batch &batch) { batch.rxPoints.emplace_back(rxPoint_, point); });
     ++rxPoint_;
 }
 
 void RunRecorder::IdBurn(const IdBurnBytes &bytes) {
+    measured_.idBurn = bytes;
     Queue([&](Batch &batch) { batch.idBurn = bytes; });
 }
 
 void RunRecorder::LinkCheck(std::string_view status) {
+    measured_.linkCheck = std::string(status);
     Queue([&](Batch &batch) { batch.linkCheck = std::string(status); });
 }
 

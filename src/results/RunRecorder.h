@@ -8,6 +8,8 @@
 // that recording costs the soak next to nothing. A run's end waits until everything of it is
 // in.
 //
+// It also keeps what the run measured, recorded or not, for a test plan to judge it.
+//
 // A failure to record never stops a measurement: the recorder keeps the first failure's
 // message, records nothing more, and the front end says so and makes the exit status say it.
 // Without a sink (recording off) it keeps nothing.
@@ -23,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace kestran::results {
 
@@ -66,6 +69,17 @@ public:
     // Returns once everything handed over so far is in the database, or recording failed.
     void Flush();
 
+    // The points, readings and checks since the run began or they were last forgotten (no
+    // PER cycles: a soak's would be all of memory).
+    struct Measured {
+        std::vector<campaign::PerPointResult> perPoints;
+        std::vector<campaign::RxPoint> rxPoints;
+        std::optional<IdBurnBytes> idBurn;
+        std::optional<std::string> linkCheck;
+    };
+    const Measured &Measurements() const { return measured_; }
+    void ForgetMeasurements() { measured_ = {}; }
+
     // "cannot record in '<file>': <why>"; empty while everything went in.
     std::string Failure() const;
 
@@ -92,6 +106,7 @@ private:
     uint32_t rxPoint_ = 0;
     std::string lines_; // since the last batch, each ended by a line break
     std::optional<campaign::Verdict> verdict_;
+    Measured measured_;
     // Shared with the writer.
     mutable std::mutex mutex_;
     std::condition_variable changed_;

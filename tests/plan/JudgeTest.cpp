@@ -46,11 +46,9 @@ TEST(JudgeTest, AnRxPointFailsOutsideItsLimitsAndIsAnErrorWithoutItsReading) {
     point.rssiDbm = -75;
     point.rxCount = 900;
     EXPECT_EQ(JudgeRxPoint(point, {-80, -20}, {800}).verdict, StepVerdict::Pass);
-    EXPECT_EQ(JudgeRxPoint(point, {-70, -20}, {}).why,
-              "RSSI -75 dBm at 2440 MHz below -70 dBm");
+    EXPECT_EQ(JudgeRxPoint(point, {-70, -20}, {}).why, "RSSI -75 dBm at 2440 MHz below -70 dBm");
     EXPECT_EQ(JudgeRxPoint(point, {std::nullopt, -80}, {}).verdict, StepVerdict::Fail);
-    EXPECT_EQ(JudgeRxPoint(point, {}, {1000}).why,
-              "RX count 900 at 2440 MHz below 1000 packets");
+    EXPECT_EQ(JudgeRxPoint(point, {}, {1000}).why, "RX count 900 at 2440 MHz below 1000 packets");
     point.rssiDbm.reset();
     EXPECT_EQ(JudgeRxPoint(point, {-80, -20}, {}).verdict, StepVerdict::Error);
     EXPECT_EQ(JudgeRxPoint(point, {}, {}).verdict, StepVerdict::Pass); // nothing asked of it
@@ -60,8 +58,8 @@ TEST(JudgeTest, AnRxPointFailsOutsideItsLimitsAndIsAnErrorWithoutItsReading) {
 
 TEST(JudgeTest, ABoardThatMisbehavesFailsAndABenchThatCannotAskIsAnError) {
     using link::Failure;
-    for (const Failure failure : {Failure::ReadBackMismatch, Failure::Timeout,
-                                  Failure::EraseError, Failure::IdMismatch})
+    for (const Failure failure :
+         {Failure::ReadBackMismatch, Failure::Timeout, Failure::EraseError, Failure::IdMismatch})
         EXPECT_EQ(JudgeOutcome(link::Outcome::Failed(failure)).verdict, StepVerdict::Fail)
             << link::FailureText(failure);
     for (const Failure failure :
@@ -78,8 +76,8 @@ TEST(JudgeTest, AFailOutweighsABenchErrorWhichOutweighsAMarginalReading) {
     EXPECT_EQ(Worse(StepVerdict::Pass, StepVerdict::Marginal), StepVerdict::Marginal);
     const Judgement first{StepVerdict::Marginal, "first"};
     EXPECT_EQ(Worse(first, {StepVerdict::Marginal, "second"}).why, "first");
-    for (const StepVerdict verdict : {StepVerdict::Pass, StepVerdict::Marginal,
-                                      StepVerdict::Error, StepVerdict::Fail})
+    for (const StepVerdict verdict :
+         {StepVerdict::Pass, StepVerdict::Marginal, StepVerdict::Error, StepVerdict::Fail})
         EXPECT_EQ(VerdictNamed(VerdictName(verdict)), verdict);
 }
 

@@ -100,7 +100,8 @@ TEST(LimitsTest, ABadFileIsRefusedWithItsLineAndReason) {
     };
     const Case cases[] = {
         {"max = 1\n", "l.ini:1: key 'max' before any section"},
-        {"[per]\nmax 0.05\n", "l.ini:2: neither a section, a key = value, nor a comment: 'max 0.05'"},
+        {"[per]\nmax 0.05\n",
+         "l.ini:2: neither a section, a key = value, nor a comment: 'max 0.05'"},
         {"[per\n", "l.ini:1: a section header ends with ']'"},
         {"[per]\nmax = 0.05\nmax = 0.06\n",
          "l.ini:3: key 'max' given twice in one section (line 2 too)"},
@@ -114,9 +115,9 @@ TEST(LimitsTest, ABadFileIsRefusedWithItsLineAndReason) {
          "l.ini:3: marginal 0.05 is not below max 0.04"},
         {"[rssi]\nmin = -20\nmax = -70\n", "l.ini:1: min -20 dBm is above max -70 dBm"},
         {"[per 2500]\n", "l.ini:1: '2500' is not a channel (2400 to 2483 MHz, or '*')"},
-        {"[per 2480 9dbm]\n",
-         "l.ini:1: '9dbm' is not a power of the profile (7dbm, 3dbm, -18dbm)"},
-        {"[per * * BLE_3M]\n", "l.ini:1: 'BLE_3M' is not an RF mode of the profile (BLE_1M, BLE_2M)"},
+        {"[per 2480 9dbm]\n", "l.ini:1: '9dbm' is not a power of the profile (7dbm, 3dbm, -18dbm)"},
+        {"[per * * BLE_3M]\n",
+         "l.ini:1: 'BLE_3M' is not an RF mode of the profile (BLE_1M, BLE_2M)"},
         {"[rssi 2402 7dbm]\n", "l.ini:1: [rssi] takes at most 1 channel"},
         {"[id-burn]\nverify = maybe\n", "l.ini:2: key 'verify': 'maybe' is not yes or no"},
         {"[power]\n", "l.ini:1: unknown section [power] (product, per, rssi, rx-count, id-burn)"},
