@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kHead = R"(Usage: kestran-cli [OPTIONS] COMMAND [ARGS]
        kestran-cli [OPTIONS] --script FILE
+       kestran-cli [OPTIONS] plan FILE --serial SN
 
 Runs the controls of Kestran's RF, PM and PER pages without a window and prints the
 lines the page's log would show, byte for byte, one per line on standard output. Its
@@ -73,6 +74,14 @@ Results (the database of --results; not recorded themselves):
   results compare RUN RUN   the PER of two PER runs or sweeps, point by point
   results sync              send the runs the --results-server does not have
 
+Test plans (see the README for the plan and limits files):
+  plan FILE --serial SN
+      runs the plan's steps on the board SN, each judged pass, marginal, fail or
+      error (a fault of the bench, not of the board) against its limits and tried
+      again as the plan says; every attempt is recorded with SN. The exit status is
+      the overall verdict: 0 pass (and marginal where the plan says marginal = pass),
+      1 fail or marginal, 5 a bench error, 2 a bad plan or limits file (nothing runs)
+
 LIST: comma-separated channels in MHz and ranges FROM:TO[:STEP] ("2402,2440:2480:20"),
 or names as the window's lists show them ("7dbm,0dbm"). X: a PER from 0 to 1.
 
@@ -104,6 +113,8 @@ Exit status:
        full disk, a closed pipe, a stalled reader given up at an interrupt), or the
        record in the results database did (locked, read-only, damaged, newer); standard
        error names the file and the error
+  5    a plan's bench error: a step could not be judged (no adapter, a board missing
+       or not answering, a count not read); the board was neither passed nor failed
   130  SIGINT left work undone: a command not run, or a per --cycles, a per-sweep or
        an rx-sweep stopped early (its rows so far are kept);
        standard error says what

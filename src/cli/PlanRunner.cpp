@@ -117,6 +117,14 @@ std::string Joined(const std::vector<std::string> &texts) {
     return joined;
 }
 
+// ", attempt 2 of 3"; without `of` (a group's tries run on), ", attempt 4"; nothing for a
+// step tried once.
+std::string AttemptText(uint32_t number, uint32_t of) {
+    if (of == 1)
+        return {};
+    return ", attempt " + std::to_string(number) + (of > 1 ? " of " + std::to_string(of) : "");
+}
+
 // The plan's overall verdict as its last lines say it.
 std::string VerdictLine(std::optional<StepVerdict> verdict) {
     if (!verdict)
@@ -176,7 +184,7 @@ std::optional<Judgement> PlanRun::RunStepAttempts(size_t index, bool groupRetrie
         const uint32_t number = ++attempts_[index];
         Log("step " + std::to_string(index + 1) + " of " + std::to_string(Plan().steps.size()) +
             ": " + step.name + " (" + command.text + ")" +
-            (step.attempts > 1 || groupRetries ? ", attempt " + std::to_string(number) : ""));
+            AttemptText(number, groupRetries ? 0 : step.attempts));
         std::vector<std::string> limits;
         StepPlan stepPlan{prepared_.trace, [&](Session &session, const link::Outcome &outcome) {
                               return Judge(prepared_, step, command.words.front(),
@@ -227,8 +235,7 @@ bool PlanRun::RunUnit(size_t index, size_t count, const plan::PlanGroup *group) 
             Log("group " + group->name + ": attempt " + std::to_string(attempt) + " of " +
                 std::to_string(groupAttempts) + " did not pass; again");
     }
-    const plan::OnFail onFail =
-        group != nullptr ? group->onFail : Plan().steps[index].onFail;
+    const plan::OnFail onFail = group != nullptr ? group->onFail : Plan().steps[index].onFail;
     return onFail == plan::OnFail::Continue;
 }
 
@@ -299,8 +306,8 @@ RunEnd PlanRun::Run() {
                             (*overall == StepVerdict::Marginal && !Plan().marginalPasses);
         end.benchError = *overall == StepVerdict::Error;
     }
-    const size_t notRun = static_cast<size_t>(std::count(verdicts_.begin(), verdicts_.end(),
-                                                         std::nullopt));
+    const size_t notRun =
+        static_cast<size_t>(std::count(verdicts_.begin(), verdicts_.end(), std::nullopt));
     // The plan's own record keeps its last lines.
     RecordPlan(started, overall, end, [&] {
         Log("plan verdict: " + VerdictLine(overall));
@@ -357,8 +364,8 @@ PreparedPlan ReadPlanCommand(Session &session, const std::vector<std::string> &w
             try {
                 action = ReadCommand(session, stepWords);
             } catch (const commandline::UsageError &error) {
-                throw plan::PlanFileError(file, step.line, "step " + step.name + ": " +
-                                                               error.Message());
+                throw plan::PlanFileError(file, step.line,
+                                          "step " + step.name + ": " + error.Message());
             }
             // Standard output then carries the CSV alone.
             if (WritesCsvToStandardOutput(stepWords))

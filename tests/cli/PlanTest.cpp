@@ -20,8 +20,7 @@ using profiles::TempFolder;
 Lines PlanLines(const Lines &out) {
     Lines lines;
     for (const std::string &line : out)
-        if (line.starts_with("@ plan") || line.starts_with("@ step") ||
-            line.starts_with("@ group"))
+        if (line.starts_with("@ plan") || line.starts_with("@ step") || line.starts_with("@ group"))
             lines.push_back(line);
     return lines;
 }
@@ -110,15 +109,17 @@ TEST_F(PlanTest, AStepIsTriedAgainUntilItPassesOrItsAttemptsAreSpent) {
                                "[step carrier]\nrun = carrier\n");
     EXPECT_EQ(run.status, 1);
     const Lines lines = PlanLines(run.out);
-    const std::string per = R"(@ step 2 of 3: per \(per --channel 2402 --power -18dbm --cycles 2\), )";
-    const std::string failed = R"(@ step per: fail, PER 0\.3\d+ at 2402 MHz above 0\.1 \(PER at most 0\.1\))";
+    const std::string per =
+        R"(@ step 2 of 3: per \(per --channel 2402 --power -18dbm --cycles 2\), )";
+    const std::string failed =
+        R"(@ step per: fail, PER 0\.3\d+ at 2402 MHz above 0\.1 \(PER at most 0\.1\))";
     const std::vector<std::string> expected = {
         "@ plan test\\.plan: serial SN-1, operator .+, 3 steps",
-        R"(@ step 1 of 3: burn \(burn-id tx\), attempt 1)",
+        R"(@ step 1 of 3: burn \(burn-id tx\), attempt 1 of 3)",
         R"(@ step burn: pass \(ID read back as written\))",
-        per + "attempt 1",
+        per + "attempt 1 of 2",
         failed,
-        per + "attempt 2",
+        per + "attempt 2 of 2",
         failed,
         R"(@ step 3 of 3: carrier \(carrier\))",
         "@ step carrier: pass",
@@ -148,9 +149,10 @@ TEST_F(PlanTest, AGroupIsTriedAgainWholeAndItsOnFailDecidesWhatFollows) {
         EXPECT_EQ(count("@ group radio: attempt 1 of 2 did not pass; again"), 1);
         EXPECT_EQ(count("@ step 1 of 3: low (per --channel 2441 --cycles 2), attempt 2"), 1);
         EXPECT_EQ(count("@ step carrier: pass"), onFail == "continue" ? 1 : 0);
-        EXPECT_EQ(lines.back(), onFail == "continue"
-                                    ? "@ plan steps: 2 pass, 0 marginal, 1 fail, 0 error, 0 not run"
-                                    : "@ plan steps: 1 pass, 0 marginal, 1 fail, 0 error, 1 not run");
+        EXPECT_EQ(lines.back(),
+                  onFail == "continue"
+                      ? "@ plan steps: 2 pass, 0 marginal, 1 fail, 0 error, 0 not run"
+                      : "@ plan steps: 1 pass, 0 marginal, 1 fail, 0 error, 1 not run");
     }
 }
 
@@ -196,11 +198,25 @@ TEST_F(PlanTest, ABadPlanOrLimitsFileIsRefusedBeforeAnythingRuns) {
     }
 }
 
+// The README's example: the sample plan passes a good board on the simulated bench, and a
+// board that loses packets fails it after its group's second try.
+TEST(SamplePlanTest, PassesAGoodBoardAndFailsALossyOne) {
+    const std::string plan = KESTRAN_SOURCE_DIR "/plans/kr2401-final.plan";
+    const CliRun good = RunCliLines({"--results", "none", "plan", plan, "--serial", "KR-1"});
+    EXPECT_EQ(good.status, 0) << testing::PrintToString(good.err);
+    EXPECT_TRUE(good.Says("@ plan verdict: PASS"));
+    const CliRun lossy =
+        RunCliLines({"--results", "none", "--sim", "loss=0.3", "plan", plan, "--serial", "KR-2"});
+    EXPECT_EQ(lossy.status, 1);
+    EXPECT_TRUE(lossy.Says("@ group radio: attempt 1 of 2 did not pass; again"));
+    EXPECT_TRUE(lossy.Says("@ plan verdict: FAIL"));
+}
+
 TEST_F(PlanTest, ASerialNumberIsRequired) {
     const std::string plan = PlanFile("[step a]\nrun = carrier\n");
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"plan", plan}, {"plan", plan, "--serial", ""},
-          {"plan", plan, "--serial", "SN\x01"}}) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"plan", plan},
+                                                 {"plan", plan, "--serial", ""},
+                                                 {"plan", plan, "--serial", "SN\x01"}}) {
         const CliRun run = RunCliLines(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.out.empty());
@@ -219,7 +235,8 @@ TEST_F(PlanTest, AnInterruptStopsThePlanAndNothingFurtherRuns) {
     EXPECT_EQ(lines[lines.size() - 2], "@ plan verdict: interrupted");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "@ step 2 of 2: carrier (carrier)"), 0);
     ASSERT_EQ(run.err.size(), 1u);
-    EXPECT_TRUE(run.err.front().starts_with("kestran-cli: interrupted by SIGINT; per stopped after"))
+    EXPECT_TRUE(
+        run.err.front().starts_with("kestran-cli: interrupted by SIGINT; per stopped after"))
         << run.err.front();
     EXPECT_TRUE(run.err.front().ends_with("; steps not run: carrier")) << run.err.front();
 }
