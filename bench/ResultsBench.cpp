@@ -2,6 +2,7 @@
 // long `results list` takes with 100 000 runs stored, and how long 10 000 runs take to reach a
 // local PostgreSQL server.
 
+#include "CliProcess.h"
 #include "results/PgCluster.h"
 
 #include "app/HistoryWindow.h"
@@ -13,16 +14,10 @@
 
 #include <QCoreApplication>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace kestran::bench {
 
@@ -30,29 +25,6 @@ namespace {
 
 const std::filesystem::path kFolder =
     std::filesystem::temp_directory_path() / ("kestran-results-bench-" + std::to_string(getpid()));
-
-// Runs kestran-cli with `args`, its output to /dev/null; its wall-clock seconds, or a negative
-// figure when it failed.
-double RunCli(std::vector<std::string> args) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    args.insert(args.begin(), KESTRAN_CLI_PATH);
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const auto began = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-}
 
 // A station's database holding `runs` ended PER runs of three cycles and a log line each,
 // written in one transaction.
