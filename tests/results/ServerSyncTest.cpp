@@ -3,6 +3,7 @@
 // wrong password or a server that does not answer leaves them waiting, and nothing twice.
 
 #include "PgCluster.h"
+#include "PlanRuns.h"
 
 #include "results/BackgroundSender.h"
 #include "results/RunRecorder.h"
@@ -55,6 +56,29 @@ protected:
         }
         EXPECT_EQ(recorder.Failure(), "");
         return path;
+    }
+    // A station's database with a test plan run on each board, in turn, from `start` on.
+    std::filesystem::path PlanStation(const std::string &name,
+                                      const std::vector<std::string> &serials,
+                                      campaign::WallTime start) {
+        const auto path = folder_.path() / (name + ".sqlite");
+        RunRecorder recorder(OpenRunStore(path));
+        for (const std::string &serial : serials) {
+            RecordBoardPlan(recorder, name, serial, start);
+            start += 10s;
+        }
+        EXPECT_EQ(recorder.Failure(), "");
+        return path;
+    }
+    // The plan's columns of the run `run` of `station`, '~' for NULL.
+    static std::string PlanColumnsOf(const std::string &station, int run) {
+        return cluster_->Query(
+            "SELECT concat_ws('|', coalesce(serial, '~'), coalesce(plan, '~'), "
+            "coalesce(plan_file, '~'), coalesce(plan_sha256, '~'), coalesce(limits_sha256, '~'), "
+            "coalesce(plan_run, '~'), coalesce(step, '~'), coalesce(attempt::text, '~'), "
+            "coalesce(limits, '~'), coalesce(step_verdict, '~')) FROM kestran.runs WHERE "
+            "station = '" +
+            station + "' AND station_run = " + std::to_string(run));
     }
     static std::string Count(const std::string &table) {
         return cluster_->Query("SELECT count(*) FROM kestran." + table);
@@ -202,6 +226,59 @@ TEST_F(ServerSync, TheBackgroundSenderSendsAsRunsEndAndAgainOnceTheServerIsBack)
     }
     EXPECT_EQ(runsOnServer(), "3");
     EXPECT_EQ(Count("per_cycles"), "9");
+}
+
+const campaign::WallTime kStart = campaign::WallTime{} + 20000h;
+
+TEST_F(ServerSync, APlansRunsArriveWithTheirBoardAndVerdicts) {
+    const auto station = PlanStation("bench-1", {"SN-1"}, kStart);
+    Station("bench-1", 1); // and a run of no plan after them
+    EXPECT_EQ(Send(station, cluster_->ConnInfo()).sent, 5u);
+    const std::string planRun =
+        cluster_->Query("SELECT uuid FROM kestran.runs WHERE kind = 'plan'");
+    const std::string plan = std::string("SN-1|board check|board-check.plan|") + kPlanSha256 + "|" +
+                             kLimitsSha256 + "|" + planRun + "|";
+    EXPECT_EQ(PlanColumnsOf("bench-1", 1), plan + "per-2440|1|" + kPerLimits + "|fail");
+    EXPECT_EQ(PlanColumnsOf("bench-1", 2), plan + "per-2440|2|" + kPerLimits + "|marginal");
+    EXPECT_EQ(PlanColumnsOf("bench-1", 3), plan + "link|1|~|error");
+    EXPECT_EQ(PlanColumnsOf("bench-1", 4), plan + "~|~|~|error");
+    EXPECT_EQ(PlanColumnsOf("bench-1", 5), "~|~|~|~|~|~|~|~|~|~");
+}
+
+// A server whose tables an older Kestran made: a newer station's send adds the plan's
+// columns, and an older station's rows, which do not name them, go in before and after.
+TEST_F(ServerSync, AServerOfAnOlderKestranIsUpgradedAndStillTakesOlderRuns) {
+    EXPECT_EQ(Send(Station("bench-0", 1), cluster_->ConnInfo()).sent, 1u);
+    cluster_->Query("ALTER TABLE kestran.runs DROP COLUMN serial, DROP COLUMN plan, DROP COLUMN "
+                    "plan_file, DROP COLUMN plan_sha256, DROP COLUMN limits_sha256, DROP COLUMN "
+                    "plan_run, DROP COLUMN step, DROP COLUMN attempt, DROP COLUMN limits, DROP "
+                    "COLUMN step_verdict");
+    const auto olderSend = [](int run) {
+        cluster_->Query(
+            "INSERT INTO kestran.runs (uuid, station, station_run, command, kind, started, ended, "
+            "version, operator, adapter, simulated, profile, profile_sha256, boards, "
+            "channel_mhz, power, mode, cycles_per_point, max_per, listen_ms, outcome, why, "
+            "failure, exit_status, verdict) VALUES (gen_random_uuid(), 'older', " +
+            std::to_string(run) +
+            ", 'swb-sp', 'swb-sp', now(), now(), '2.0.0', 'ann', 'simulated bench', true, "
+            "'kr2401.ini', NULL, 'dut', NULL, NULL, NULL, NULL, NULL, NULL, 'passed', '', 'ok', "
+            "0, NULL)");
+    };
+    olderSend(1);
+    EXPECT_EQ(Count("runs"), "2");
+
+    const SyncReport newer = Send(PlanStation("bench-1", {"SN-1"}, kStart), cluster_->ConnInfo());
+    EXPECT_EQ(newer.failure, "");
+    EXPECT_EQ(newer.sent, 4u);
+    EXPECT_EQ(PlanColumnsOf("bench-1", 2).rfind("SN-1|board check|board-check.plan|", 0), 0u);
+    EXPECT_TRUE(PlanColumnsOf("bench-1", 2)
+                    .ends_with("|per-2440|2|" + std::string(kPerLimits) + "|marginal"));
+    EXPECT_EQ(cluster_->Query("SELECT count(*) FROM pg_indexes WHERE indexname = 'runs_by_serial'"),
+              "1");
+    olderSend(2);
+    EXPECT_EQ(Count("runs"), "7");
+    EXPECT_EQ(PlanColumnsOf("older", 2), "~|~|~|~|~|~|~|~|~|~");
+    EXPECT_EQ(PlanColumnsOf("bench-0", 1), "~|~|~|~|~|~|~|~|~|~");
 }
 
 TEST(ServerTarget, APasswordIsRefusedAndAServiceNameTaken) {
