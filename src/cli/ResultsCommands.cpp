@@ -63,6 +63,7 @@ results::RunFilter ReadFilter(commandline::ArgReader &args) {
     filter.profile = args.Option("--profile");
     filter.station = args.Option("--station");
     filter.kind = args.Option("--kind");
+    filter.serial = args.Option("--serial");
     if (const std::optional<std::string> outcome = args.Option("--outcome")) {
         filter.outcome = results::OutcomeNamed(*outcome);
         if (!filter.outcome)
