@@ -4,6 +4,7 @@
 
 #include "PgCluster.h"
 #include "PlanRuns.h"
+#include "cli/CliRun.h"
 
 #include "results/BackgroundSender.h"
 #include "results/RunRecorder.h"
@@ -279,6 +280,58 @@ TEST_F(ServerSync, AServerOfAnOlderKestranIsUpgradedAndStillTakesOlderRuns) {
     EXPECT_EQ(Count("runs"), "7");
     EXPECT_EQ(PlanColumnsOf("older", 2), "~|~|~|~|~|~|~|~|~|~");
     EXPECT_EQ(PlanColumnsOf("bench-0", 1), "~|~|~|~|~|~|~|~|~|~");
+}
+
+// A board tested at one station and tested again at another: its history from the server.
+TEST_F(ServerSync, ABoardsHistoryIsListedFromTheServerAcrossStations) {
+    const auto one = PlanStation("bench-1", {"SN-1", "SN-2"}, kStart);
+    const auto two = PlanStation("bench-2", {"SN-1"}, kStart + 60s);
+    for (const auto &station : {one, two}) {
+        const cli::CliRun sync =
+            cli::RunCliLines({"--results", station.string(), "--results-server",
+                              cluster_->ConnInfo(), "results", "sync"});
+        EXPECT_EQ(sync.status, 0);
+    }
+    const cli::CliRun history =
+        cli::RunCliLines({"--results", "none", "--results-server", cluster_->ConnInfo(), "results",
+                          "list", "--serial", "SN-1", "--from-server"});
+    EXPECT_EQ(history.status, 0);
+    EXPECT_EQ(history.err, cli::Lines{});
+    ASSERT_EQ(history.out.size(), 9u);
+    EXPECT_EQ(history.out[0], "run  station  started (UTC)             serial  step                "
+                              "outcome  verdict   PER   adapter          profile     command");
+    EXPECT_EQ(history.out[1], "4    bench-2  1972-04-13T08:01:03.000Z  SN-1    plan's own run      "
+                              "failed   error     -     simulated bench  kr2401.ini  plan "
+                              "board-check.plan --serial SN-1");
+    EXPECT_EQ(history.out[3],
+              "2    bench-2  1972-04-13T08:01:01.000Z  SN-1    per-2440 attempt 2  "
+              "passed   marginal  0.04  simulated bench  kr2401.ini  per --cycles 1");
+    EXPECT_EQ(history.out[8],
+              "1    bench-1  1972-04-13T08:00:00.000Z  SN-1    per-2440 attempt 1  "
+              "failed   fail      0.06  simulated bench  kr2401.ini  per --cycles 1");
+    // The other filters hold on the server as on a station.
+    const cli::CliRun some = cli::RunCliLines(
+        {"--results-server", cluster_->ConnInfo(), "results", "list", "--from-server", "--station",
+         "bench-1", "--kind", "per", "--outcome", "passed", "--last", "1"});
+    ASSERT_EQ(some.out.size(), 2u);
+    EXPECT_EQ(
+        some.out[1].rfind("6    bench-1  1972-04-13T08:00:11.000Z  SN-2    per-2440 attempt 2", 0),
+        0u)
+        << some.out[1];
+
+    cluster_->Stop();
+    const cli::CliRun down =
+        cli::RunCliLines({"--results-server", cluster_->ConnInfo(true, 2), "results", "list",
+                          "--serial", "SN-1", "--from-server"});
+    cluster_->Start();
+    EXPECT_EQ(down.status, 1);
+    ASSERT_FALSE(down.err.empty());
+    EXPECT_EQ(down.err.front().rfind("kestran-cli: results: results server '127.0.0.1:", 0), 0u)
+        << down.err.front();
+    for (const cli::CliRun *run : {&history, &some, &down})
+        for (const cli::Lines *lines : {&run->out, &run->err})
+            for (const std::string &line : *lines)
+                EXPECT_EQ(line.find("right-password"), std::string::npos) << line;
 }
 
 TEST(ServerTarget, APasswordIsRefusedAndAServiceNameTaken) {
