@@ -4,9 +4,7 @@
 
 namespace kestran::campaign {
 
-namespace {
-
-std::string Field(std::string_view text) {
+std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos)
         return std::string(text);
     std::string quoted = "\"";
@@ -18,11 +16,13 @@ std::string Field(std::string_view text) {
     return quoted + '"';
 }
 
+namespace {
+
 // Builds a row field by field.
 class Row {
 public:
     Row(WallTime time, uint64_t elapsedMs, const CampaignInfo &info) : info_(info) {
-        Add(IsoTime(time)).Add(SecondsText(elapsedMs)).Add(Field(info.profile));
+        Add(IsoTime(time)).Add(SecondsText(elapsedMs)).Add(CsvField(info.profile));
     }
     Row &Add(const std::string &field) {
         if (!first_)
@@ -38,11 +38,11 @@ public:
     }
     Row &Setting(const per::PerSetting &setting) {
         Add(setting.channelMhz ? std::to_string(*setting.channelMhz) : "");
-        Add(setting.power ? Field(setting.power->name) : "");
-        return Add(setting.mode ? Field(setting.mode->name) : "");
+        Add(setting.power ? CsvField(setting.power->name) : "");
+        return Add(setting.mode ? CsvField(setting.mode->name) : "");
     }
     // The row with its closing columns.
-    std::string Text() { return Add(Field(info_.adapter)).Add(Field(info_.version)).text_; }
+    std::string Text() { return Add(CsvField(info_.adapter)).Add(CsvField(info_.version)).text_; }
 
 private:
     const CampaignInfo &info_;
@@ -87,7 +87,7 @@ std::string RxPointRow(const CampaignInfo &info, const RxPoint &point) {
         .Add(point.channelMhz)
         .Add(point.rxCount)
         .Add(point.rssiDbm)
-        .Add(Field(link::FailureText(point.outcome.Why())))
+        .Add(CsvField(link::FailureText(point.outcome.Why())))
         .Text();
 }
 

@@ -47,6 +47,9 @@ inline constexpr std::string_view kPerPointHeader =
 inline constexpr std::string_view kRxPointHeader =
     "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome,adapter,version";
 
+// `text` as one field: quoted when it holds a comma, a quote or a line break.
+std::string CsvField(std::string_view text);
+
 std::string PerCycleRow(const CampaignInfo &info, const per::PerSetting &setting,
                         const CycleRow &row);
 std::string PerPointRow(const CampaignInfo &info, const PerPointResult &point);

@@ -66,9 +66,11 @@ the whole run or sweep as one document at its end.
 
 Results (the database of --results; not recorded themselves):
   results list [--since DATE] [--profile FILE] [--outcome O] [--station NAME]
-               [--board dut|tx|rx] [--kind COMMAND] [--last N]
+               [--board dut|tx|rx] [--kind COMMAND] [--serial SN] [--last N]
+               [--from-server]
       the last N (50) runs, newest first; O is passed, failed, interrupted or
-      'write failed'
+      'write failed'; SN a board's serial: its test plans' runs; --from-server
+      lists the runs of every station on the --results-server instead
   results show RUN          one run: its record, measurements and log
   results export RUN --format csv|json|junit
   results compare RUN RUN   the PER of two PER runs or sweeps, point by point

@@ -9,6 +9,7 @@
 #include "results/RunQueries.h"
 #include "results/RunStore.h"
 #include "results/RunText.h"
+#include "results/ServerQueries.h"
 #include "results/ServerSync.h"
 #include "results/StoredTime.h"
 
@@ -63,6 +64,7 @@ results::RunFilter ReadFilter(commandline::ArgReader &args) {
     filter.profile = args.Option("--profile");
     filter.station = args.Option("--station");
     filter.kind = args.Option("--kind");
+    filter.serial = args.Option("--serial");
     if (const std::optional<std::string> outcome = args.Option("--outcome")) {
         filter.outcome = results::OutcomeNamed(*outcome);
         if (!filter.outcome)
@@ -86,7 +88,19 @@ results::RunFilter ReadFilter(commandline::ArgReader &args) {
 }
 
 using Lines = std::vector<std::string>;
-using ResultsAction = std::function<Lines(results::RunStore &store)>;
+// What a command prints: from the station's database, or from the lab's server.
+struct ResultsAction {
+    std::function<Lines(results::RunStore &store)> local = {};
+    std::function<Lines()> server = {};
+};
+
+results::ServerTarget ServerNamed(const std::string &command, const std::string &server) {
+    if (server.empty())
+        throw commandline::UsageError(command +
+                                      ": no server: give --results-server or results_server "
+                                      "in the station's settings");
+    return results::ReadServerTarget(server);
+}
 
 std::function<std::string(const results::StoredRun &)> ReadFormat(commandline::ArgReader &args) {
     const std::optional<std::string> format = args.Option("--format");
@@ -118,43 +132,45 @@ ResultsAction ReadAction(const std::string &verb, commandline::ArgReader &args,
                          const std::string &server) {
     if (verb == "list") {
         const results::RunFilter filter = ReadFilter(args);
-        return [filter](results::RunStore &store) {
+        if (args.Flag("--from-server")) {
+            const results::ServerTarget target = ServerNamed(args.Command(), server);
+            return {.server = [filter, target] {
+                return results::RunListLines(results::ListServerRuns(target, filter), true);
+            }};
+        }
+        return {[filter](results::RunStore &store) {
             return results::RunListLines(results::ListRuns(store.Database(), filter));
-        };
+        }};
     }
     if (verb == "show") {
         const int64_t id = RunNumber(args);
-        return [id](results::RunStore &store) { return results::RunShowLines(Load(store, id)); };
+        return {[id](results::RunStore &store) { return results::RunShowLines(Load(store, id)); }};
     }
     if (verb == "export") {
         const int64_t id = RunNumber(args);
         const auto format = ReadFormat(args);
-        return [id, format](results::RunStore &store) {
+        return {[id, format](results::RunStore &store) {
             try {
                 return TextLines(format(Load(store, id)));
             } catch (const results::ExportError &error) {
                 throw ResultsFailure(std::string("results export: ") + error.what());
             }
-        };
+        }};
     }
     if (verb == "compare") {
         const int64_t first = RunNumber(args);
         const int64_t second = RunNumber(args);
-        return [first, second](results::RunStore &store) {
+        return {[first, second](results::RunStore &store) {
             try {
                 return results::CompareLines(Load(store, first), Load(store, second));
             } catch (const results::ExportError &error) {
                 throw ResultsFailure(std::string("results compare: ") + error.what());
             }
-        };
+        }};
     }
     if (verb == "sync") {
-        if (server.empty())
-            throw commandline::UsageError(
-                "results sync: no server: give --results-server or results_server "
-                "in the station's settings");
-        const results::ServerTarget target = results::ReadServerTarget(server);
-        return [target](results::RunStore &store) {
+        const results::ServerTarget target = ServerNamed(args.Command(), server);
+        return {[target](results::RunStore &store) {
             const results::SyncReport report = results::SendRuns(store.Database(), target);
             if (!report.failure.empty())
                 throw ResultsFailure(report.failure + "; " + std::to_string(report.waiting) +
@@ -162,10 +178,19 @@ ResultsAction ReadAction(const std::string &verb, commandline::ArgReader &args,
             return Lines{"sent " + std::to_string(report.sent) + " runs to the " + target.name +
                          (report.known > 0 ? ", " + std::to_string(report.known) + " it had already"
                                            : std::string())};
-        };
+        }};
     }
     throw commandline::UsageError("results: no command '" + verb +
                                   "' (list, show, export, compare, sync)");
+}
+
+Lines Local(const ResultsAction &action, const std::filesystem::path &file) {
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing))
+        throw ResultsFailure("results: no results database at '" +
+                             platform::PrintableText(file.string()) + "'");
+    results::RunStore store(file);
+    return action.local(store);
 }
 
 } // namespace
@@ -212,7 +237,7 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
         args.Finish();
         file =
             options.results ? results::ResultsFileSetting(*options.results) : settings.resultsFile;
-        if (!file)
+        if (!file && action.local)
             throw commandline::UsageError(
                 "results: recording is off (--results none): there are no runs");
     } catch (const commandline::UsageError &error) {
@@ -224,12 +249,7 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
         return kExitUsage;
     }
     try {
-        std::error_code missing;
-        if (!std::filesystem::exists(*file, missing))
-            throw ResultsFailure("results: no results database at '" +
-                                 platform::PrintableText(file->string()) + "'");
-        results::RunStore store(*file);
-        for (const std::string &line : action(store))
+        for (const std::string &line : action.server ? action.server() : Local(action, *file))
             out.Write(line + "\n");
     } catch (const results::StoreError &error) {
         Say(err, std::string("results: ") + error.what());

@@ -2,7 +2,10 @@
 
 #include "campaign/CsvTables.h"
 #include "campaign/ResultsJson.h"
+#include "results/PlanColumns.h"
 #include "results/RunQueries.h"
+
+#include <map>
 
 namespace kestran::results {
 
@@ -12,12 +15,39 @@ bool IsPer(const StoredRun &run) {
     return run.context.kind == "per" || run.context.kind == "per-sweep";
 }
 
-std::string Lines(std::string_view header, const std::vector<std::string> &rows) {
+// A plan's run: each row goes on with the board's serial, the step and the attempt, so that
+// the tables of many boards can be read as one.
+std::string Lines(std::string_view header, const std::vector<std::string> &rows,
+                  const std::optional<PlanTrace> &plan) {
+    std::string more;
+    if (plan)
+        more = "," + campaign::CsvField(plan->serial) + "," + campaign::CsvField(plan->step) + "," +
+               (plan->attempt == 0 ? std::string() : std::to_string(plan->attempt));
     std::string text(header);
-    text += '\n';
+    text += plan ? ",serial,step,attempt\n" : "\n";
     for (const std::string &row : rows)
-        text += row + '\n';
+        text += row + more + '\n';
     return text;
+}
+
+void PlanMembers(campaign::JsonWriter &json, const PlanTrace &plan,
+                 const std::optional<plan::StepVerdict> &verdict) {
+    const auto unless = [](const std::string &text) {
+        return text.empty() ? std::nullopt : std::optional(text);
+    };
+    json.Key("plan").BeginObject();
+    json.Key("serial").String(plan.serial);
+    json.Key("plan").String(plan.plan);
+    json.Key("plan_file").String(plan.planFile);
+    json.Key("plan_sha256").String(plan.planSha256);
+    json.Key("limits_sha256").StringOrNull(plan.limitsSha256);
+    json.Key("plan_run").StringOrNull(unless(plan.planRun));
+    json.Key("step").StringOrNull(unless(plan.step));
+    json.Key("attempt").IntegerOrNull(plan.attempt == 0 ? std::nullopt
+                                                        : std::optional(plan.attempt));
+    json.Key("limits").StringOrNull(unless(plan.limits));
+    json.Key("step_verdict").StringOrNull(StepVerdictText(verdict));
+    json.EndObject();
 }
 
 void RecordMembers(campaign::JsonWriter &json, const StoredRun &run) {
@@ -37,6 +67,8 @@ void RecordMembers(campaign::JsonWriter &json, const StoredRun &run) {
                                                                 : std::nullopt);
     json.Key("exit_status")
         .IntegerOrNull(ending ? std::optional(ending->exitStatus) : std::nullopt);
+    if (context.plan)
+        PlanMembers(json, *context.plan, ending ? ending->stepVerdict : std::nullopt);
     if (run.idBurn) {
         json.Key("id_burn").BeginObject(true);
         json.Key("board").String(run.idBurn->board);
@@ -80,8 +112,18 @@ struct TestCase {
     std::string name;
     double seconds = 0;
     std::optional<std::string> failure = std::nullopt; // its message
-    bool skipped = false;
+    // What holds it: "failure", "error" (a bench's fault, a plan's step judged "error"), or
+    // "skipped" (interrupted).
+    std::string_view element = "failure";
 };
+
+// What a case's name gives as its limit: the plan's limits for the attempt, else --max-per.
+std::optional<std::string> LimitText(const StoredRun &run) {
+    if (run.context.plan && !run.context.plan->limits.empty())
+        return run.context.plan->limits;
+    return run.context.maxPer ? std::optional(campaign::PerText(*run.context.maxPer, '.'))
+                              : std::nullopt;
+}
 
 std::string SettingName(const per::PerSetting &setting) {
     std::string name = setting.channelMhz ? std::to_string(*setting.channelMhz) + " MHz" : "-";
@@ -99,13 +141,11 @@ std::vector<TestCase> PerCases(const StoredRun &run) {
         const std::string per =
             summary.per ? campaign::PerText(summary.per->overall, '.') : std::string("none");
         test.name += ": PER " + per;
-        if (limit) {
-            test.name += ", limit " + campaign::PerText(*limit, '.');
-            if (campaign::Judge(summary, *limit) != campaign::Verdict::Pass)
-                test.failure = summary.per
-                                   ? "PER " + per + " above " + campaign::PerText(*limit, '.')
-                                   : "no complete cycle: no PER figure";
-        }
+        if (const std::optional<std::string> text = LimitText(run))
+            test.name += ", limit " + *text;
+        if (limit && campaign::Judge(summary, *limit) != campaign::Verdict::Pass)
+            test.failure = summary.per ? "PER " + per + " above " + campaign::PerText(*limit, '.')
+                                       : "no complete cycle: no PER figure";
         cases.push_back(test);
     }
     return cases;
@@ -126,36 +166,68 @@ std::vector<TestCase> RxCases(const StoredRun &run) {
     return cases;
 }
 
+// A plan's run passed when its verdict against the plan's limits did (a marginal one too).
+bool Passed(const RunEnding &ending) {
+    if (ending.stepVerdict)
+        return *ending.stepVerdict == plan::StepVerdict::Pass ||
+               *ending.stepVerdict == plan::StepVerdict::Marginal;
+    return ending.outcome == RunOutcome::Passed;
+}
+
+std::string WhyNotPassed(const StoredRun &run) {
+    if (!run.ending)
+        return std::string(kEndNotRecorded);
+    if (run.ending->why.empty() && run.ending->stepVerdict)
+        return "verdict " + std::string(plan::VerdictName(*run.ending->stepVerdict));
+    return run.ending->why;
+}
+
 std::vector<TestCase> CasesOf(const StoredRun &run) {
     std::vector<TestCase> cases = IsPer(run)                       ? PerCases(run)
                                   : run.context.kind == "rx-sweep" ? RxCases(run)
                                                                    : std::vector<TestCase>{};
-    const bool passed = run.ending && run.ending->outcome == RunOutcome::Passed;
+    const std::optional<PlanTrace> &plan = run.context.plan;
     if (cases.empty()) {
         TestCase test{.name = run.context.command};
+        if (plan && !plan->limits.empty())
+            test.name += ", limit " + plan->limits;
         if (run.ending)
             test.seconds =
                 std::chrono::duration<double>(run.ending->ended - run.context.started).count();
         cases.push_back(test);
+    } else if (plan && !plan->limits.empty() && !IsPer(run)) {
+        for (TestCase &test : cases)
+            test.name += ", limit " + plan->limits;
     }
+    if (plan && !plan->step.empty())
+        for (TestCase &test : cases)
+            test.name = StepText(plan->step, plan->attempt) + ": " + test.name;
     // What ended the run early, or failed it besides its points, is the last case's.
     TestCase &last = cases.back();
-    if (!passed && !last.failure) {
-        last.failure = run.ending ? run.ending->why : std::string(kEndNotRecorded);
-        last.skipped = !run.ending || run.ending->outcome == RunOutcome::Interrupted;
+    if (!(run.ending && Passed(*run.ending)) && !last.failure) {
+        last.failure = WhyNotPassed(run);
+        if (!run.ending || run.ending->outcome == RunOutcome::Interrupted)
+            last.element = "skipped";
+        else if (run.ending->stepVerdict == plan::StepVerdict::Error)
+            last.element = "error";
     }
     return cases;
 }
 
 } // namespace
 
+std::string StepText(const std::string &step, uint32_t attempt) {
+    return step.empty() ? "plan's own run" : step + " attempt " + std::to_string(attempt);
+}
+
 std::string ExportCsv(const StoredRun &run) {
+    const std::optional<PlanTrace> &plan = run.context.plan;
     if (run.context.kind == "per")
-        return Lines(campaign::kPerCycleHeader, campaign::PerCycleRows(PerResultOf(run)));
+        return Lines(campaign::kPerCycleHeader, campaign::PerCycleRows(PerResultOf(run)), plan);
     if (run.context.kind == "per-sweep")
-        return Lines(campaign::kPerPointHeader, campaign::PerPointRows(PerResultOf(run)));
+        return Lines(campaign::kPerPointHeader, campaign::PerPointRows(PerResultOf(run)), plan);
     if (run.context.kind == "rx-sweep")
-        return Lines(campaign::kRxPointHeader, campaign::RxPointRows(RxResultOf(run)));
+        return Lines(campaign::kRxPointHeader, campaign::RxPointRows(RxResultOf(run)), plan);
     throw ExportError("run " + std::to_string(run.id) + " (" + run.context.kind +
                       ") has no table: export it as json or junit");
 }
@@ -183,20 +255,18 @@ std::string ExportJson(const StoredRun &run) {
 
 std::string ExportJUnit(const StoredRun &run) {
     const std::vector<TestCase> cases = CasesOf(run);
-    size_t failures = 0;
-    size_t skipped = 0;
-    for (const TestCase &test : cases) {
-        skipped += test.skipped ? 1 : 0;
-        failures += test.failure && !test.skipped ? 1 : 0;
-    }
+    std::map<std::string_view, size_t> counts;
+    for (const TestCase &test : cases)
+        counts[test.failure ? test.element : "passed"] += 1;
     const RunContext &context = run.context;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     xml += "<testsuites>\n  <testsuite name=\"" + Xml(context.kind) + "\" tests=\"" +
-           std::to_string(cases.size()) + "\" failures=\"" + std::to_string(failures) +
-           "\" errors=\"0\" skipped=\"" + std::to_string(skipped) + "\" timestamp=\"" +
+           std::to_string(cases.size()) + "\" failures=\"" + std::to_string(counts["failure"]) +
+           "\" errors=\"" + std::to_string(counts["error"]) + "\" skipped=\"" +
+           std::to_string(counts["skipped"]) + "\" timestamp=\"" +
            campaign::IsoTime(context.started) + "\" hostname=\"" + Xml(context.station) +
            "\">\n    <properties>\n";
-    const std::pair<const char *, std::string> properties[] = {
+    std::vector<std::pair<std::string, std::string>> properties = {
         {"run", std::to_string(run.id)},
         {"uuid", context.uuid},
         {"command", context.command},
@@ -207,9 +277,17 @@ std::string ExportJUnit(const StoredRun &run) {
         {"profile", context.profile},
         {"profile_sha256", context.profileSha256.value_or("")},
         {"result", run.ending ? std::string(OutcomeName(run.ending->outcome)) : "running"}};
+    if (context.plan) {
+        const std::vector<ColumnText> values = PlanValues(context.plan);
+        const std::vector<std::string> names = PlanColumnNames();
+        for (size_t i = 0; i < names.size(); ++i)
+            properties.emplace_back(names[i], values[i].value_or(""));
+        properties.emplace_back(
+            "step_verdict",
+            StepVerdictText(run.ending ? run.ending->stepVerdict : std::nullopt).value_or(""));
+    }
     for (const auto &[name, value] : properties)
-        xml +=
-            "      <property name=\"" + std::string(name) + "\" value=\"" + Xml(value) + "\"/>\n";
+        xml += "      <property name=\"" + name + "\" value=\"" + Xml(value) + "\"/>\n";
     xml += "    </properties>\n";
     for (const TestCase &test : cases) {
         xml += "    <testcase classname=\"kestran." + Xml(context.kind) + "\" name=\"" +
@@ -218,8 +296,8 @@ std::string ExportJUnit(const StoredRun &run) {
             xml += "/>\n";
             continue;
         }
-        xml += ">\n      <" + std::string(test.skipped ? "skipped" : "failure") + " message=\"" +
-               Xml(*test.failure) + "\"/>\n    </testcase>\n";
+        xml += ">\n      <" + std::string(test.element) + " message=\"" + Xml(*test.failure) +
+               "\"/>\n    </testcase>\n";
     }
     std::string log;
     for (const std::string &line : run.log)

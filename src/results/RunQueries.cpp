@@ -1,6 +1,7 @@
 #include "results/RunQueries.h"
 
 #include "results/Host.h"
+#include "results/PlanColumns.h"
 #include "results/StoredTime.h"
 
 #include <map>
@@ -57,11 +58,22 @@ std::string OutcomeText(const SqliteStatement &row, int outcome, int ended, int 
     return row.Text(outcome);
 }
 
-constexpr const char *kRunColumns =
-    "id, uuid, command, kind, started, ended, version, station, operator, adapter, simulated, "
-    "profile, profile_sha256, boards, channel_mhz, power, power_index, mode, mode_index, "
-    "cycles_per_point, max_per, listen_ms, outcome, why, failure, exit_status, verdict, host, "
-    "pid, sent";
+// The plan's columns from 30 on, then its step verdict.
+std::string RunColumns() {
+    return std::string(
+               "id, uuid, command, kind, started, ended, version, station, operator, adapter, "
+               "simulated, profile, profile_sha256, boards, channel_mhz, power, power_index, "
+               "mode, mode_index, cycles_per_point, max_per, listen_ms, outcome, why, failure, "
+               "exit_status, verdict, host, pid, sent, ") +
+           kPlanColumns + ", step_verdict";
+}
+constexpr int kPlanColumn = 30;
+constexpr int kStepVerdictColumn = kPlanColumn + kPlanColumnCount;
+
+std::optional<plan::StepVerdict> StepVerdictAt(const SqliteStatement &row, int column) {
+    const std::optional<std::string> text = row.OptionalText(column);
+    return text ? plan::VerdictNamed(*text) : std::nullopt;
+}
 
 StoredRun RunAt(const SqliteStatement &row) {
     StoredRun run;
@@ -85,6 +97,10 @@ StoredRun RunAt(const SqliteStatement &row) {
     context.maxPer = row.OptionalReal(20);
     if (const auto listen = row.OptionalInt(21))
         context.listenMs = static_cast<uint32_t>(*listen);
+    std::vector<ColumnText> plan;
+    for (int column = kPlanColumn; column < kStepVerdictColumn; ++column)
+        plan.push_back(row.OptionalText(column));
+    context.plan = PlanOf(plan);
     if (!row.IsNull(5)) {
         run.ending =
             RunEnding{.ended = TimeAt(row, 5),
@@ -92,7 +108,8 @@ StoredRun RunAt(const SqliteStatement &row) {
                       .why = row.Text(23),
                       .failure = FailureNamed(row.Text(24)),
                       .exitStatus = static_cast<int>(row.OptionalInt(25).value_or(0)),
-                      .verdict = VerdictNamed(row.OptionalText(26))};
+                      .verdict = VerdictNamed(row.OptionalText(26)),
+                      .stepVerdict = StepVerdictAt(row, kStepVerdictColumn)};
     }
     if (!row.IsNull(29))
         run.sent = TimeAt(row, 29);
@@ -203,21 +220,26 @@ link::Outcome CampaignOutcome(const StoredRun &run) {
 
 std::vector<RunListing> ListRuns(SqliteDatabase &database, const RunFilter &filter) {
     // Newest first by number: a station numbers its runs as they begin.
+    // A serial is looked up in its index, which a condition that may be void would not use.
     SqliteStatement query = database.Prepare(
-        "SELECT id, started, command, kind, station, profile, adapter, outcome, verdict, "
-        "(SELECT CASE WHEN sum(packets_sent) > 0 THEN (sum(packets_sent) - "
-        "sum(packets_received)) * 1.0 / sum(packets_sent) END FROM per_points WHERE run_id = "
-        "runs.id), ended, host, pid FROM runs "
-        "WHERE (?1 IS NULL OR started >= ?1) AND (?2 IS NULL OR profile = ?2) "
-        "AND (?3 IS NULL OR station = ?3) AND (?4 IS NULL OR outcome = ?4) "
-        "AND (?5 IS NULL OR ',' || boards || ',' LIKE '%,' || ?5 || ',%') "
-        "AND (?6 IS NULL OR kind = ?6) ORDER BY id DESC LIMIT ?7");
+        std::string("SELECT id, started, command, kind, station, profile, adapter, outcome, "
+                    "verdict, (SELECT CASE WHEN sum(packets_sent) > 0 THEN (sum(packets_sent) - "
+                    "sum(packets_received)) * 1.0 / sum(packets_sent) END FROM per_points "
+                    "WHERE run_id = runs.id), ended, host, pid, serial, step, attempt, "
+                    "step_verdict FROM runs "
+                    "WHERE (?1 IS NULL OR started >= ?1) AND (?2 IS NULL OR profile = ?2) "
+                    "AND (?3 IS NULL OR station = ?3) AND (?4 IS NULL OR outcome = ?4) "
+                    "AND (?5 IS NULL OR ',' || boards || ',' LIKE '%,' || ?5 || ',%') "
+                    "AND (?6 IS NULL OR kind = ?6) ") +
+        (filter.serial ? "AND serial = ?8 " : "") + "ORDER BY id DESC LIMIT ?7");
     query.Bind(1, filter.since ? std::optional(campaign::IsoTime(*filter.since)) : std::nullopt);
     query.Bind(2, filter.profile).Bind(3, filter.station);
     query.Bind(4, filter.outcome ? std::optional(std::string(OutcomeName(*filter.outcome)))
                                  : std::nullopt);
     query.Bind(5, filter.board).Bind(6, filter.kind);
     query.Bind(7, static_cast<int64_t>(filter.limit));
+    if (filter.serial)
+        query.Bind(8, *filter.serial);
     std::vector<RunListing> runs;
     while (query.Step())
         runs.push_back({.id = query.Int(0),
@@ -229,13 +251,16 @@ std::vector<RunListing> ListRuns(SqliteDatabase &database, const RunFilter &filt
                         .adapter = query.Text(6),
                         .outcome = OutcomeText(query, 7, 10, 11, 12),
                         .verdict = query.OptionalText(8),
-                        .per = query.OptionalReal(9)});
+                        .per = query.OptionalReal(9),
+                        .serial = query.OptionalText(13),
+                        .step = query.OptionalText(14).value_or(""),
+                        .attempt = static_cast<uint32_t>(query.OptionalInt(15).value_or(0)),
+                        .stepVerdict = StepVerdictAt(query, 16)});
     return runs;
 }
 
 std::optional<StoredRun> LoadRun(SqliteDatabase &database, int64_t id) {
-    SqliteStatement query =
-        database.Prepare(std::string("SELECT ") + kRunColumns + " FROM runs WHERE id = ?1");
+    SqliteStatement query = database.Prepare("SELECT " + RunColumns() + " FROM runs WHERE id = ?1");
     query.Bind(1, id);
     if (!query.Step())
         return std::nullopt;

@@ -17,8 +17,9 @@ struct RunFilter {
     std::optional<std::string> profile = std::nullopt;
     std::optional<std::string> station = std::nullopt;
     std::optional<RunOutcome> outcome = std::nullopt;
-    std::optional<std::string> board = std::nullopt; // "dut", "tx" or "rx": runs that reached it
-    std::optional<std::string> kind = std::nullopt;  // the command's name
+    std::optional<std::string> board = std::nullopt;  // "dut", "tx" or "rx": runs that reached it
+    std::optional<std::string> kind = std::nullopt;   // the command's name
+    std::optional<std::string> serial = std::nullopt; // a board's: its test plans' runs
     size_t limit = 50;
 };
 
@@ -34,6 +35,12 @@ struct RunListing {
     std::string outcome;
     std::optional<std::string> verdict;
     std::optional<double> per; // over every complete cycle of a PER run or sweep
+    // A test plan's run: the board's serial; the step and attempt, or none for the plan's own
+    // run; the step's verdict, or the plan's.
+    std::optional<std::string> serial = std::nullopt;
+    std::string step = {};
+    uint32_t attempt = 0;
+    std::optional<plan::StepVerdict> stepVerdict = std::nullopt;
 };
 
 std::vector<RunListing> ListRuns(SqliteDatabase &database, const RunFilter &filter);

@@ -1,6 +1,7 @@
 #include "results/RunStore.h"
 
 #include "results/Host.h"
+#include "results/PlanColumns.h"
 #include "results/Schema.h"
 
 #include <system_error>
@@ -86,11 +87,14 @@ void RunStore::CloseAbandonedRuns() {
 
 int64_t RunStore::BeginRun(const RunContext &context) {
     SqliteStatement insert = database_.Prepare(
-        "INSERT INTO runs (uuid, command, kind, started, version, station, operator, adapter, "
-        "simulated, profile, profile_sha256, boards, channel_mhz, power, power_index, mode, "
-        "mode_index, cycles_per_point, max_per, listen_ms, outcome, why, exit_status, host, "
-        "pid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, "
-        "?17, ?18, ?19, ?20, 'interrupted', ?21, NULL, ?22, ?23)");
+        std::string("INSERT INTO runs (uuid, command, kind, started, version, station, operator, "
+                    "adapter, simulated, profile, profile_sha256, boards, channel_mhz, power, "
+                    "power_index, mode, mode_index, cycles_per_point, max_per, listen_ms, "
+                    "outcome, why, exit_status, host, pid, ") +
+        kPlanColumns +
+        ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, "
+        "?18, ?19, ?20, 'interrupted', ?21, NULL, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, "
+        "?31, ?32)");
     insert.Bind(1, context.uuid).Bind(2, context.command).Bind(3, context.kind);
     insert.Bind(4, campaign::IsoTime(context.started)).Bind(5, context.version);
     insert.Bind(6, context.station).Bind(7, context.operatorName).Bind(8, context.adapter);
@@ -99,6 +103,9 @@ int64_t RunStore::BeginRun(const RunContext &context) {
     BindSetting(insert, 13, context.perBoards);
     insert.Bind(18, context.cyclesPerPoint).Bind(19, context.maxPer).Bind(20, context.listenMs);
     insert.Bind(21, kEndNotRecorded).Bind(22, HostName()).Bind(23, ProcessId());
+    const std::vector<ColumnText> plan = PlanValues(context.plan);
+    for (size_t i = 0; i < plan.size(); ++i)
+        insert.Bind(24 + static_cast<int>(i), plan[i]);
     insert.Run();
     return database_.LastInsertId();
 }
@@ -170,14 +177,14 @@ void RunStore::Write(int64_t run, const Batch &batch) {
         const RunEnding &ending = *batch.ending;
         SqliteStatement update = database_.Prepare(
             "UPDATE runs SET ended = ?2, outcome = ?3, why = ?4, failure = ?5, exit_status = ?6, "
-            "verdict = ?7 WHERE id = ?1");
+            "verdict = ?7, step_verdict = ?8 WHERE id = ?1");
         update.Bind(1, run).Bind(2, campaign::IsoTime(ending.ended));
         update.Bind(3, OutcomeName(ending.outcome)).Bind(4, ending.why);
         update.Bind(5, link::FailureText(ending.failure)).Bind(6, int64_t{ending.exitStatus});
         update.Bind(7, ending.verdict
                            ? std::optional(std::string(campaign::VerdictName(*ending.verdict)))
                            : std::nullopt);
-        update.Run();
+        update.Bind(8, StepVerdictText(ending.stepVerdict)).Run();
     }
 }
 

@@ -44,15 +44,45 @@ std::optional<double> OverallPer(const campaign::PerPointResult &point) {
     return point.summary.per ? std::optional(point.summary.per->overall) : std::nullopt;
 }
 
+std::vector<Cells> PlanFields(const PlanTrace &trace,
+                              const std::optional<plan::StepVerdict> &verdict) {
+    return {{"serial:", trace.serial},
+            {"plan:",
+             trace.plan == trace.planFile ? trace.plan : trace.plan + " (" + trace.planFile + ")"},
+            {"plan sha256:", trace.planSha256},
+            {"limits sha256:", Or(trace.limitsSha256)},
+            {"plan run:", trace.planRun.empty() ? "-" : trace.planRun},
+            {"step:", StepText(trace.step, trace.attempt)},
+            {"limits:", trace.limits.empty() ? "-" : trace.limits},
+            {trace.step.empty() ? "plan verdict:" : "step verdict:",
+             verdict ? std::string(plan::VerdictName(*verdict)) : "-"}};
+}
+
 } // namespace
 
-std::vector<std::string> RunListLines(const std::vector<RunListing> &runs) {
-    std::vector<Cells> rows = {
-        {"run", "started (UTC)", "outcome", "verdict", "PER", "adapter", "profile", "command"}};
-    for (const RunListing &run : runs)
-        rows.push_back({std::to_string(run.id), campaign::IsoTime(run.started), run.outcome,
-                        Or(run.verdict), PerOrNone(run.per), run.adapter,
-                        run.profile.empty() ? "-" : run.profile, run.command});
+std::vector<std::string> RunListLines(const std::vector<RunListing> &runs, bool withStation) {
+    const bool withPlan = std::any_of(runs.begin(), runs.end(),
+                                      [](const RunListing &run) { return run.serial.has_value(); });
+    // run, station, started, serial, step, and the rest: without the columns not shown.
+    const auto row = [&](Cells cells) {
+        if (!withPlan)
+            cells.erase(cells.begin() + 3, cells.begin() + 5);
+        if (!withStation)
+            cells.erase(cells.begin() + 1);
+        return cells;
+    };
+    std::vector<Cells> rows = {row({"run", "station", "started (UTC)", "serial", "step", "outcome",
+                                    "verdict", "PER", "adapter", "profile", "command"})};
+    for (const RunListing &run : runs) {
+        // A plan's verdict is against its limits; the command's own, against its --max-per.
+        const std::optional<std::string> verdict =
+            run.stepVerdict ? std::optional(std::string(plan::VerdictName(*run.stepVerdict)))
+                            : run.verdict;
+        rows.push_back(row({std::to_string(run.id), run.station, campaign::IsoTime(run.started),
+                            Or(run.serial), run.serial ? StepText(run.step, run.attempt) : "-",
+                            run.outcome, Or(verdict), PerOrNone(run.per), run.adapter,
+                            run.profile.empty() ? "-" : run.profile, run.command}));
+    }
     return campaign::AlignColumns(rows);
 }
 
@@ -80,8 +110,11 @@ std::vector<std::string> RunShowLines(const StoredRun &run) {
          context.cyclesPerPoint ? std::to_string(*context.cyclesPerPoint) : "-"},
         {"limit:", context.maxPer ? "PER at most " + campaign::PerText(*context.maxPer, '.') : "-"},
         {"verdict:",
-         ending && ending->verdict ? std::string(campaign::VerdictName(*ending->verdict)) : "-"},
-        {"sent to server:", run.sent ? campaign::IsoTime(*run.sent) : "-"}};
+         ending && ending->verdict ? std::string(campaign::VerdictName(*ending->verdict)) : "-"}};
+    if (context.plan)
+        for (Cells &field : PlanFields(*context.plan, ending ? ending->stepVerdict : std::nullopt))
+            fields.push_back(std::move(field));
+    fields.push_back({"sent to server:", run.sent ? campaign::IsoTime(*run.sent) : "-"});
     if (run.idBurn)
         fields.push_back({"ID burn:", run.idBurn->board + " board, wrote " + run.idBurn->written +
                                           ", read back " + Or(run.idBurn->readBack)});

@@ -9,8 +9,10 @@
 namespace kestran::results {
 
 // A header, then a line a run: number, start, outcome, verdict, PER, adapter, profile,
-// command.
-std::vector<std::string> RunListLines(const std::vector<RunListing> &runs);
+// command. `withStation` (runs of several stations) adds the station after the number; a
+// test plan's run in the list, its serial and step after the start.
+std::vector<std::string> RunListLines(const std::vector<RunListing> &runs,
+                                      bool withStation = false);
 
 // The record, its measurements as tables, then its log lines.
 std::vector<std::string> RunShowLines(const StoredRun &run);

@@ -111,7 +111,23 @@ CREATE INDEX runs_to_send ON runs (id) WHERE sent IS NULL AND ended IS NOT NULL;
 CREATE INDEX runs_open ON runs (host) WHERE ended IS NULL;
 )";
 
-constexpr std::array<std::string_view, kSchemaVersion> kSteps = {kVersion1, kVersion2};
+// Test plans: a run may be one attempt of a plan's step, or the plan's own run; NULL outside a
+// plan. A board's history is found by its serial without reading the runs of no plan.
+constexpr std::string_view kVersion3 = R"(
+ALTER TABLE runs ADD COLUMN serial TEXT;
+ALTER TABLE runs ADD COLUMN plan TEXT;
+ALTER TABLE runs ADD COLUMN plan_file TEXT;
+ALTER TABLE runs ADD COLUMN plan_sha256 TEXT;
+ALTER TABLE runs ADD COLUMN limits_sha256 TEXT;
+ALTER TABLE runs ADD COLUMN plan_run TEXT;
+ALTER TABLE runs ADD COLUMN step TEXT;
+ALTER TABLE runs ADD COLUMN attempt INTEGER;
+ALTER TABLE runs ADD COLUMN limits TEXT;
+ALTER TABLE runs ADD COLUMN step_verdict TEXT;
+CREATE INDEX runs_by_serial ON runs (serial) WHERE serial IS NOT NULL;
+)";
+
+constexpr std::array<std::string_view, kSchemaVersion> kSteps = {kVersion1, kVersion2, kVersion3};
 
 bool HasTables(SqliteDatabase &database) {
     SqliteStatement count = database.Prepare("SELECT count(*) FROM sqlite_master");

@@ -1,6 +1,7 @@
 #include "results/ServerSync.h"
 
 #include "campaign/Json.h"
+#include "results/PlanColumns.h"
 #include "results/RunQueries.h"
 
 namespace kestran::results {
@@ -94,6 +95,29 @@ CREATE TABLE IF NOT EXISTS kestran.link_checks (
 );
 )";
 
+// Columns added after the tables were first made, to a server of an older Kestran too: both
+// its stations and newer ones send there, the older ones' runs leaving them NULL. Only when
+// one is missing: even for a column already there, the table would be locked against every
+// reader meanwhile.
+void AddPlanColumns(PgConnection &server) {
+    const std::string columns = std::string(kPlanColumns) + ", step_verdict";
+    std::vector<std::string> names = PlanColumnNames();
+    names.emplace_back("step_verdict");
+    const PgResult present = server.Execute(
+        "SELECT count(*) FROM information_schema.columns WHERE table_schema = 'kestran' AND "
+        "table_name = 'runs' AND column_name = ANY (string_to_array($1, ', '))",
+        {columns});
+    if (present.Text(0, 0) == std::to_string(names.size()))
+        return;
+    std::string alter;
+    for (const std::string &name : names)
+        alter += (alter.empty() ? "ALTER TABLE kestran.runs " : ", ") +
+                 ("ADD COLUMN IF NOT EXISTS " + name) + (name == "attempt" ? " integer" : " text");
+    server.Execute(alter);
+    server.Execute("CREATE INDEX IF NOT EXISTS runs_by_serial ON kestran.runs (serial, started) "
+                   "WHERE serial IS NOT NULL");
+}
+
 using Text = std::optional<std::string>;
 
 // A PostgreSQL array literal of `items` (NULL for none), for unnest: one statement a table.
@@ -157,38 +181,46 @@ Text NameOf(const std::optional<per::ListItem> &item) {
 std::optional<std::string> InsertRun(PgConnection &server, const StoredRun &run) {
     const RunContext &c = run.context;
     const RunEnding &e = *run.ending;
+    PgConnection::Parameters values = {
+        c.uuid,
+        c.station,
+        std::to_string(run.id),
+        c.command,
+        c.kind,
+        campaign::IsoTime(c.started),
+        campaign::IsoTime(e.ended),
+        c.version,
+        c.operatorName,
+        c.adapter,
+        c.simulated ? "true" : "false",
+        c.profile,
+        c.profileSha256,
+        c.boards,
+        TextOf(c.perBoards.channelMhz),
+        NameOf(c.perBoards.power),
+        NameOf(c.perBoards.mode),
+        TextOf(c.cyclesPerPoint),
+        c.maxPer ? Number(*c.maxPer) : std::nullopt,
+        TextOf(c.listenMs),
+        std::string(OutcomeName(e.outcome)),
+        e.why,
+        std::string(link::FailureText(e.failure)),
+        std::to_string(e.exitStatus),
+        e.verdict ? std::optional(std::string(campaign::VerdictName(*e.verdict))) : std::nullopt};
+    for (Text &value : PlanValues(c.plan))
+        values.push_back(std::move(value));
+    values.push_back(StepVerdictText(e.stepVerdict));
+    std::string placeholders;
+    for (size_t i = 1; i <= values.size(); ++i)
+        placeholders += (i == 1 ? "$" : ", $") + std::to_string(i);
     const PgResult inserted = server.Execute(
-        "INSERT INTO kestran.runs (uuid, station, station_run, command, kind, started, ended, "
-        "version, operator, adapter, simulated, profile, profile_sha256, boards, channel_mhz, "
-        "power, mode, cycles_per_point, max_per, listen_ms, outcome, why, failure, "
-        "exit_status, verdict) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, "
-        "$14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25) "
-        "ON CONFLICT (uuid) DO NOTHING RETURNING id",
-        {c.uuid,
-         c.station,
-         std::to_string(run.id),
-         c.command,
-         c.kind,
-         campaign::IsoTime(c.started),
-         campaign::IsoTime(e.ended),
-         c.version,
-         c.operatorName,
-         c.adapter,
-         c.simulated ? "true" : "false",
-         c.profile,
-         c.profileSha256,
-         c.boards,
-         TextOf(c.perBoards.channelMhz),
-         NameOf(c.perBoards.power),
-         NameOf(c.perBoards.mode),
-         TextOf(c.cyclesPerPoint),
-         c.maxPer ? Number(*c.maxPer) : std::nullopt,
-         TextOf(c.listenMs),
-         std::string(OutcomeName(e.outcome)),
-         e.why,
-         std::string(link::FailureText(e.failure)),
-         std::to_string(e.exitStatus),
-         e.verdict ? std::optional(std::string(campaign::VerdictName(*e.verdict))) : std::nullopt});
+        std::string("INSERT INTO kestran.runs (uuid, station, station_run, command, kind, "
+                    "started, ended, version, operator, adapter, simulated, profile, "
+                    "profile_sha256, boards, channel_mhz, power, mode, cycles_per_point, max_per, "
+                    "listen_ms, outcome, why, failure, exit_status, verdict, ") +
+            kPlanColumns + ", step_verdict) VALUES (" + placeholders +
+            ") ON CONFLICT (uuid) DO NOTHING RETURNING id",
+        values);
     if (inserted.Rows() == 0)
         return std::nullopt;
     return inserted.Text(0, 0);
@@ -266,6 +298,7 @@ void PrepareServer(PgConnection &server) {
     // Two stations meeting an empty server would both create the tables.
     server.Execute("SELECT pg_advisory_xact_lock(7369580)");
     server.Execute(kServerSchema);
+    AddPlanColumns(server);
     server.Execute("COMMIT");
 }
 

@@ -3,6 +3,8 @@
 // wrong password or a server that does not answer leaves them waiting, and nothing twice.
 
 #include "PgCluster.h"
+#include "PlanRuns.h"
+#include "cli/CliRun.h"
 
 #include "results/BackgroundSender.h"
 #include "results/RunRecorder.h"
@@ -55,6 +57,29 @@ protected:
         }
         EXPECT_EQ(recorder.Failure(), "");
         return path;
+    }
+    // A station's database with a test plan run on each board, in turn, from `start` on.
+    std::filesystem::path PlanStation(const std::string &name,
+                                      const std::vector<std::string> &serials,
+                                      campaign::WallTime start) {
+        const auto path = folder_.path() / (name + ".sqlite");
+        RunRecorder recorder(OpenRunStore(path));
+        for (const std::string &serial : serials) {
+            RecordBoardPlan(recorder, name, serial, start);
+            start += 10s;
+        }
+        EXPECT_EQ(recorder.Failure(), "");
+        return path;
+    }
+    // The plan's columns of the run `run` of `station`, '~' for NULL.
+    static std::string PlanColumnsOf(const std::string &station, int run) {
+        return cluster_->Query(
+            "SELECT concat_ws('|', coalesce(serial, '~'), coalesce(plan, '~'), "
+            "coalesce(plan_file, '~'), coalesce(plan_sha256, '~'), coalesce(limits_sha256, '~'), "
+            "coalesce(plan_run, '~'), coalesce(step, '~'), coalesce(attempt::text, '~'), "
+            "coalesce(limits, '~'), coalesce(step_verdict, '~')) FROM kestran.runs WHERE "
+            "station = '" +
+            station + "' AND station_run = " + std::to_string(run));
     }
     static std::string Count(const std::string &table) {
         return cluster_->Query("SELECT count(*) FROM kestran." + table);
@@ -202,6 +227,111 @@ TEST_F(ServerSync, TheBackgroundSenderSendsAsRunsEndAndAgainOnceTheServerIsBack)
     }
     EXPECT_EQ(runsOnServer(), "3");
     EXPECT_EQ(Count("per_cycles"), "9");
+}
+
+const campaign::WallTime kStart = campaign::WallTime{} + 20000h;
+
+TEST_F(ServerSync, APlansRunsArriveWithTheirBoardAndVerdicts) {
+    const auto station = PlanStation("bench-1", {"SN-1"}, kStart);
+    Station("bench-1", 1); // and a run of no plan after them
+    EXPECT_EQ(Send(station, cluster_->ConnInfo()).sent, 5u);
+    const std::string planRun =
+        cluster_->Query("SELECT uuid FROM kestran.runs WHERE kind = 'plan'");
+    const std::string plan = std::string("SN-1|board check|board-check.plan|") + kPlanSha256 + "|" +
+                             kLimitsSha256 + "|" + planRun + "|";
+    EXPECT_EQ(PlanColumnsOf("bench-1", 1), plan + "per-2440|1|" + kPerLimits + "|fail");
+    EXPECT_EQ(PlanColumnsOf("bench-1", 2), plan + "per-2440|2|" + kPerLimits + "|marginal");
+    EXPECT_EQ(PlanColumnsOf("bench-1", 3), plan + "link|1|~|error");
+    EXPECT_EQ(PlanColumnsOf("bench-1", 4), plan + "~|~|~|error");
+    EXPECT_EQ(PlanColumnsOf("bench-1", 5), "~|~|~|~|~|~|~|~|~|~");
+}
+
+// A server whose tables an older Kestran made: a newer station's send adds the plan's
+// columns, and an older station's rows, which do not name them, go in before and after.
+TEST_F(ServerSync, AServerOfAnOlderKestranIsUpgradedAndStillTakesOlderRuns) {
+    EXPECT_EQ(Send(Station("bench-0", 1), cluster_->ConnInfo()).sent, 1u);
+    cluster_->Query("ALTER TABLE kestran.runs DROP COLUMN serial, DROP COLUMN plan, DROP COLUMN "
+                    "plan_file, DROP COLUMN plan_sha256, DROP COLUMN limits_sha256, DROP COLUMN "
+                    "plan_run, DROP COLUMN step, DROP COLUMN attempt, DROP COLUMN limits, DROP "
+                    "COLUMN step_verdict");
+    const auto olderSend = [](int run) {
+        cluster_->Query(
+            "INSERT INTO kestran.runs (uuid, station, station_run, command, kind, started, ended, "
+            "version, operator, adapter, simulated, profile, profile_sha256, boards, "
+            "channel_mhz, power, mode, cycles_per_point, max_per, listen_ms, outcome, why, "
+            "failure, exit_status, verdict) VALUES (gen_random_uuid(), 'older', " +
+            std::to_string(run) +
+            ", 'swb-sp', 'swb-sp', now(), now(), '2.0.0', 'ann', 'simulated bench', true, "
+            "'kr2401.ini', NULL, 'dut', NULL, NULL, NULL, NULL, NULL, NULL, 'passed', '', 'ok', "
+            "0, NULL)");
+    };
+    olderSend(1);
+    EXPECT_EQ(Count("runs"), "2");
+
+    const SyncReport newer = Send(PlanStation("bench-1", {"SN-1"}, kStart), cluster_->ConnInfo());
+    EXPECT_EQ(newer.failure, "");
+    EXPECT_EQ(newer.sent, 4u);
+    EXPECT_EQ(PlanColumnsOf("bench-1", 2).rfind("SN-1|board check|board-check.plan|", 0), 0u);
+    EXPECT_TRUE(PlanColumnsOf("bench-1", 2)
+                    .ends_with("|per-2440|2|" + std::string(kPerLimits) + "|marginal"));
+    EXPECT_EQ(cluster_->Query("SELECT count(*) FROM pg_indexes WHERE indexname = 'runs_by_serial'"),
+              "1");
+    olderSend(2);
+    EXPECT_EQ(Count("runs"), "7");
+    EXPECT_EQ(PlanColumnsOf("older", 2), "~|~|~|~|~|~|~|~|~|~");
+    EXPECT_EQ(PlanColumnsOf("bench-0", 1), "~|~|~|~|~|~|~|~|~|~");
+}
+
+// A board tested at one station and tested again at another: its history from the server.
+TEST_F(ServerSync, ABoardsHistoryIsListedFromTheServerAcrossStations) {
+    const auto one = PlanStation("bench-1", {"SN-1", "SN-2"}, kStart);
+    const auto two = PlanStation("bench-2", {"SN-1"}, kStart + 60s);
+    for (const auto &station : {one, two}) {
+        const cli::CliRun sync =
+            cli::RunCliLines({"--results", station.string(), "--results-server",
+                              cluster_->ConnInfo(), "results", "sync"});
+        EXPECT_EQ(sync.status, 0);
+    }
+    const cli::CliRun history =
+        cli::RunCliLines({"--results", "none", "--results-server", cluster_->ConnInfo(), "results",
+                          "list", "--serial", "SN-1", "--from-server"});
+    EXPECT_EQ(history.status, 0);
+    EXPECT_EQ(history.err, cli::Lines{});
+    ASSERT_EQ(history.out.size(), 9u);
+    EXPECT_EQ(history.out[0], "run  station  started (UTC)             serial  step                "
+                              "outcome  verdict   PER   adapter          profile     command");
+    EXPECT_EQ(history.out[1], "4    bench-2  1972-04-13T08:01:03.000Z  SN-1    plan's own run      "
+                              "failed   error     -     simulated bench  kr2401.ini  plan "
+                              "board-check.plan --serial SN-1");
+    EXPECT_EQ(history.out[3],
+              "2    bench-2  1972-04-13T08:01:01.000Z  SN-1    per-2440 attempt 2  "
+              "passed   marginal  0.04  simulated bench  kr2401.ini  per --cycles 1");
+    EXPECT_EQ(history.out[8],
+              "1    bench-1  1972-04-13T08:00:00.000Z  SN-1    per-2440 attempt 1  "
+              "failed   fail      0.06  simulated bench  kr2401.ini  per --cycles 1");
+    // The other filters hold on the server as on a station.
+    const cli::CliRun some = cli::RunCliLines(
+        {"--results-server", cluster_->ConnInfo(), "results", "list", "--from-server", "--station",
+         "bench-1", "--kind", "per", "--outcome", "passed", "--last", "1"});
+    ASSERT_EQ(some.out.size(), 2u);
+    EXPECT_EQ(
+        some.out[1].rfind("6    bench-1  1972-04-13T08:00:11.000Z  SN-2    per-2440 attempt 2", 0),
+        0u)
+        << some.out[1];
+
+    cluster_->Stop();
+    const cli::CliRun down =
+        cli::RunCliLines({"--results-server", cluster_->ConnInfo(true, 2), "results", "list",
+                          "--serial", "SN-1", "--from-server"});
+    cluster_->Start();
+    EXPECT_EQ(down.status, 1);
+    ASSERT_FALSE(down.err.empty());
+    EXPECT_EQ(down.err.front().rfind("kestran-cli: results: results server '127.0.0.1:", 0), 0u)
+        << down.err.front();
+    for (const cli::CliRun *run : {&history, &some, &down})
+        for (const cli::Lines *lines : {&run->out, &run->err})
+            for (const std::string &line : *lines)
+                EXPECT_EQ(line.find("right-password"), std::string::npos) << line;
 }
 
 TEST(ServerTarget, APasswordIsRefusedAndAServiceNameTaken) {

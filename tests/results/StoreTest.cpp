@@ -2,10 +2,13 @@
 // "interrupted", files of other versions and files that cannot be written are refused with
 // their name.
 
+#include "PlanRuns.h"
+
 #include "results/RunQueries.h"
 #include "results/RunRecorder.h"
 #include "results/RunStore.h"
 #include "results/Schema.h"
+#include "results/StoredTime.h"
 
 #include "profiles/TempFolder.h"
 
@@ -211,23 +214,130 @@ void WriteFile(const std::filesystem::path &path, const char *sql) {
     sqlite3_close(db);
 }
 
-TEST(ResultsStore, AFileOfTheFirstVersionIsBroughtUpToDate) {
+// Version 2 added when the lab's server took each run; that one was sent.
+constexpr const char *kVersion2Step = R"(
+ALTER TABLE runs ADD COLUMN sent TEXT;
+CREATE INDEX runs_to_send ON runs (id) WHERE sent IS NULL AND ended IS NOT NULL;
+CREATE INDEX runs_open ON runs (host) WHERE ended IS NULL;
+UPDATE runs SET sent = '2025-03-01T09:05:00.000Z';
+PRAGMA user_version = 2;
+)";
+
+TEST(ResultsStore, FilesOfEarlierVersionsAreBroughtUpToDate) {
+    struct Case {
+        int version;
+        std::vector<const char *> steps;
+        std::optional<campaign::WallTime> sent;
+    };
+    const Case cases[] = {
+        {1, {kVersion1File}, std::nullopt},
+        {2, {kVersion1File, kVersion2Step}, ParseIsoTime("2025-03-01T09:05:00.000Z")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("version " + std::to_string(c.version));
+        TempFolder folder;
+        const auto path = folder.path() / "results.sqlite";
+        for (const char *step : c.steps)
+            WriteFile(path, step);
+        RunStore store(path);
+        EXPECT_EQ(SchemaVersion(store.Database()), kSchemaVersion);
+        const std::optional<StoredRun> old = LoadRun(store.Database(), 1);
+        ASSERT_TRUE(old);
+        EXPECT_EQ(old->context.version, "2.0.0");
+        EXPECT_EQ(old->linkCheck, "VK58 EVK: Swire OK");
+        EXPECT_EQ(old->log, std::vector<std::string>{"VK58 EVK: Swire OK"});
+        EXPECT_EQ(old->sent, c.sent);
+        EXPECT_FALSE(old->context.plan);
+        ASSERT_TRUE(old->ending);
+        EXPECT_FALSE(old->ending->stepVerdict);
+        // and takes new runs beside it, a plan's among them
+        RunRecorder recorder(OpenRunStore(path));
+        RecordPerRun(recorder);
+        RecordBoardPlan(recorder, "bench-2", "SN-7", kStart);
+        EXPECT_EQ(recorder.Failure(), "");
+        EXPECT_EQ(ListRuns(store.Database(), {}).size(), 6u);
+        EXPECT_EQ(ListRuns(store.Database(), {.serial = "SN-7"}).size(), 4u);
+        // A board's runs are looked up in the serial's index.
+        SqliteStatement plan = store.Database().Prepare(
+            "EXPLAIN QUERY PLAN SELECT id FROM runs WHERE serial = 'SN-7' ORDER BY id DESC");
+        ASSERT_TRUE(plan.Step());
+        EXPECT_NE(plan.Text(3).find("runs_by_serial"), std::string::npos) << plan.Text(3);
+    }
+}
+
+void ExpectTrace(const std::optional<PlanTrace> &stored, const PlanTrace &recorded) {
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->serial, recorded.serial);
+    EXPECT_EQ(stored->plan, recorded.plan);
+    EXPECT_EQ(stored->planFile, recorded.planFile);
+    EXPECT_EQ(stored->planSha256, recorded.planSha256);
+    EXPECT_EQ(stored->limitsSha256, recorded.limitsSha256);
+    EXPECT_EQ(stored->planRun, recorded.planRun);
+    EXPECT_EQ(stored->step, recorded.step);
+    EXPECT_EQ(stored->attempt, recorded.attempt);
+    EXPECT_EQ(stored->limits, recorded.limits);
+}
+
+// Each attempt of a plan's step, and the plan's own run, read back with the board, the plan,
+// its limits and the verdict; a run of no plan has none of it.
+TEST(ResultsStore, APlansRunsReadBackWithTheirBoardAndVerdicts) {
     TempFolder folder;
     const auto path = folder.path() / "results.sqlite";
-    WriteFile(path, kVersion1File);
-    RunStore store(path);
-    EXPECT_EQ(SchemaVersion(store.Database()), kSchemaVersion);
-    const std::optional<StoredRun> old = LoadRun(store.Database(), 1);
-    ASSERT_TRUE(old);
-    EXPECT_EQ(old->context.version, "2.0.0");
-    EXPECT_EQ(old->linkCheck, "VK58 EVK: Swire OK");
-    EXPECT_EQ(old->log, std::vector<std::string>{"VK58 EVK: Swire OK"});
-    EXPECT_FALSE(old->sent);
-    // and takes new runs beside it
     RunRecorder recorder(OpenRunStore(path));
+    RecordBoardPlan(recorder, "bench-2", "SN-1", kStart);
     RecordPerRun(recorder);
-    EXPECT_EQ(recorder.Failure(), "");
-    EXPECT_EQ(ListRuns(store.Database(), {}).size(), 2u);
+    RecordBoardPlan(recorder, "bench-2", "SN-2", kStart + 10s);
+    ASSERT_EQ(recorder.Failure(), "");
+
+    RunStore store(path);
+    const std::optional<StoredRun> own = LoadRun(store.Database(), 4);
+    ASSERT_TRUE(own && own->context.plan);
+    const std::string planRun = own->context.uuid;
+    for (size_t i = 0; i < std::size(kBoardPlan); ++i) {
+        SCOPED_TRACE(i);
+        const std::optional<StoredRun> run = LoadRun(store.Database(), static_cast<int64_t>(i + 1));
+        ASSERT_TRUE(run);
+        ExpectTrace(run->context.plan, TraceOf("SN-1", kBoardPlan[i], planRun));
+        ASSERT_TRUE(run->ending);
+        EXPECT_EQ(run->ending->stepVerdict, kBoardPlan[i].verdict);
+        EXPECT_EQ(run->ending->why, kBoardPlan[i].why);
+    }
+    const std::optional<StoredRun> outside = LoadRun(store.Database(), 5);
+    ASSERT_TRUE(outside && outside->ending);
+    EXPECT_FALSE(outside->context.plan);
+    EXPECT_FALSE(outside->ending->stepVerdict);
+    SqliteStatement empty = store.Database().Prepare(
+        "SELECT count(*) FROM runs WHERE id = 5 AND coalesce(serial, plan, plan_file, "
+        "plan_sha256, limits_sha256, plan_run, step, attempt, limits, step_verdict) IS NULL");
+    ASSERT_TRUE(empty.Step());
+    EXPECT_EQ(empty.Int(0), 1);
+
+    struct Case {
+        RunFilter filter;
+        std::vector<int64_t> runs;
+    };
+    const Case cases[] = {
+        {{.serial = "SN-1"}, {4, 3, 2, 1}},
+        {{.serial = "SN-2"}, {9, 8, 7, 6}},
+        {{.kind = "per", .serial = "SN-2"}, {7, 6}},
+        {{.serial = "SN-2", .limit = 1}, {9}},
+        {{.serial = "SN-3"}, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<int64_t> runs;
+        for (const RunListing &run : ListRuns(store.Database(), c.filter))
+            runs.push_back(run.id);
+        EXPECT_EQ(runs, c.runs);
+    }
+    const std::vector<RunListing> listed = ListRuns(store.Database(), {.serial = "SN-1"});
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[0].step, "");
+    EXPECT_EQ(listed[0].stepVerdict, plan::StepVerdict::Error);
+    EXPECT_EQ(listed[2].serial, "SN-1");
+    EXPECT_EQ(listed[2].step, "per-2440");
+    EXPECT_EQ(listed[2].attempt, 2u);
+    EXPECT_EQ(listed[2].stepVerdict, plan::StepVerdict::Marginal);
+    EXPECT_FALSE(ListRuns(store.Database(), {}).at(4).serial); // run 5, of no plan
 }
 
 // Each refused file is named, and nothing is written to it.
@@ -236,11 +346,12 @@ TEST(ResultsStore, FilesThatCannotBeRecordedInAreNamed) {
     struct Case {
         const char *name;
         std::function<void(const std::filesystem::path &)> make;
-        const char *why;
+        std::string why;
     };
     const Case cases[] = {
         {"newer.sqlite", [](const auto &path) { WriteFile(path, "PRAGMA user_version = 9;"); },
-         "results database of a newer version (9; this Kestran reads up to 2)"},
+         "results database of a newer version (9; this Kestran reads up to " +
+             std::to_string(kSchemaVersion) + ")"},
         {"other.sqlite",
          [](const auto &path) { WriteFile(path, "CREATE TABLE notes (text TEXT);"); },
          "not a Kestran results database"},
