@@ -185,10 +185,14 @@ std::optional<Judgement> PlanRun::RunStepAttempts(size_t index, bool groupRetrie
         Log("step " + std::to_string(index + 1) + " of " + std::to_string(Plan().steps.size()) +
             ": " + step.name + " (" + command.text + ")" +
             AttemptText(number, groupRetries ? 0 : step.attempts));
-        std::vector<std::string> limits;
+        std::string limits;
         StepPlan stepPlan{prepared_.trace, [&](Session &session, const link::Outcome &outcome) {
-                              return Judge(prepared_, step, command.words.front(),
-                                           session.Recorder().Measurements(), outcome, limits);
+                              std::vector<std::string> applied;
+                              const Judgement judged =
+                                  Judge(prepared_, step, command.words.front(),
+                                        session.Recorder().Measurements(), outcome, applied);
+                              limits = Joined(applied);
+                              return StepJudgement{judged, limits};
                           }};
         stepPlan.trace.step = step.name;
         stepPlan.trace.attempt = number;
@@ -202,7 +206,7 @@ std::optional<Judgement> PlanRun::RunStepAttempts(size_t index, bool groupRetrie
         }
         Log("step " + step.name + ": " + std::string(plan::VerdictName(judged->verdict)) +
             (judged->why.empty() ? "" : ", " + judged->why) +
-            (limits.empty() ? "" : " (" + Joined(limits) + ")"));
+            (limits.empty() ? "" : " (" + limits + ")"));
         if (judged->verdict <= StepVerdict::Marginal || writeFailed_)
             break;
     }

@@ -1,6 +1,7 @@
 #include "cli/RunRecording.h"
 
 #include "cli/Commands.h"
+#include "cli/PlanRunner.h"
 #include "commandline/ArgReader.h"
 #include "platform/Version.h"
 #include "results/Sha256.h"
@@ -12,6 +13,8 @@ namespace {
 // The boards a command reaches: the DUT on the single-wire bus, the PER boards, the board on
 // the ID port (`argument` says which ID it gets), or none (the simulated bench's state).
 std::string BoardsOf(const std::string &name, const std::string &argument) {
+    if (name == kPlanCommand)
+        return ""; // its steps' runs say which boards each reached
     if (name == "burn-id")
         return argument == "rx" || argument == "RX" ? "rx" : "tx";
     for (const CommandSpec &spec : CommandTable())
@@ -103,7 +106,8 @@ void EndRecord(Session &session, const StepEnding &ending) {
                     : Why(session, ending),
          .failure = ending.outcome.Why(),
          .exitStatus = ExitStatus(ending.end),
-         .stepVerdict = ending.judged ? std::optional(ending.judged->verdict) : std::nullopt});
+         .stepVerdict = ending.judged ? std::optional(ending.judged->verdict) : std::nullopt,
+         .limits = ending.limits});
 }
 
 } // namespace kestran::cli

@@ -25,6 +25,7 @@ struct StepEnding {
     RunEnd end;             // what it alone would exit with
     std::string usageError; // the message of a value that did not convert
     std::optional<plan::Judgement> judged = std::nullopt; // a plan step's verdict
+    std::string limits = {};                              // and the limits it was judged by
 };
 
 void EndRecord(Session &session, const StepEnding &ending);

@@ -32,8 +32,11 @@ std::optional<plan::Judgement> RunStep(Session &session, const Step &step, RunEn
     try {
         ending.outcome = step.action(session);
         end.commandFailed = session.TakeFailedVerdict() || !ending.outcome.Ok();
-        if (plan != nullptr && !session.Interrupted())
-            ending.judged = plan->judge(session, ending.outcome);
+        if (plan != nullptr && !session.Interrupted()) {
+            StepJudgement judgement = plan->judge(session, ending.outcome);
+            ending.judged = std::move(judgement.judged);
+            ending.limits = std::move(judgement.limits);
+        }
     } catch (const platform::ConversionError &error) {
         // The window's message, with the text in full.
         ending.usageError = platform::ConversionError(platform::PrintableText(error.text())).what();

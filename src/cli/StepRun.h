@@ -22,10 +22,16 @@ struct Step {
     std::vector<std::string> words; // its name and arguments
 };
 
+// A plan step's attempt judged, with the limits that applied, as its record gives them.
+struct StepJudgement {
+    plan::Judgement judged;
+    std::string limits;
+};
+
 // What a plan adds to a step's run: the record's trace, and the judging of what it measured.
 struct StepPlan {
     results::PlanTrace trace;
-    std::function<plan::Judgement(Session &, const link::Outcome &)> judge;
+    std::function<StepJudgement(Session &, const link::Outcome &)> judge;
 };
 
 // Every message on standard error: the program's name first, control bytes escaped.

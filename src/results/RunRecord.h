@@ -73,6 +73,9 @@ struct RunEnding {
     std::optional<campaign::Verdict> verdict = std::nullopt; // with a limit
     // A plan step's attempt against its limits, or the plan's overall verdict.
     std::optional<plan::StepVerdict> stepVerdict = std::nullopt;
+    // The limits a plan step was judged by, when only its readings told which apply (the
+    // points a PER run measured); they take the place of its trace's.
+    std::string limits = {};
 };
 
 struct IdBurnBytes {

@@ -177,14 +177,15 @@ void RunStore::Write(int64_t run, const Batch &batch) {
         const RunEnding &ending = *batch.ending;
         SqliteStatement update = database_.Prepare(
             "UPDATE runs SET ended = ?2, outcome = ?3, why = ?4, failure = ?5, exit_status = ?6, "
-            "verdict = ?7, step_verdict = ?8 WHERE id = ?1");
+            "verdict = ?7, step_verdict = ?8, limits = coalesce(?9, limits) WHERE id = ?1");
         update.Bind(1, run).Bind(2, campaign::IsoTime(ending.ended));
         update.Bind(3, OutcomeName(ending.outcome)).Bind(4, ending.why);
         update.Bind(5, link::FailureText(ending.failure)).Bind(6, int64_t{ending.exitStatus});
         update.Bind(7, ending.verdict
                            ? std::optional(std::string(campaign::VerdictName(*ending.verdict)))
                            : std::nullopt);
-        update.Bind(8, StepVerdictText(ending.stepVerdict)).Run();
+        update.Bind(8, StepVerdictText(ending.stepVerdict));
+        update.Bind(9, ending.limits.empty() ? std::nullopt : std::optional(ending.limits)).Run();
     }
 }
 

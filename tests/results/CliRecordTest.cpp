@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+
 #include <sqlite3.h>
 
 namespace kestran::cli {
@@ -157,6 +160,84 @@ TEST_F(CliRecord, ADatabaseThatCannotTakeTheRecordFailsTheStatusNotTheMeasuremen
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.front(), "kestran-cli: cannot record in '" + database_.string() +
                                    "': file is not a database; the commands run unrecorded");
+}
+
+// Every attempt of a plan's steps is a run with the board's serial, the step, the attempt, the
+// limits it was judged by and its verdict; the plan's own run closes them with the overall one.
+TEST_F(CliRecord, APlansAttemptsAndItsVerdictAreRecordedWithTheSerial) {
+    folder_.Write("limits.ini", "[per]\nmax = 0.1\nmarginal = 0.05\n");
+    const std::string plan =
+        folder_
+            .Write("board.plan", "[plan]\nname = board check\nlimits = limits.ini\n"
+                                 "[step link]\nrun = swb-sp\n"
+                                 "[step edge]\nrun = per --channel 2402 --power -18dbm --cycles 2\n"
+                                 "attempts = 2\n")
+            .string();
+    const CliRun run = Run({"--operator", "ann", "plan", plan, "--serial", "SN-0042"});
+    ASSERT_EQ(run.status, 1);
+    const results::StoredRun link = Stored(1);
+    ASSERT_TRUE(link.context.plan);
+    const results::PlanTrace &trace = *link.context.plan;
+    EXPECT_EQ(trace.serial, "SN-0042");
+    EXPECT_EQ(trace.plan, "board check");
+    EXPECT_EQ(trace.planFile, "board.plan");
+    EXPECT_EQ(trace.planSha256.size(), 64u);
+    EXPECT_EQ(trace.limitsSha256.value_or("").size(), 64u);
+    EXPECT_EQ(trace.step, "link");
+    EXPECT_EQ(trace.attempt, 1u);
+    EXPECT_EQ(link.ending->stepVerdict, plan::StepVerdict::Pass);
+    EXPECT_EQ(link.context.operatorName, "ann");
+    for (const int64_t id : {2, 3}) {
+        const results::StoredRun edge = Stored(id);
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(edge.context.plan && edge.ending);
+        EXPECT_EQ(edge.context.plan->step, "edge");
+        EXPECT_EQ(edge.context.plan->attempt, static_cast<uint32_t>(id - 1));
+        EXPECT_EQ(edge.context.plan->limits, "PER at most 0.1, marginal above 0.05");
+        EXPECT_EQ(edge.context.plan->planRun, trace.planRun);
+        EXPECT_EQ(edge.ending->stepVerdict, plan::StepVerdict::Fail);
+        EXPECT_EQ(edge.ending->outcome, results::RunOutcome::Failed);
+        EXPECT_TRUE(edge.ending->why.starts_with("PER 0.")) << edge.ending->why;
+        EXPECT_EQ(edge.perPoints.size(), 1u);
+    }
+    const results::StoredRun own = Stored(4);
+    ASSERT_TRUE(own.context.plan && own.ending);
+    EXPECT_EQ(own.context.uuid, trace.planRun);
+    EXPECT_EQ(own.context.kind, "plan");
+    EXPECT_EQ(own.context.plan->step, "");
+    EXPECT_EQ(own.ending->stepVerdict, plan::StepVerdict::Fail);
+    EXPECT_EQ(own.ending->why, "plan verdict: FAIL");
+    EXPECT_LE(own.context.started, Stored(1).context.started); // it spans its steps
+    EXPECT_EQ(own.log.back(), "@ plan steps: 1 pass, 0 marginal, 1 fail, 0 error, 0 not run");
+
+    const CliRun listed = Run({"results", "list", "--serial", "SN-0042"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out.size(), 5u) << testing::PrintToString(listed.out); // a header, 4 runs
+    EXPECT_EQ(Run({"results", "list", "--serial", "SN-0043"}).out.size(), 1u);
+}
+
+// Ctrl-C mid-plan: the attempt under way and the plan are recorded interrupted.
+TEST_F(CliRecord, AnInterruptedPlanIsRecordedSo) {
+    const std::string plan =
+        folder_
+            .Write("soak.plan", "[step soak]\nrun = per --cycles 1000\n[step carrier]\n"
+                                "run = carrier\n")
+            .string();
+    CliEnvironment environment;
+    environment.interrupts = InterruptAfter(SIGINT, 40);
+    const CliRun run = RunCliLines(
+        {"--results", database_.string(), "plan", plan, "--serial", "SN-7"}, environment);
+    EXPECT_EQ(run.status, 130);
+    const results::StoredRun soak = Stored(1);
+    ASSERT_TRUE(soak.ending);
+    EXPECT_EQ(soak.ending->outcome, results::RunOutcome::Interrupted);
+    EXPECT_FALSE(soak.ending->stepVerdict);
+    const results::StoredRun own = Stored(2);
+    ASSERT_TRUE(own.ending && own.context.plan);
+    EXPECT_EQ(own.ending->outcome, results::RunOutcome::Interrupted);
+    EXPECT_EQ(own.context.plan->serial, "SN-7");
+    results::RunStore store(database_);
+    EXPECT_FALSE(results::LoadRun(store.Database(), 3)); // the carrier never ran
 }
 
 TEST_F(CliRecord, NoneRecordsNothing) {
