@@ -188,11 +188,11 @@ std::optional<Judgement> PlanRun::RunStepAttempts(size_t index, bool groupRetrie
         std::string limits;
         StepPlan stepPlan{prepared_.trace, [&](Session &session, const link::Outcome &outcome) {
                               std::vector<std::string> applied;
-                              const Judgement judged =
+                              const Judgement verdict =
                                   Judge(prepared_, step, command.words.front(),
                                         session.Recorder().Measurements(), outcome, applied);
                               limits = Joined(applied);
-                              return StepJudgement{judged, limits};
+                              return StepJudgement{verdict, limits};
                           }};
         stepPlan.trace.step = step.name;
         stepPlan.trace.attempt = number;
@@ -303,8 +303,10 @@ RunEnd PlanRun::Run() {
     end.usageError = usageError_;
     end.writeFailed = writeFailed_;
     if (!overall) {
+        // Or a failed write stopped it, which its status says.
         end.interruptSignal = session_.InterruptSignal();
-        SayInterrupted();
+        if (session_.Interrupted())
+            SayInterrupted();
     } else {
         end.commandFailed = *overall == StepVerdict::Fail ||
                             (*overall == StepVerdict::Marginal && !Plan().marginalPasses);
