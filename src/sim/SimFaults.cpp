@@ -41,7 +41,7 @@ constexpr FaultChoice kShapes[] = {{"varies with channel and power", 1}, {"flat"
 
 static_assert(kDefaultRssiDbm == -60, "the RSSI menu checks its -60 dBm choice");
 
-const std::array<SimFaultSpec, 16> kFaults = {{
+const std::array<SimFaultSpec, 17> kFaults = {{
     {"no-adapter", "", "no EVK attached", FaultValue::None, 0, 0,
      [](SimulatedBench &b, const FaultSetting &s) { b.SetAdapterAttached(!s.on); },
      MenuForm::Switch},
@@ -51,6 +51,11 @@ const std::array<SimFaultSpec, 16> kFaults = {{
      MenuForm::SwitchPerChoice, kBoards},
     {"dut-silent", "", "the DUT does not answer on the single-wire bus", FaultValue::None, 0, 0,
      [](SimulatedBench &b, const FaultSetting &s) { b.SetDutSilent(s.on); }, MenuForm::Switch},
+    {"unplug-after", "N", "the EVK and every USB board are gone after N more adapter calls",
+     FaultValue::Integer, 0, kUint32Max,
+     [](SimulatedBench &b, const FaultSetting &s) {
+         b.SetUnplugAfter(s.on ? std::optional<uint64_t>(Unsigned(s)) : std::nullopt);
+     }},
     {"variant", "N", "the DUT speaks link variant N (default: the profile's)", FaultValue::Integer,
      kInt32Min, kInt32Max,
      [](SimulatedBench &b, const FaultSetting &s) {

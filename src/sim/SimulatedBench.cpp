@@ -50,6 +50,7 @@ struct SimulatedBench::State {
     // By Target; for the Swire DUT, whether the EVK is attached.
     std::array<bool, 4> attached{true, true, true, true};
     bool dutSilent = false;
+    std::optional<uint64_t> unplugAfter; // calls until every board is gone
     std::optional<uint32_t> echoMismatchAt;
     bool readsDeliverNothing = false;
     uint32_t callCost = 0;
@@ -73,6 +74,10 @@ struct SimulatedBench::State {
     // A call about to be made, stamped with the tick now.
     Call Begin(Op op, Handle handle, uint32_t address = 0, uint32_t length = 0,
                uint32_t value = 0) {
+        if (unplugAfter && (*unplugAfter)-- == 0) {
+            unplugAfter.reset();
+            attached.fill(false);
+        }
         return Call{.op = op,
                     .handle = handle,
                     .address = address,
@@ -303,6 +308,10 @@ void SimulatedBench::SetUsbTargetAttached(uint32_t index, bool attached) {
 void SimulatedBench::SetDutLinkVariant(int32_t swireLaddr) {
     state_->swire.SetDutLinkVariant(swireLaddr);
     SetChipFamily(Target::SwireDut, swireLaddr);
+}
+
+void SimulatedBench::SetUnplugAfter(std::optional<uint64_t> calls) {
+    state_->unplugAfter = calls;
 }
 
 void SimulatedBench::SetDutSilent(bool silent) {

@@ -75,6 +75,9 @@ public:
     void SetDutLinkVariant(int32_t swireLaddr);
     // The Swire DUT does not answer at all (unpowered, miswired).
     void SetDutSilent(bool silent);
+    // After `calls` more adapter calls the EVK and every USB board are gone, as a cable
+    // pulled mid-run; none: they stay.
+    void SetUnplugAfter(std::optional<uint64_t> calls);
     // The Swire DUT answers a link check only from its nth probe on (default 1, the first).
     void SetDutAnswersFromProbe(uint32_t probe);
     // A board's chip family (swire_laddr): where its command block sits; its declared

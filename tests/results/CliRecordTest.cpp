@@ -216,6 +216,42 @@ TEST_F(CliRecord, APlansAttemptsAndItsVerdictAreRecordedWithTheSerial) {
     EXPECT_EQ(Run({"results", "list", "--serial", "SN-0043"}).out.size(), 1u);
 }
 
+// Boards unplugged in the middle of a plan: the step is a bench error, the plan stops or goes
+// on as written, and the records say so.
+TEST_F(CliRecord, BoardsUnpluggedMidPlanAreABenchErrorInTheRecords) {
+    // The link check's calls, one a line on standard error, then a few of the PER run's.
+    const size_t linkCalls = RunCliLines({"--results", "none", "--trace", "swb-sp"}).err.size();
+    const std::string unplug = "unplug-after=" + std::to_string(linkCalls + 5);
+    for (const std::string onFail : {"continue", "stop"}) {
+        SCOPED_TRACE(onFail);
+        std::filesystem::remove(database_);
+        const std::string plan =
+            folder_
+                .Write("unplug.plan", "[step link]\nrun = swb-sp\n[step soak]\nrun = per "
+                                      "--cycles 5\non-fail = " +
+                                          onFail + "\n[step carrier]\nrun = carrier\n")
+                .string();
+        const CliRun run = Run({"--sim", unplug, "plan", plan, "--serial", "SN-9"});
+        EXPECT_EQ(run.status, 5);
+        EXPECT_EQ(Stored(1).ending->stepVerdict, plan::StepVerdict::Pass);
+        const results::StoredRun soak = Stored(2);
+        EXPECT_EQ(soak.ending->stepVerdict, plan::StepVerdict::Error);
+        EXPECT_EQ(soak.ending->outcome, results::RunOutcome::Failed);
+        EXPECT_FALSE(soak.ending->why.empty()); // which board it missed first
+        const results::StoredRun next = Stored(3);
+        if (onFail == "continue") {
+            EXPECT_EQ(next.context.plan->step, "carrier");
+            EXPECT_EQ(next.ending->why, "no adapter");
+            EXPECT_EQ(Stored(4).ending->stepVerdict, plan::StepVerdict::Error);
+        } else {
+            EXPECT_EQ(next.context.plan->step, ""); // the plan's own run: the carrier never ran
+            EXPECT_EQ(next.ending->stepVerdict, plan::StepVerdict::Error);
+            EXPECT_EQ(next.log.back(),
+                      "@ plan steps: 1 pass, 0 marginal, 0 fail, 1 error, 1 not run");
+        }
+    }
+}
+
 // Ctrl-C mid-plan: the attempt under way and the plan are recorded interrupted.
 TEST_F(CliRecord, AnInterruptedPlanIsRecordedSo) {
     const std::string plan =
