@@ -60,6 +60,24 @@ results::RunOutcome OutcomeOf(const StepEnding &ending) {
     return results::RunOutcome::Passed;
 }
 
+// What the run alone would exit with; a plan's step or plan by its verdict, as `plan` exits.
+int StatusOf(const StepEnding &ending) {
+    const RunEnd &end = ending.end;
+    if (!ending.judged || end.writeFailed || end.usageError || end.interruptSignal != 0)
+        return ExitStatus(end);
+    switch (ending.judged->verdict) {
+    case plan::StepVerdict::Pass:
+        return kExitOk;
+    case plan::StepVerdict::Marginal:
+        break;
+    case plan::StepVerdict::Error:
+        return kExitBenchError;
+    case plan::StepVerdict::Fail:
+        return kExitFailure;
+    }
+    return ExitStatus(end); // marginal: as the plan says
+}
+
 } // namespace
 
 void BeginRecord(Session &session, const std::vector<std::string> &words, const std::string &text,
@@ -105,7 +123,7 @@ void EndRecord(Session &session, const StepEnding &ending) {
                     ? std::string()
                     : Why(session, ending),
          .failure = ending.outcome.Why(),
-         .exitStatus = ExitStatus(ending.end),
+         .exitStatus = StatusOf(ending),
          .stepVerdict = ending.judged ? std::optional(ending.judged->verdict) : std::nullopt,
          .limits = ending.limits});
 }

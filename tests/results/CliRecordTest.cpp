@@ -197,6 +197,7 @@ TEST_F(CliRecord, APlansAttemptsAndItsVerdictAreRecordedWithTheSerial) {
         EXPECT_EQ(edge.context.plan->planRun, trace.planRun);
         EXPECT_EQ(edge.ending->stepVerdict, plan::StepVerdict::Fail);
         EXPECT_EQ(edge.ending->outcome, results::RunOutcome::Failed);
+        EXPECT_EQ(edge.ending->exitStatus, 1); // the command ran; the board failed its limit
         EXPECT_TRUE(edge.ending->why.starts_with("PER 0.")) << edge.ending->why;
         EXPECT_EQ(edge.perPoints.size(), 1u);
     }
@@ -237,6 +238,7 @@ TEST_F(CliRecord, BoardsUnpluggedMidPlanAreABenchErrorInTheRecords) {
         const results::StoredRun soak = Stored(2);
         EXPECT_EQ(soak.ending->stepVerdict, plan::StepVerdict::Error);
         EXPECT_EQ(soak.ending->outcome, results::RunOutcome::Failed);
+        EXPECT_EQ(soak.ending->exitStatus, 5);
         EXPECT_FALSE(soak.ending->why.empty()); // which board it missed first
         const results::StoredRun next = Stored(3);
         if (onFail == "continue") {
