@@ -18,6 +18,8 @@ enum UnitColumn { kUnitSerial, kUnitVerdict, kUnitTime, kUnitColumns };
 constexpr int kVerdictMaxPx = 96;
 constexpr int kVerdictMinPx = 18;
 constexpr int kVerdictHeight = 132;
+constexpr int kVerdictMinHeight = 40;
+constexpr int kTableMinHeight = 72;
 // The units kept in the list: a shift's worth.
 constexpr int kUnitsKept = 500;
 
@@ -65,6 +67,7 @@ QTableWidget *MakeTable(QWidget *parent, const char *name, const QStringList &he
     table->setFocusPolicy(Qt::NoFocus);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
+    table->setMinimumHeight(kTableMinHeight);
     return table;
 }
 
@@ -97,6 +100,7 @@ StationView::StationView(QWidget *parent) : QWidget(parent) {
     serial->setFont(large);
     note = new QLabel(this);
     note->setObjectName(QStringLiteral("StationNote"));
+    note->hide();
     top->addWidget(operatorLabel, 0, 0);
     top->addWidget(operatorName, 0, 1);
     top->addWidget(plan, 0, 2);
@@ -109,9 +113,11 @@ StationView::StationView(QWidget *parent) : QWidget(parent) {
     verdict = new QLabel(this);
     verdict->setObjectName(QStringLiteral("StationVerdict"));
     verdict->setAlignment(Qt::AlignCenter);
-    verdict->setFixedHeight(kVerdictHeight);
-    verdict->setMinimumWidth(1);
-    column->addWidget(verdict);
+    // It gives up height before the tables do on a small screen or at a large scaling.
+    verdict->setMinimumSize(1, kVerdictMinHeight);
+    verdict->setMaximumHeight(kVerdictHeight);
+    verdict->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    column->addWidget(verdict, 1);
     detail = new QLabel(this);
     detail->setObjectName(QStringLiteral("StationDetail"));
     detail->setWordWrap(true);
@@ -132,7 +138,7 @@ StationView::StationView(QWidget *parent) : QWidget(parent) {
     tables->addWidget(lastUnits, 1, 1);
     tables->setColumnStretch(0, 3);
     tables->setColumnStretch(1, 2);
-    column->addLayout(tables, 1);
+    column->addLayout(tables, 2);
 
     connect(operatorName, &QLineEdit::returnPressed, this, &StationView::ConfirmOperator);
     connect(serial, &QLineEdit::returnPressed, this, &StationView::TakeScan);
@@ -170,6 +176,8 @@ void StationView::ShowPlan(const QString &title, const QList<QPair<QString, QStr
 
 void StationView::Note(const QString &text) {
     note->setText(text);
+    // Room for the verdict while there is nothing to say.
+    note->setVisible(!text.isEmpty());
 }
 
 void StationView::TakeScan() {
@@ -245,17 +253,21 @@ void StationView::Show(const PlanLine &line) {
     }
 }
 
-QString StationView::FirstStepJudged(const QString &stepVerdict) const {
+int StationView::FirstStepJudged(const QString &stepVerdict) const {
     for (int row = 0; row < steps->rowCount(); ++row) {
         const QTableWidgetItem *judged = steps->item(row, kStepVerdict);
-        if (judged && judged->text() == stepVerdict) {
-            const QString why =
-                steps->item(row, kStepWhy) ? steps->item(row, kStepWhy)->text() : QString();
-            return steps->item(row, kStepName)->text() +
-                   (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
-        }
+        if (judged && judged->text() == stepVerdict)
+            return row;
     }
-    return {};
+    return -1;
+}
+
+QString StationView::StepReason(int row) const {
+    if (row < 0)
+        return {};
+    const QTableWidgetItem *why = steps->item(row, kStepWhy);
+    return steps->item(row, kStepName)->text() +
+           (why && !why->text().isEmpty() ? QStringLiteral(": ") + why->text() : QString());
 }
 
 void StationView::ShowEnd(PlanVerdict ended, const QString &errors) {
@@ -263,24 +275,22 @@ void StationView::ShowEnd(PlanVerdict ended, const QString &errors) {
     const QString text = VerdictText(ended);
     ShowVerdict(text, QString::fromLatin1(look.background), QString::fromLatin1(look.foreground));
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
-    QString why;
-    switch (ended) {
-    case PlanVerdict::Pass:
+    // The step that decided the verdict, in sight; the runner's words where the board has none.
+    int decided = -1;
+    QString why = errors;
+    if (ended == PlanVerdict::Pass) {
         why = counts_;
-        break;
-    case PlanVerdict::Marginal:
-        why = FirstStepJudged(QStringLiteral("marginal"));
-        break;
-    case PlanVerdict::Fail:
-        why = FirstStepJudged(QStringLiteral("fail"));
-        break;
-    case PlanVerdict::BenchError:
-        why = FirstStepJudged(QStringLiteral("error"));
-        break;
-    default:
-        why = errors;
-        break;
+    } else if (ended == PlanVerdict::Marginal || ended == PlanVerdict::Fail ||
+               ended == PlanVerdict::BenchError) {
+        decided = FirstStepJudged(ended == PlanVerdict::Marginal ? QStringLiteral("marginal")
+                                  : ended == PlanVerdict::Fail   ? QStringLiteral("fail")
+                                                                 : QStringLiteral("error"));
+        why = StepReason(decided);
     }
+    if (decided >= 0)
+        steps->scrollToItem(steps->item(decided, kStepName));
+    else
+        steps->scrollToTop();
     detail->setText(serialUnderTest_ + QStringLiteral(" at ") + time +
                     (why.isEmpty() ? QString() : QStringLiteral(" — ") + why));
 
@@ -307,7 +317,7 @@ void StationView::FitVerdict() {
     QFont font = verdict->font();
     font.setBold(true);
     const int room = verdict->width() - 24;
-    int px = kVerdictMaxPx;
+    int px = std::clamp(verdict->height() * 3 / 4, kVerdictMinPx, kVerdictMaxPx);
     for (; px > kVerdictMinPx; px -= 2) {
         font.setPixelSize(px);
         if (QFontMetrics(font).horizontalAdvance(verdict->text()) <= room)

@@ -60,9 +60,10 @@ private:
     // The verdict's look: its text as large as the width allows, on `background`.
     void ShowVerdict(const QString &text, const QString &background, const QString &foreground);
     void FitVerdict();
-    // The reason of the first step judged `verdict` ("per-mid: PER 0.2982 ..."), for the
-    // line under the big verdict.
-    QString FirstStepJudged(const QString &verdict) const;
+    // The row of the first step judged `verdict`; -1 for none.
+    int FirstStepJudged(const QString &verdict) const;
+    // "per-mid: PER 0.2982 ...", for the line under the big verdict.
+    QString StepReason(int row) const;
 
     QString operator_;
     QString serialUnderTest_;
