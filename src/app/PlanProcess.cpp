@@ -4,6 +4,8 @@ namespace {
 
 // Said at every start: where the figures come from, which the window's status bar says too.
 const QString kAdapterLine = QStringLiteral("kestran-cli: adapter: ");
+// After a usage error: for a person at a terminal, not at the station.
+const QString kTryHelp = QStringLiteral("Try 'kestran-cli --help'.");
 
 } // namespace
 
@@ -72,7 +74,7 @@ void PlanProcess::End(bool exited, int status) {
     errors_ += QString::fromUtf8(process_.readAllStandardError());
     QStringList said;
     for (const QString &line : errors_.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!line.startsWith(kAdapterLine))
+        if (!line.startsWith(kAdapterLine) && !line.startsWith(kTryHelp))
             said << line.trimmed();
     emit Ended(exited, status, said.join(QLatin1Char('\n')));
 }

@@ -27,7 +27,7 @@ public:
 signals:
     void LineRead(const QString &line);
     // `exited` false: it crashed, was killed or never started (`errors` then says why).
-    // `errors`: its standard error, lines it always says (the adapter) left out.
+    // `errors`: its standard error, without the adapter's line and the pointer to --help.
     void Ended(bool exited, int status, const QString &errors);
 
 private:

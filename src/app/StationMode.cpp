@@ -1,7 +1,9 @@
 #include "app/StationMode.h"
 
+#include "app/PerSweepWindow.h"
 #include "app/PlanProcess.h"
 #include "app/QtText.h"
+#include "app/RxSweepWindow.h"
 #include "app/StationView.h"
 #include "app/Unit1.h"
 #include "plan/PlanFile.h"
@@ -137,6 +139,9 @@ bool StationMode::Enter() {
         planAction_->trigger();
     if (setup_.plan.isEmpty())
         return refuse(QStringLiteral("Station mode runs a test plan: choose one."));
+    // The sweep windows would start the window's own bench beside a plan.
+    form_.perSweep->hide();
+    form_.rxSweep->hide();
     ShowPages(true);
     if (view_->Operator().isEmpty())
         view_->AskOperator(setup_.operatorName);

@@ -7,6 +7,7 @@
 #include "app/BenchMenu.h"
 #include "app/PlanProcess.h"
 #include "app/QtText.h"
+#include "app/RxSweepWindow.h"
 #include "app/StationMode.h"
 #include "app/StationView.h"
 #include "results/AdapterText.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 
@@ -77,7 +79,10 @@ protected:
                                    .benchMenu = menu});
         QObject::connect(mode, &StationMode::PlanEnded,
                          [this](PlanVerdict verdict) { ended.push_back(verdict); });
+        form->rxSweepButton->click(); // its window open before the mode, gone in it
+        ASSERT_TRUE(form->rxSweep->isVisible());
         ASSERT_TRUE(mode->Enter());
+        EXPECT_FALSE(form->rxSweep->isVisible());
         ASSERT_TRUE(mode->Active());
         EXPECT_EQ(View().operatorName->text(), "ann"); // offered, as the settings name them
         EXPECT_FALSE(View().serial->isEnabled());      // no scan before a name
@@ -172,7 +177,10 @@ TEST_F(StationModeTest, AScanRunsThePlanAndItsVerdictStaysUntilTheNextScan) {
           QStringLiteral("--serial=KR-1")})
         EXPECT_TRUE(arguments.contains(expected)) << expected.toStdString();
 
+    int toldServer = 0; // the window's background sender, where the settings name a server
+    form->Records().TellRunEnded([&toldServer] { ++toldServer; });
     EXPECT_EQ(ScanAndWait(QStringLiteral("KR-000123")), PlanVerdict::Pass);
+    EXPECT_EQ(toldServer, 1);
     EXPECT_EQ(View().verdict->text(), "PASS");
     EXPECT_EQ(Column(*View().steps, 2), QStringList(6, QStringLiteral("pass")));
     EXPECT_EQ(View().steps->item(2, 3)->text().left(26), "PER 0.0238 at 2440 MHz (PE");
@@ -263,6 +271,7 @@ TEST_F(StationModeTest, EachVerdictAsTheRunnerGivesIt) {
         EXPECT_TRUE(View().detail->text().contains(QString::fromUtf8(c.detail)))
             << View().detail->text().toStdString();
         EXPECT_EQ(View().lastUnits->item(0, 1)->text(), QString::fromUtf8(c.shown));
+        EXPECT_FALSE(View().detail->text().contains("--help"));
         if (c.verdict == PlanVerdict::Refused)
             continue;
         // The runner ran with the faults the Bench menu armed, and its records name them.
