@@ -172,6 +172,13 @@ QString BenchMenu::Armed() const {
     return armedLabel_ ? armedLabel_->text() : QString();
 }
 
+std::vector<sim::SimFault> BenchMenu::FaultsArmed() const {
+    std::vector<sim::SimFault> faults;
+    for (const auto &[_, armed] : armedFaults_)
+        faults.push_back(armed);
+    return faults;
+}
+
 void BenchMenu::Arm(const QString &key, const QString &what, const sim::SimFault &fault) {
     if (what.isEmpty()) {
         armed_.erase(key);
@@ -180,12 +187,8 @@ void BenchMenu::Arm(const QString &key, const QString &what, const sim::SimFault
         armed_[key] = what;
         armedFaults_[key] = fault;
     }
-    if (tellArmed_) {
-        std::vector<sim::SimFault> faults;
-        for (const auto &[_, armed] : armedFaults_)
-            faults.push_back(armed);
-        station_.RunOnBench([told = tellArmed_, faults] { told(faults); });
-    }
+    if (tellArmed_)
+        station_.RunOnBench([told = tellArmed_, faults = FaultsArmed()] { told(faults); });
     if (!armedLabel_)
         return;
     QStringList names;

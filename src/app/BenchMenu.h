@@ -35,6 +35,8 @@ public:
     void ReportIn(QStatusBar &bar);
     // The status bar's text of the armed faults; empty with none.
     QString Armed() const;
+    // The faults armed now, in the order the records name them.
+    std::vector<kestran::sim::SimFault> FaultsArmed() const;
     // `told` gets every fault armed, after each change, where the bench work runs (in turn with
     // the commands, so that each command's record names the faults it ran with).
     using ArmedFaults = std::function<void(const std::vector<kestran::sim::SimFault> &)>;

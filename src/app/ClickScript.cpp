@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -54,6 +55,9 @@ private:
         } else if (verb == QLatin1String("type")) {
             if (auto *edit = Find<QLineEdit>(name))
                 edit->setText(step.section(QLatin1Char(' '), 2));
+        } else if (verb == QLatin1String("trigger")) {
+            if (auto *action = Find<QAction>(name))
+                action->trigger();
         } else if (verb == QLatin1String("cycles")) {
             const qsizetype cycles = name.toInt();
             waitingFor_ = [this, cycles] { return form_.perChart->PerPoints().size() >= cycles; };

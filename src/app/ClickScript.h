@@ -4,6 +4,7 @@
 // sets it. One step a line, each taken once the one before is done:
 //   click NAME       clicks the button of that object name; done when the bench is idle
 //   type NAME TEXT   gives the line edit of that object name TEXT
+//   trigger NAME     triggers the menu item of that object name (a Bench menu fault)
 //   cycles N         done when the PER chart shows N cycles
 //   report FILE      writes the status bar and the pages' logs to FILE
 //   quit             ends the program

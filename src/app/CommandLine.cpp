@@ -6,14 +6,15 @@
 
 namespace {
 
-constexpr char kHelp[] = R"(Usage: kestran [--config DIR]
+constexpr char kHelp[] = R"(Usage: kestran [--config DIR] [--station PLAN]
        kestran --version | --help
 
 Opens Kestran's window on the chip profiles in DIR (default: config beside kestran).
 
-  --config DIR  the profile folder, one .ini file per chip type
-  --version     the version, then exit
-  --help        this text, then exit
+  --config DIR    the profile folder, one .ini file per chip type
+  --station PLAN  open in station mode: each board scanned runs the test plan PLAN
+  --version       the version, then exit
+  --help          this text, then exit
 
 Qt's own options (-platform NAME, -style NAME, ...) are taken as well.
 )";
@@ -26,28 +27,36 @@ WindowCommandLine ParseWindowCommandLine(const QStringList &arguments) {
         if (line.error.isEmpty())
             line.error = why;
     };
-    const QString configOption = QStringLiteral("--config");
+    // "--name VALUE" or "--name=VALUE" at arguments[i], moving i past it; the value, made
+    // absolute, goes to `path`.
+    const auto pathOption = [&](qsizetype &i, const QString &name, const QString &what,
+                                QString &path) {
+        const QString &word = arguments[i];
+        std::optional<QString> value;
+        if (word.startsWith(name + u'='))
+            value = word.mid(name.size() + 1);
+        else if (word != name)
+            return false;
+        else if (i + 1 < arguments.size())
+            value = arguments[++i];
+        if (!value || value->isEmpty())
+            refuse(QStringLiteral("%1 needs a %2").arg(name, what));
+        else
+            path = QDir::cleanPath(QDir::current().absoluteFilePath(*value));
+        return true;
+    };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &word = arguments[i];
-        std::optional<QString> folder;
         if (word == QLatin1String("--version")) {
             line.version = true;
         } else if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
             line.help = true;
-        } else if (word.startsWith(configOption + u'=')) {
-            folder = word.mid(configOption.size() + 1);
-        } else if (word == configOption) {
-            if (i + 1 < arguments.size())
-                folder = arguments[++i];
-            else
-                refuse(QStringLiteral("--config needs a folder"));
-        } else {
+        } else if (!pathOption(i, QStringLiteral("--config"), QStringLiteral("folder"),
+                               line.profileFolder) &&
+                   !pathOption(i, QStringLiteral("--station"), QStringLiteral("test plan"),
+                               line.stationPlan)) {
             refuse(QStringLiteral("unknown argument '%1'").arg(word));
         }
-        if (folder && folder->isEmpty())
-            refuse(QStringLiteral("--config needs a folder"));
-        else if (folder)
-            line.profileFolder = QDir::cleanPath(QDir::current().absoluteFilePath(*folder));
     }
     return line;
 }

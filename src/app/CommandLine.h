@@ -1,6 +1,7 @@
 #pragma once
 // The window's own arguments: --config DIR (the profile folder; by default config beside
-// the executable), --version and --help.
+// the executable), --station PLAN (open in station mode on that test plan), --version and
+// --help.
 
 #include <QString>
 #include <QStringList>
@@ -10,13 +11,14 @@
 
 struct WindowCommandLine {
     QString profileFolder{}; // absolute; empty: config beside the executable
+    QString stationPlan{};   // absolute; empty: the engineering pages
     bool version = false;
     bool help = false;
     QString error{}; // the first argument that is not the window's, said in a line
 };
 
-// `arguments` without the program's name. A relative DIR is taken from the current folder
-// now, before start-up makes the executable's folder current.
+// `arguments` without the program's name. A relative DIR or PLAN is taken from the current
+// folder now, before start-up makes the executable's folder current.
 WindowCommandLine ParseWindowCommandLine(const QStringList &arguments);
 
 // Before QApplication has taken Qt's options (-platform NAME, ...) out, they still stand

@@ -108,13 +108,13 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     });
     const QString baseFolder =
         options.baseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.baseFolder;
-    const QString profileFolder =
+    profileFolder_ =
         options.profileFolder.isEmpty()
             ? QString::fromStdU16String(
                   kestran::profiles::ProgramProfileFolder(baseFolder.toStdU16String()).u16string())
             : options.profileFolder;
-    records_->SetProfileFolder(std::filesystem::path(profileFolder.toStdWString()));
-    StartUp(baseFolder, profileFolder);
+    records_->SetProfileFolder(std::filesystem::path(profileFolder_.toStdWString()));
+    StartUp(baseFolder, profileFolder_);
 }
 
 SaveContext TForm1::SaveContextNow() const {

@@ -63,6 +63,9 @@ public:
     kestran::log::LogSink &Memo3Log() { return *memo3Log_; }
     // What the window runs, recorded; the Results menu turns it on and off.
     WindowRecords &Records() { return *records_; }
+    const WindowRecords &Records() const { return *records_; }
+    // The profile folder the window read at start-up (absolute).
+    const QString &ProfileFolder() const { return profileFolder_; }
     // The PER chart's data: one kPerCycleHeader row for each complete cycle of the run.
     CsvTable PerCycleTable() const;
 
@@ -274,6 +277,7 @@ private:
     void RefreshRunState();
 
     kestran::station::Station &station_;
+    QString profileFolder_;
     // The page commands' clock: it ends a command at its next wait once StopAll stopped it.
     kestran::platform::StoppableClock commandClock_;
     QLabel *profileCount_;

@@ -55,6 +55,17 @@ public:
     // The window's setting: off, no run begins (one under way is still ended).
     void SetOn(bool on) { on_ = on; }
     bool On() const { return on_ && commands_->Opened(); }
+    // Where a program run for the window records (the station mode's runner): the database
+    // while the setting is on, none while it is off or the window keeps no database.
+    std::optional<std::filesystem::path> RecordsFor() const {
+        return on_ ? options_.database : std::nullopt;
+    }
+    // Such a program's runs ended in the database: they go to the lab's server as the
+    // window's own do. Any thread.
+    void RunsEndedElsewhere() const {
+        if (runEnded_)
+            runEnded_();
+    }
     // "cannot record in '<file>': <why>", empty while everything went in.
     std::string Failure() const;
 

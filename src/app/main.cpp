@@ -7,8 +7,10 @@
 #include "app/PageFit.h"
 #include "app/QtText.h"
 #include "app/SilverLook.h"
+#include "app/StationMode.h"
 #include "app/Unit1.h"
 #include "platform/Clock.h"
+#include "results/AdapterText.h"
 #include "results/RunSink.h"
 #include "results/Settings.h"
 #include "station/Station.h"
@@ -76,9 +78,23 @@ int main(int argc, char *argv[]) {
                                             : settingsFile.parent_path() / "window.ini");
         if (settings.resultsFile && settings.resultsServer)
             SendRunsToServer(form, *settings.resultsFile, form.Records(), *settings.resultsServer);
+        StationMode *stationMode = StationMode::AddTo(
+            form, {.plan = commandLine.stationPlan,
+                   .operatorName = ToQString(settings.operatorName),
+                   .simOptions =
+                       [bench] {
+                           QStringList options;
+                           for (const auto &fault : bench ? bench->FaultsArmed()
+                                                          : std::vector<kestran::sim::SimFault>{})
+                               options << ToQString(kestran::results::SimOptionText(fault));
+                           return options;
+                       },
+                   .benchMenu = bench});
         ShowStartPage(form);
         FitWindowToScreen(form);
         form.show();
+        if (!commandLine.stationPlan.isEmpty())
+            stationMode->Enter();
         const QString clickScript = qEnvironmentVariable("KESTRAN_CLICK_SCRIPT");
         if (!clickScript.isEmpty() && !RunClickScript(clickScript, form))
             return kClickScriptFailed;

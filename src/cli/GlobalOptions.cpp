@@ -2,6 +2,7 @@
 
 #include "commandline/ArgReader.h"
 #include "commandline/UsageError.h"
+#include "profiles/IniFile.h"
 
 namespace kestran::cli {
 
@@ -63,7 +64,8 @@ GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args) {
         else if (auto results = ValueOf("--results", args, i))
             options.results = *results;
         else if (auto server = ValueOf("--results-server", args, i))
-            options.resultsServer = *server;
+            // "none": not even the settings' server (a front end that sends them itself).
+            options.resultsServer = profiles::LowerAscii(*server) == "none" ? "" : *server;
         else if (auto name = ValueOf("--operator", args, i))
             options.operatorName = *name;
         else

@@ -19,7 +19,7 @@ struct GlobalOptions {
     std::optional<std::string> logPath;
     std::optional<std::string> scriptPath;
     // The results database, or "none"; the lab's server (a libpq connection string or a
-    // service name); the operator's name in the records.
+    // service name; empty for "none"); the operator's name in the records.
     std::optional<std::string> results;
     std::optional<std::string> resultsServer;
     std::optional<std::string> operatorName;

@@ -35,10 +35,11 @@ Options:
                       script above 16 MiB is refused (exit 2)
   --results FILE|none the results database every command is recorded in (default:
                       $XDG_DATA_HOME/kestran/results.sqlite); none: no record
-  --results-server CONNINFO
+  --results-server CONNINFO|none
                       also send the runs to the lab's PostgreSQL server: a libpq
                       connection string or service name, never with a password (put
-                      it in ~/.pgpass or the service file)
+                      it in ~/.pgpass or the service file); none: not even the
+                      settings' server
   --operator NAME     the operator in the records (default: the user)
   --version           the version, then exit
   --help              this text

@@ -200,6 +200,8 @@ std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvir
     std::optional<std::string> server = options.resultsServer;
     if (!server && environment.recordByDefault)
         server = settings.resultsServer;
+    if (server && server->empty())
+        return std::nullopt;
     if (server) {
         try {
             results::ReadServerTarget(*server);

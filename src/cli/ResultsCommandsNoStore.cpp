@@ -20,7 +20,7 @@ int RunResultsCommand(const GlobalOptions &, Output &, Output &err) {
 
 std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &,
                                     const results::StationSettings &) {
-    if (options.resultsServer)
+    if (options.resultsServer && !options.resultsServer->empty())
         throw commandline::UsageError(std::string("--results-server: ") + kNoStore);
     return std::nullopt;
 }

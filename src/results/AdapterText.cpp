@@ -6,9 +6,7 @@
 
 namespace kestran::results {
 
-namespace {
-
-std::string FaultText(const sim::SimFault &fault) {
+std::string SimOptionText(const sim::SimFault &fault) {
     std::string text(fault.spec->name);
     const sim::FaultSetting &setting = fault.setting;
     switch (fault.spec->value) {
@@ -24,14 +22,12 @@ std::string FaultText(const sim::SimFault &fault) {
     return text;
 }
 
-} // namespace
-
 std::string AdapterText(const station::Backend &backend, const std::vector<sim::SimFault> &faults,
                         const std::filesystem::path &libraryFolder) {
     if (backend.Simulated() != nullptr) {
         std::string text = "simulated bench";
         for (size_t i = 0; i < faults.size(); ++i)
-            text += (i == 0 ? " with faults: " : ", ") + FaultText(faults[i]);
+            text += (i == 0 ? " with faults: " : ", ") + SimOptionText(faults[i]);
         return text;
     }
     std::string text(station::WithoutAdapterLabel(backend.Name()));

@@ -12,6 +12,9 @@
 
 namespace kestran::results {
 
+// A fault as the runner's --sim takes it and a record names it: "dut-silent", "loss=0.3".
+std::string SimOptionText(const sim::SimFault &fault);
+
 // `faults` as armed on the simulated bench; `libraryFolder` where the adapter library lies.
 std::string AdapterText(const station::Backend &backend, const std::vector<sim::SimFault> &faults,
                         const std::filesystem::path &libraryFolder);

@@ -3,6 +3,7 @@
 
 #include "FormFixture.h"
 
+#include "app/BenchMenu.h"
 #include "app/ClickScript.h"
 
 #include <QCoreApplication>
@@ -52,11 +53,20 @@ TEST_F(ClickScriptTest, ClicksTypesAndReportsTheStatusBarAndEachPagesLog) {
     EXPECT_EQ(lines.mid(1, expected.size()), expected);
 }
 
+// A fault armed from the Bench menu, as the screenshots of the station mode arm theirs.
+TEST_F(ClickScriptTest, TriggersAMenuItem) {
+    ASSERT_NE(BenchMenu::AddTo(*window, *station, [](const QString &) {}), nullptr);
+    EXPECT_EQ(Run("trigger Bench-dut-silent\nclick Button3\nquit\n"), 0);
+    EXPECT_EQ(MemoLines(*window->Memo1).count("VK58 EVK: Swire OK"), 0);
+    EXPECT_EQ(MemoLines(*window->Memo1).count("VK58 EVK: No Swire Slave Device"), 1);
+}
+
 TEST_F(ClickScriptTest, AStepThatCannotBeTakenEndsTheScript) {
     const QString steps[] = {
         "press Button3",
         "click NoSuchButton",
         "type Button3 2426", // a button is no line edit
+        "trigger Button3",   // nor a menu item
         "report " + base.filePath("no-such-folder/report.txt"),
     };
     for (const QString &step : steps) {

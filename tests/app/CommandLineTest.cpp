@@ -1,5 +1,5 @@
-// The window's arguments: --config DIR read as the runner reads it, --version from the
-// build's version, --help, and the usage errors; and the window started on DIR.
+// The window's arguments: --config DIR read as the runner reads it, --station PLAN, --version
+// from the build's version, --help, and the usage errors; and the window started on DIR.
 
 #include "FormFixture.h"
 
@@ -27,9 +27,14 @@ TEST(CommandLineTest, ArgumentsAreReadAsTheWindowsOwn) {
         bool version;
         bool help;
         QString error;
+        QString stationPlan = {};
     };
     const Case cases[] = {
         {{}, {}, false, false, {}},
+        {{"--station", "plans/final.plan"}, {}, false, false, {}, here + "/plans/final.plan"},
+        {{"--station=/line/a.plan", "--config", "/p"}, "/p", false, false, {}, "/line/a.plan"},
+        {{"--station"}, {}, false, false, "--station needs a test plan"},
+        {{"--station="}, {}, false, false, "--station needs a test plan"},
         {{"--config", "/bench/profiles"}, "/bench/profiles", false, false, {}},
         {{"--config=/bench/profiles"}, "/bench/profiles", false, false, {}},
         // relative to the folder the window was started in, cleaned
@@ -51,6 +56,7 @@ TEST(CommandLineTest, ArgumentsAreReadAsTheWindowsOwn) {
         EXPECT_EQ(line.version, c.version);
         EXPECT_EQ(line.help, c.help);
         EXPECT_EQ(line.error, c.error);
+        EXPECT_EQ(line.stationPlan, c.stationPlan);
     }
 }
 
@@ -106,8 +112,10 @@ TEST(CommandLineTest, VersionHelpAndErrorsAnswerInsteadOfTheWindow) {
     }
     const Answer help = AnswerFor({"--help"}, OtherArguments::Refuse);
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: kestran [--config DIR]\n")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Usage: kestran [--config DIR] [--station PLAN]\n"))
+        << help.out;
     EXPECT_NE(help.out.find("  --config DIR  "), std::string::npos);
+    EXPECT_NE(help.out.find("  --station PLAN  "), std::string::npos);
     EXPECT_NE(help.out.find("  --version  "), std::string::npos);
 }
 

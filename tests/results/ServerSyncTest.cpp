@@ -5,6 +5,8 @@
 #include "PgCluster.h"
 #include "PlanRuns.h"
 #include "cli/CliRun.h"
+#include "cli/GlobalOptions.h"
+#include "cli/ResultsCommands.h"
 
 #include "results/BackgroundSender.h"
 #include "results/RunRecorder.h"
@@ -352,6 +354,18 @@ TEST(ServerTarget, APasswordIsRefusedAndAServiceNameTaken) {
     ASSERT_NE(at, tls.keywords.end());
     EXPECT_EQ(tls.values[static_cast<size_t>(at - tls.keywords.begin())], "verify-full");
     EXPECT_THROW(ReadServerTarget("host='unclosed"), ServerTargetError);
+}
+
+// A front end that sends the runs itself (the window's station mode) starts the runner with
+// "none": the settings' server is not tried at the runner's end.
+TEST(ServerSetting, NoneLeavesTheSettingsServerOut) {
+    const StationSettings settings{.station = "s", .operatorName = "o", .resultsServer = "lab"};
+    const cli::CliEnvironment recording{.recordByDefault = true};
+    for (const char *none : {"none", "NONE"})
+        EXPECT_EQ(cli::ServerOf(cli::ParseGlobalOptions({"--results-server", none, "swb-sp"}),
+                                recording, settings),
+                  std::nullopt);
+    EXPECT_EQ(cli::ServerOf(cli::ParseGlobalOptions({"swb-sp"}), recording, settings), "lab");
 }
 
 } // namespace
