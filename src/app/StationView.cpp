@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum StepColumn { kStepName, kStepAttempt, kStepVerdict, kStepWhy, kStepColumns };
