@@ -15,34 +15,7 @@ namespace {
 constexpr int32_t kLowestChannelMhz = 2400;
 constexpr int32_t kHighestChannelMhz = 2483;
 
-struct Reader {
-    const std::string &file;
-    const IniSection &section;
-
-    [[noreturn]] void Refuse(int line, const std::string &reason) const {
-        throw PlanFileError(file, line, reason);
-    }
-    void OnlyKeys(std::initializer_list<std::string_view> keys) const {
-        for (const IniEntry &entry : section.entries)
-            if (std::find(keys.begin(), keys.end(), entry.key) == keys.end())
-                Refuse(entry.line, "unknown key '" + entry.key + "' in " + Header(section));
-    }
-    // The key's number, times `scale`; none when the section does not give it.
-    std::optional<double> Number(std::string_view key, double scale, double lowest, double highest,
-                                 std::string_view unit) const {
-        const IniEntry *entry = section.Find(key);
-        if (entry == nullptr)
-            return std::nullopt;
-        double value = 0;
-        if (!ReadNumber(entry->value, value))
-            Refuse(entry->line, "key '" + entry->key + "': '" + entry->value + "' is not a number");
-        value *= scale;
-        if (value < lowest || value > highest)
-            Refuse(entry->line, "key '" + entry->key + "': " + entry->value + " is outside " +
-                                    FigureText(lowest / scale) + " to " +
-                                    FigureText(highest / scale) + " " + std::string(unit));
-        return value;
-    }
+struct LimitsReader : SectionReader {
     // The unit the section's figures are in: one of `units` (the first when none is given),
     // as the scale that turns them into the first.
     double Scale(std::initializer_list<std::pair<std::string_view, double>> units) const {
@@ -96,17 +69,6 @@ std::vector<std::string> SelectorParts(const std::string &file, const IniSection
     return selector;
 }
 
-bool ReadYesNo(const Reader &reader, std::string_view key, bool fallback) {
-    const IniEntry *entry = reader.section.Find(key);
-    if (entry == nullptr)
-        return fallback;
-    if (entry->value == "yes")
-        return true;
-    if (entry->value == "no")
-        return false;
-    reader.Refuse(entry->line, "key '" + entry->key + "': '" + entry->value + "' is not yes or no");
-}
-
 std::string ChannelText(std::optional<int32_t> channelMhz) {
     return channelMhz ? std::to_string(*channelMhz) : "*";
 }
@@ -149,7 +111,7 @@ Limits Limits::Read(std::string_view text, const std::string &file, const Settin
     bool product = false;
     bool idBurn = false;
     for (const IniSection &section : ReadStrictIni(text, file)) {
-        const Reader reader{file, section};
+        const LimitsReader reader{{file, section}};
         const std::string &kind = section.words.front();
         if (kind == "product" || kind == "id-burn") {
             bool &seen = kind == "product" ? product : idBurn;
@@ -162,7 +124,7 @@ Limits Limits::Read(std::string_view text, const std::string &file, const Settin
                     limits.profile_ = profile->value;
             } else {
                 reader.OnlyKeys({"verify"});
-                limits.idVerify_ = ReadYesNo(reader, "verify", true);
+                limits.idVerify_ = reader.YesNo("verify").value_or(true);
             }
         } else if (kind == "per") {
             reader.OnlyKeys({"max", "marginal", "unit"});
@@ -170,22 +132,22 @@ Limits Limits::Read(std::string_view text, const std::string &file, const Settin
             CheckName(file, section.line, parts[1], names.powers, "a power");
             CheckName(file, section.line, parts[2], names.modes, "an RF mode");
             const double scale = reader.Scale({{"ratio", 1.0}, {"%", 0.01}});
-            PerLimit limit{reader.Number("max", scale, 0, 1, "ratio"),
-                           reader.Number("marginal", scale, 0, 1, "ratio")};
+            PerLimit limit{reader.Number("max", 0, 1, scale, "ratio"),
+                           reader.Number("marginal", 0, 1, scale, "ratio")};
             limits.per_.push_back({std::move(parts), limit, section.line});
         } else if (kind == "rssi") {
             reader.OnlyKeys({"min", "max", "unit"});
             std::vector<std::string> parts = SelectorParts(file, section, 1);
             reader.Scale({{"dBm", 1.0}});
-            RssiLimit limit{reader.Number("min", 1, -200, 100, "dBm"),
-                            reader.Number("max", 1, -200, 100, "dBm")};
+            RssiLimit limit{reader.Number("min", -200, 100, 1, "dBm"),
+                            reader.Number("max", -200, 100, 1, "dBm")};
             limits.rssi_.push_back({std::move(parts), limit, section.line});
         } else if (kind == "rx-count") {
             reader.OnlyKeys({"min", "unit"});
             std::vector<std::string> parts = SelectorParts(file, section, 1);
             reader.Scale({{"packets", 1.0}});
             limits.rxCount_.push_back(
-                {std::move(parts), {reader.Number("min", 1, 0, 1e9, "packets")}, section.line});
+                {std::move(parts), {reader.Number("min", 0, 1e9, 1, "packets")}, section.line});
         } else {
             reader.Refuse(section.line,
                           "unknown section [" + kind + "] (product, per, rssi, rx-count, id-burn)");

@@ -10,30 +10,7 @@ namespace kestran::plan {
 
 namespace {
 
-struct SectionReader {
-    const std::string &file;
-    const IniSection &section;
-
-    [[noreturn]] void Refuse(int line, const std::string &reason) const {
-        throw PlanFileError(file, line, reason);
-    }
-    void OnlyKeys(std::initializer_list<std::string_view> keys) const {
-        for (const IniEntry &entry : section.entries)
-            if (std::find(keys.begin(), keys.end(), entry.key) == keys.end())
-                Refuse(entry.line, "unknown key '" + entry.key + "' in " + Header(section));
-    }
-    std::optional<double> Number(std::string_view key, double lowest, double highest) const {
-        const IniEntry *entry = section.Find(key);
-        if (entry == nullptr)
-            return std::nullopt;
-        double value = 0;
-        if (!ReadNumber(entry->value, value))
-            Refuse(entry->line, "key '" + entry->key + "': '" + entry->value + "' is not a number");
-        if (value < lowest || value > highest)
-            Refuse(entry->line, "key '" + entry->key + "': " + entry->value + " is outside " +
-                                    FigureText(lowest) + " to " + FigureText(highest));
-        return value;
-    }
+struct StepReader : SectionReader {
     uint32_t Attempts() const {
         const std::optional<double> attempts = Number("attempts", 1, kMaxAttempts);
         if (attempts && std::floor(*attempts) != *attempts)
@@ -55,17 +32,7 @@ struct SectionReader {
     }
 };
 
-std::optional<bool> YesNo(const SectionReader &reader, std::string_view key) {
-    const IniEntry *entry = reader.section.Find(key);
-    if (entry == nullptr)
-        return std::nullopt;
-    if (entry->value != "yes" && entry->value != "no")
-        reader.Refuse(entry->line,
-                      "key '" + entry->key + "': '" + entry->value + "' is not yes or no");
-    return entry->value == "yes";
-}
-
-PlanStep ReadStep(const SectionReader &reader) {
+PlanStep ReadStep(const StepReader &reader) {
     reader.OnlyKeys({"run", "attempts", "on-fail", "group", "hold-s", "per-max", "per-marginal",
                      "rssi-min", "rssi-max", "rx-count-min", "id-verify"});
     PlanStep step;
@@ -84,7 +51,7 @@ PlanStep ReadStep(const SectionReader &reader) {
     step.per = {reader.Number("per-max", 0, 1), reader.Number("per-marginal", 0, 1)};
     step.rssi = {reader.Number("rssi-min", -200, 100), reader.Number("rssi-max", -200, 100)};
     step.rxCount = {reader.Number("rx-count-min", 0, 1e9)};
-    step.idVerify = YesNo(reader, "id-verify");
+    step.idVerify = reader.YesNo("id-verify");
     if (step.per.max && step.per.marginal && *step.per.marginal >= *step.per.max)
         reader.Refuse(reader.section.Find("per-marginal")->line,
                       "per-marginal " + FigureText(*step.per.marginal) + " is not below per-max " +
@@ -140,7 +107,7 @@ Plan ReadPlan(std::string_view text, const std::string &file) {
     bool header = false;
     std::vector<GroupSection> groups;
     for (const IniSection &section : ReadStrictIni(text, file)) {
-        const SectionReader reader{file, section};
+        const StepReader reader{{file, section}};
         const std::string &kind = section.words.front();
         if (kind == "plan") {
             if (header || section.words.size() > 1)

@@ -1,5 +1,6 @@
 #include "plan/StrictIni.h"
 
+#include "plan/Limits.h"
 #include "plan/PlanFileError.h"
 
 #include <algorithm>
@@ -118,6 +119,41 @@ std::vector<IniSection> ReadStrictIni(std::string_view text, const std::string &
         section.entries.push_back({key, std::string(Trim(line.substr(equals + 1))), number});
     }
     return sections;
+}
+
+void SectionReader::Refuse(int line, const std::string &reason) const {
+    throw PlanFileError(file, line, reason);
+}
+
+void SectionReader::OnlyKeys(std::initializer_list<std::string_view> keys) const {
+    for (const IniEntry &entry : section.entries)
+        if (std::find(keys.begin(), keys.end(), entry.key) == keys.end())
+            Refuse(entry.line, "unknown key '" + entry.key + "' in " + Header(section));
+}
+
+std::optional<double> SectionReader::Number(std::string_view key, double lowest, double highest,
+                                            double scale, std::string_view unit) const {
+    const IniEntry *entry = section.Find(key);
+    if (entry == nullptr)
+        return std::nullopt;
+    double value = 0;
+    if (!ReadNumber(entry->value, value))
+        Refuse(entry->line, "key '" + entry->key + "': '" + entry->value + "' is not a number");
+    value *= scale;
+    if (value < lowest || value > highest)
+        Refuse(entry->line, "key '" + entry->key + "': " + entry->value + " is outside " +
+                                FigureText(lowest / scale) + " to " + FigureText(highest / scale) +
+                                (unit.empty() ? "" : " " + std::string(unit)));
+    return value;
+}
+
+std::optional<bool> SectionReader::YesNo(std::string_view key) const {
+    const IniEntry *entry = section.Find(key);
+    if (entry == nullptr)
+        return std::nullopt;
+    if (entry->value != "yes" && entry->value != "no")
+        Refuse(entry->line, "key '" + entry->key + "': '" + entry->value + "' is not yes or no");
+    return entry->value == "yes";
 }
 
 bool ReadNumber(std::string_view text, double &number) {
