@@ -13,9 +13,11 @@ extern char **environ;
 
 namespace kestran::bench {
 
-// Runs kestran-cli with `args`, its output to /dev/null; its wall-clock seconds, or a negative
-// figure when it did not exit with `expected`.
-inline double RunCli(std::vector<std::string> args, int expected = 0) {
+// Runs kestran-cli with `args`, its output to /dev/null and `environment` ("NAME=value") added
+// to this program's; its wall-clock seconds, or a negative figure when it did not exit with
+// `expected`.
+inline double RunCli(std::vector<std::string> args, int expected = 0,
+                     std::vector<std::string> environment = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -25,9 +27,15 @@ inline double RunCli(std::vector<std::string> args, int expected = 0) {
     for (std::string &arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (std::string &variable : environment)
+        envp.push_back(variable.data());
+    for (char **variable = environ; *variable != nullptr; ++variable)
+        envp.push_back(*variable);
+    envp.push_back(nullptr);
     const auto began = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||

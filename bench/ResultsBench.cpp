@@ -55,21 +55,29 @@ std::filesystem::path Filled(const std::string &name, int runs) {
     return path;
 }
 
-// Wall time of the soak without a record (0) and with one (1).
+// Wall time of the soak without a record (0), with one (1), and without one but beside a
+// second thread of the process's own, idle (2) or busy (3): what such a thread costs by itself.
 void BM_RecordedSoak(benchmark::State &state) {
     std::filesystem::create_directories(kFolder);
-    const std::string results = state.range(0) == 0 ? "none" : (kFolder / "soak.sqlite").string();
+    const bool recorded = state.range(0) == 1;
+    const std::string results = recorded ? (kFolder / "soak.sqlite").string() : "none";
+    std::vector<std::string> environment;
+    if (state.range(0) >= 2)
+        environment = {"LD_PRELOAD=" KESTRAN_SECOND_THREAD_PATH,
+                       state.range(0) == 2 ? "KESTRAN_SECOND_THREAD=idle"
+                                           : "KESTRAN_SECOND_THREAD=busy"};
     for (auto _ : state) {
         std::filesystem::remove(kFolder / "soak.sqlite");
         const double seconds = RunCli({"--config", KESTRAN_SOURCE_DIR "/config", "--results",
-                                       results, "per", "--cycles", "100000"});
+                                       results, "per", "--cycles", "100000"},
+                                      0, environment);
         if (seconds < 0) {
             state.SkipWithError("kestran-cli per failed");
             break;
         }
         state.SetIterationTime(seconds);
     }
-    if (state.range(0) == 1) {
+    if (recorded) {
         // How long the soak took on the bench's clock: 100 000 cycles of the window's timers.
         results::RunStore store(kFolder / "soak.sqlite");
         results::SqliteStatement elapsed =
@@ -79,11 +87,10 @@ void BM_RecordedSoak(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_RecordedSoak)
-    ->Arg(0)
-    ->Arg(1)
+    ->DenseRange(0, 3)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ResultsList(benchmark::State &state) {
