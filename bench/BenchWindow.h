@@ -2,7 +2,7 @@
 // The main window on a simulated bench whose boards follow the selected chip, as the app
 // builds it, on a clock the benchmark chooses; messages are dropped.
 
-#include "app/Unit1.h"
+#include "app/window/Unit1.h"
 #include "sim/SimulatedBench.h"
 
 #include <QString>

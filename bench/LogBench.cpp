@@ -4,7 +4,7 @@
 
 #include "BenchWindow.h"
 
-#include "app/LogView.h"
+#include "app/widgets/LogView.h"
 #include "platform/Clock.h"
 #include <QCoreApplication>
 

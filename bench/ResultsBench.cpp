@@ -5,10 +5,10 @@
 #include "CliProcess.h"
 #include "results/PgCluster.h"
 
-#include "app/HistoryWindow.h"
+#include "app/history/HistoryWindow.h"
 
-#include "results/RunStore.h"
-#include "results/ServerSync.h"
+#include "results/store/RunStore.h"
+#include "results/server/ServerSync.h"
 
 #include <benchmark/benchmark.h>
 

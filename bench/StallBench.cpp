@@ -6,7 +6,7 @@
 #include "BenchWindow.h"
 #include "TimedApplication.h"
 
-#include "app/LogView.h"
+#include "app/widgets/LogView.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>

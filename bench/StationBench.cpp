@@ -2,10 +2,10 @@
 // step, and from the runner's last line to the verdict painted on the view. The sample plan
 // runs on the real kestran-cli, recorded, on the simulated bench.
 
-#include "app/PlanProcess.h"
-#include "app/StationMode.h"
-#include "app/StationView.h"
-#include "app/Unit1.h"
+#include "app/station/PlanProcess.h"
+#include "app/station/StationMode.h"
+#include "app/station/StationView.h"
+#include "app/window/Unit1.h"
 #include "platform/Clock.h"
 #include "sim/SimulatedBench.h"
 

@@ -2,7 +2,7 @@
 // Clicks on the real clock against their mandated waits: the clock adds up the sleeps the
 // commands ask of it, so that wall time over waits shows our overhead.
 
-#include "app/Unit1.h"
+#include "app/window/Unit1.h"
 #include "platform/Clock.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "app/ClickScript.h"
 
-#include "app/LogView.h"
-#include "app/PerChart.h"
-#include "app/Unit1.h"
+#include "app/widgets/LogView.h"
+#include "app/charts/PerChart.h"
+#include "app/window/Unit1.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,18 +1,18 @@
 // Entry point: the look, the adapter backend, the main window and its message loop.
 
-#include "app/BenchMenu.h"
+#include "app/bench/BenchMenu.h"
 #include "app/ClickScript.h"
 #include "app/CommandLine.h"
-#include "app/HistoryMenu.h"
-#include "app/PageFit.h"
+#include "app/history/HistoryMenu.h"
+#include "app/widgets/PageFit.h"
 #include "app/QtText.h"
-#include "app/SilverLook.h"
-#include "app/StationMode.h"
-#include "app/Unit1.h"
+#include "app/widgets/SilverLook.h"
+#include "app/station/StationMode.h"
+#include "app/window/Unit1.h"
 #include "platform/Clock.h"
 #include "results/AdapterText.h"
 #include "results/RunSink.h"
-#include "results/Settings.h"
+#include "station/Settings.h"
 #include "station/Station.h"
 
 #include <QApplication>
@@ -57,7 +57,7 @@ int main(int argc, char *argv[]) {
         kestran::platform::RealClock wall;
         kestran::station::Station station(
             kestran::station::ChooseBackend({.perSeed = wall.Tick()}));
-        const kestran::results::StationSettings settings = kestran::results::ReadStationSettings();
+        const kestran::station::StationSettings settings = kestran::station::ReadStationSettings();
         FormOptions options{station, {}, {}, commandLine.profileFolder};
         options.records = {
             .database = kestran::results::BuildKeepsRuns() ? settings.resultsFile : std::nullopt,
@@ -71,8 +71,8 @@ int main(int argc, char *argv[]) {
             bench->TellArmedFaults([&records = form.Records()](const auto &faults) {
                 records.SetArmedFaults(faults);
             });
-        const std::filesystem::path settingsFile = kestran::results::SettingsFile();
-        AddHistoryMenu(form, settings.resultsFile.value_or(kestran::results::DefaultResultsFile()),
+        const std::filesystem::path settingsFile = kestran::station::SettingsFile();
+        AddHistoryMenu(form, settings.resultsFile.value_or(kestran::station::DefaultResultsFile()),
                        form.Records(),
                        settingsFile.empty() ? settingsFile
                                             : settingsFile.parent_path() / "window.ini");

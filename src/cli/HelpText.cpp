@@ -1,7 +1,7 @@
 #include "cli/HelpText.h"
 
-#include "cli/Commands.h"
-#include "cli/ExitStatus.h"
+#include "cli/commands/Commands.h"
+#include "commandline/ExitStatus.h"
 #include "platform/Version.h"
 #include "sim/SimFaults.h"
 

@@ -1,13 +1,14 @@
+#include "commandline/ExitStatus.h"
 #include "cli/PlanRunner.h"
 
-#include "cli/Interrupts.h"
+#include "cli/io/Interrupts.h"
 #include "cli/RunRecording.h"
-#include "cli/ScriptReader.h"
+#include "cli/io/ScriptReader.h"
 #include "commandline/ArgReader.h"
 #include "commandline/UsageError.h"
 #include "plan/Judge.h"
 #include "plan/PlanFileError.h"
-#include "results/Sha256.h"
+#include "platform/Sha256.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,7 +24,7 @@ using plan::Judgement;
 using plan::StepVerdict;
 
 std::string HashOf(const std::string &text) {
-    return results::Sha256Hex(
+    return platform::Sha256Hex(
         std::span(reinterpret_cast<const uint8_t *>(text.data()), text.size()));
 }
 
@@ -148,7 +149,7 @@ public:
         : session_(session), prepared_(prepared), verdicts_(prepared.steps.size()),
           attempts_(prepared.steps.size()) {}
 
-    RunEnd Run();
+    commandline::RunEnd Run();
 
 private:
     const plan::Plan &Plan() const { return prepared_.plan; }
@@ -161,7 +162,7 @@ private:
     void SayInterrupted();
     // The plan's own run, with what `tell` logs.
     void RecordPlan(const campaign::WallTime &started, std::optional<StepVerdict> overall,
-                    const RunEnd &end, const std::function<void()> &tell);
+                    const commandline::RunEnd &end, const std::function<void()> &tell);
 
     Session &session_;
     const PreparedPlan &prepared_;
@@ -196,7 +197,7 @@ std::optional<Judgement> PlanRun::RunStepAttempts(size_t index, bool groupRetrie
                           }};
         stepPlan.trace.step = step.name;
         stepPlan.trace.attempt = number;
-        RunEnd end;
+        commandline::RunEnd end;
         judged = RunStep(session_, command, end, &stepPlan);
         usageError_ = usageError_ || end.usageError;
         writeFailed_ = writeFailed_ || session_.WriteFailed();
@@ -257,7 +258,7 @@ void PlanRun::SayInterrupted() {
 }
 
 void PlanRun::RecordPlan(const campaign::WallTime &started, std::optional<StepVerdict> overall,
-                         const RunEnd &end, const std::function<void()> &tell) {
+                         const commandline::RunEnd &end, const std::function<void()> &tell) {
     results::RunRecorder &recorder = session_.Recorder();
     BeginRecord(session_, {std::string(kPlanCommand)}, prepared_.text, &prepared_.trace);
     if (recorder.RunOpen()) {
@@ -277,7 +278,7 @@ void PlanRun::RecordPlan(const campaign::WallTime &started, std::optional<StepVe
     EndRecord(session_, ending);
 }
 
-RunEnd PlanRun::Run() {
+commandline::RunEnd PlanRun::Run() {
     const campaign::WallTime started = std::chrono::system_clock::now();
     Log("plan " + prepared_.trace.plan + ": serial " + prepared_.trace.serial + ", operator " +
         session_.Options().operatorName + ", " + std::to_string(Plan().steps.size()) + " steps");
@@ -299,7 +300,7 @@ RunEnd PlanRun::Run() {
         }
     if (interrupted_ || !overall)
         overall.reset();
-    RunEnd end;
+    commandline::RunEnd end;
     end.usageError = usageError_;
     end.writeFailed = writeFailed_;
     if (!overall) {
@@ -385,7 +386,7 @@ PreparedPlan ReadPlanCommand(Session &session, const std::vector<std::string> &w
     return prepared;
 }
 
-RunEnd RunPlan(Session &session, const PreparedPlan &prepared) {
+commandline::RunEnd RunPlan(Session &session, const PreparedPlan &prepared) {
     return PlanRun(session, prepared).Run();
 }
 

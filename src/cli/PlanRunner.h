@@ -3,7 +3,7 @@
 // against its limits and tried again as the plan says, every attempt recorded with the
 // board's serial number, and one overall verdict: the exit status.
 
-#include "cli/ExitStatus.h"
+#include "commandline/ExitStatus.h"
 #include "cli/Session.h"
 #include "cli/StepRun.h"
 #include "plan/Limits.h"
@@ -32,6 +32,6 @@ struct PreparedPlan {
 PreparedPlan ReadPlanCommand(Session &session, const std::vector<std::string> &words);
 
 // Runs the plan: its log lines, its steps' records and its own, with the overall verdict.
-RunEnd RunPlan(Session &session, const PreparedPlan &prepared);
+commandline::RunEnd RunPlan(Session &session, const PreparedPlan &prepared);
 
 } // namespace kestran::cli

@@ -1,16 +1,16 @@
 #include "cli/ResultsCommands.h"
 
-#include "cli/ExitStatus.h"
+#include "commandline/ExitStatus.h"
 #include "commandline/ArgReader.h"
 #include "commandline/UsageError.h"
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
-#include "results/RunExport.h"
-#include "results/RunQueries.h"
-#include "results/RunStore.h"
-#include "results/RunText.h"
-#include "results/ServerQueries.h"
-#include "results/ServerSync.h"
+#include "results/export/RunExport.h"
+#include "results/store/RunQueries.h"
+#include "results/store/RunStore.h"
+#include "results/export/RunText.h"
+#include "results/server/ServerQueries.h"
+#include "results/server/ServerSync.h"
 #include "results/StoredTime.h"
 
 #include <functional>
@@ -196,7 +196,7 @@ Lines Local(const ResultsAction &action, const std::filesystem::path &file) {
 } // namespace
 
 std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &environment,
-                                    const results::StationSettings &settings) {
+                                    const station::StationSettings &settings) {
     std::optional<std::string> server = options.resultsServer;
     if (!server && environment.recordByDefault)
         server = settings.resultsServer;
@@ -226,7 +226,7 @@ void SendToServer(const std::filesystem::path &file, const std::string &server, 
 }
 
 int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
-    const results::StationSettings settings = results::ReadStationSettings();
+    const station::StationSettings settings = station::ReadStationSettings();
     ResultsAction action;
     std::optional<std::filesystem::path> file;
     try {
@@ -238,33 +238,33 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
                             options.resultsServer.value_or(settings.resultsServer.value_or("")));
         args.Finish();
         file =
-            options.results ? results::ResultsFileSetting(*options.results) : settings.resultsFile;
+            options.results ? station::ResultsFileSetting(*options.results) : settings.resultsFile;
         if (!file && action.local)
             throw commandline::UsageError(
                 "results: recording is off (--results none): there are no runs");
     } catch (const commandline::UsageError &error) {
         Say(err, error.Message());
         err.Write("Try 'kestran-cli --help'.\n");
-        return kExitUsage;
+        return commandline::kExitUsage;
     } catch (const results::ServerTargetError &error) {
         Say(err, error.what());
-        return kExitUsage;
+        return commandline::kExitUsage;
     }
     try {
         for (const std::string &line : action.server ? action.server() : Local(action, *file))
             out.Write(line + "\n");
     } catch (const results::StoreError &error) {
         Say(err, std::string("results: ") + error.what());
-        return kExitFailure;
+        return commandline::kExitFailure;
     } catch (const ResultsFailure &error) {
         Say(err, error.what());
-        return kExitFailure;
+        return commandline::kExitFailure;
     }
     if (out.Failed()) {
         Say(err, out.Failure());
-        return kExitWrite;
+        return commandline::kExitWrite;
     }
-    return kExitOk;
+    return commandline::kExitOk;
 }
 
 } // namespace kestran::cli

@@ -3,9 +3,9 @@
 // sending them to the lab's server (sync); and the server's setting for every run.
 
 #include "cli/GlobalOptions.h"
-#include "cli/Output.h"
+#include "cli/io/Output.h"
 #include "cli/RunCli.h"
-#include "results/Settings.h"
+#include "station/Settings.h"
 
 #include <filesystem>
 #include <optional>
@@ -22,7 +22,7 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err);
 // The lab's server, from --results-server or (recording by default) the settings. Throws
 // UsageError for a setting libpq cannot read or one holding a password.
 std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &environment,
-                                    const results::StationSettings &settings);
+                                    const station::StationSettings &settings);
 
 // Sends what `file` has not sent; a server that cannot take them is said on `err`, the runs
 // wait for the next send.

@@ -2,7 +2,7 @@
 
 #include "cli/ResultsCommands.h"
 
-#include "cli/ExitStatus.h"
+#include "commandline/ExitStatus.h"
 #include "commandline/UsageError.h"
 
 namespace kestran::cli {
@@ -15,11 +15,11 @@ constexpr const char *kNoStore = "this build of Kestran keeps no results databas
 
 int RunResultsCommand(const GlobalOptions &, Output &, Output &err) {
     err.Write(std::string("kestran-cli: results: ") + kNoStore + "\n");
-    return kExitFailure;
+    return commandline::kExitFailure;
 }
 
 std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &,
-                                    const results::StationSettings &) {
+                                    const station::StationSettings &) {
     if (options.resultsServer && !options.resultsServer->empty())
         throw commandline::UsageError(std::string("--results-server: ") + kNoStore);
     return std::nullopt;

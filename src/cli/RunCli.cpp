@@ -1,20 +1,20 @@
 #include "cli/RunCli.h"
 
-#include "cli/Commands.h"
-#include "cli/ExitStatus.h"
+#include "cli/commands/Commands.h"
+#include "commandline/ExitStatus.h"
 #include "cli/GlobalOptions.h"
 #include "cli/HelpText.h"
 #include "cli/PlanRunner.h"
 #include "cli/ResultsCommands.h"
 #include "cli/RunRecording.h"
-#include "cli/ScriptReader.h"
+#include "cli/io/ScriptReader.h"
 #include "cli/StepRun.h"
 #include "commandline/UsageError.h"
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProgramProfiles.h"
-#include "results/Settings.h"
+#include "station/Settings.h"
 
 #include <memory>
 #include <span>
@@ -68,8 +68,8 @@ std::string UndoneWork(const Session &session, std::span<const Step> notRun) {
 
 // The steps in order until one fails, a write fails or an interrupt comes. An interrupt that
 // left work undone is said on standard error.
-RunEnd RunSteps(Session &session, const std::vector<Step> &steps) {
-    RunEnd end;
+commandline::RunEnd RunSteps(Session &session, const std::vector<Step> &steps) {
+    commandline::RunEnd end;
     size_t next = 0;
     while (next < steps.size() && !session.Interrupted()) {
         RunStep(session, steps[next++], end);
@@ -90,14 +90,14 @@ RunEnd RunSteps(Session &session, const std::vector<Step> &steps) {
 
 std::optional<std::filesystem::path> ResultsFileOf(const GlobalOptions &options,
                                                    const CliEnvironment &environment,
-                                                   const results::StationSettings &settings) {
+                                                   const station::StationSettings &settings) {
     if (options.results)
-        return results::ResultsFileSetting(*options.results);
+        return station::ResultsFileSetting(*options.results);
     return environment.recordByDefault ? settings.resultsFile : std::nullopt;
 }
 
 SessionOptions SessionOptionsOf(const GlobalOptions &options, const CliEnvironment &environment,
-                                const results::StationSettings &settings) {
+                                const station::StationSettings &settings) {
     SessionOptions session;
     session.resultsFile = ResultsFileOf(options, environment, settings);
     session.station = settings.station;
@@ -134,9 +134,9 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
         const int signal = environment.interrupts.Signal();
         Say(err, std::string("interrupted by ") + SignalName(signal) +
                      " while the --log FIFO had no reader; no command was run");
-        return ExitStatus({.interruptSignal = signal});
+        return commandline::ExitStatus({.interruptSignal = signal});
     }
-    const results::StationSettings settings = results::ReadStationSettings();
+    const station::StationSettings settings = station::ReadStationSettings();
     const std::optional<std::string> server = ServerOf(options, environment, settings);
     Session session(SessionOptionsOf(options, environment, settings), out, err, logFile.get());
     std::optional<PreparedPlan> plan;
@@ -148,7 +148,7 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
     session.AnnounceAdapter();
     if (environment.commandsStarting)
         environment.commandsStarting();
-    RunEnd end = plan ? RunPlan(session, *plan) : RunSteps(session, steps);
+    commandline::RunEnd end = plan ? RunPlan(session, *plan) : RunSteps(session, steps);
     if (logFile)
         logFile->Close();
     for (const std::string &failure : session.WriteFailures())
@@ -159,7 +159,7 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
         Say(err, session.Recorder().Failure());
     if (server && session.Recorder().Opened())
         SendToServer(*session.Options().resultsFile, *server, err);
-    return ExitStatus(end);
+    return commandline::ExitStatus(end);
 }
 
 } // namespace
@@ -176,7 +176,7 @@ int RunCli(const std::vector<std::string> &args, Output &out, Output &err,
         out.Write(options.help ? HelpText() : VersionText());
         if (out.Failed())
             Say(err, out.Failure());
-        return out.Failed() ? kExitWrite : kExitOk;
+        return out.Failed() ? commandline::kExitWrite : commandline::kExitOk;
     }
     if (options.scriptPath && !options.command.empty())
         return ReportUsage(err, "give either --script or a command, not both");
@@ -188,10 +188,10 @@ int RunCli(const std::vector<std::string> &args, Output &out, Output &err,
         return RunCommands(options, out, err, environment);
     } catch (const profiles::ProfileError &error) {
         Say(err, error.what());
-        return kExitProfiles;
+        return commandline::kExitProfiles;
     } catch (const std::filesystem::filesystem_error &error) {
         Say(err, error.what());
-        return kExitProfiles;
+        return commandline::kExitProfiles;
     } catch (const commandline::UsageError &error) {
         return ReportUsage(err, error.Message());
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The whole of kestran-cli behind one call, so that it can be driven without a process.
 
-#include "cli/Interrupts.h"
-#include "cli/Output.h"
+#include "cli/io/Interrupts.h"
+#include "cli/io/Output.h"
 #include "platform/NumberFormat.h"
 
 #include <filesystem>
@@ -23,7 +23,7 @@ struct CliEnvironment {
     platform::DecimalSeparator decimalSeparator = '.';
     // Use the adapter library when it is installed instead of the simulated bench.
     bool useRealLibrary = false;
-    // Record every command in the station's results database (results::StationSettings)
+    // Record every command in the station's results database (station::StationSettings)
     // unless --results says otherwise; off: only with --results FILE.
     bool recordByDefault = false;
 };

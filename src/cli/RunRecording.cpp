@@ -1,10 +1,11 @@
+#include "commandline/ExitStatus.h"
 #include "cli/RunRecording.h"
 
-#include "cli/Commands.h"
+#include "cli/commands/Commands.h"
 #include "cli/PlanRunner.h"
 #include "commandline/ArgReader.h"
 #include "platform/Version.h"
-#include "results/Sha256.h"
+#include "platform/Sha256.h"
 
 namespace kestran::cli {
 
@@ -47,7 +48,7 @@ std::string Why(Session &session, const StepEnding &ending) {
 // A plan's step fails on its verdict, not on its command's failure alone: a bench error is a
 // failed run too, a reading at the edge of its limit (marginal) is not.
 results::RunOutcome OutcomeOf(const StepEnding &ending) {
-    const RunEnd &end = ending.end;
+    const commandline::RunEnd &end = ending.end;
     if (end.writeFailed)
         return results::RunOutcome::WriteFailed;
     if (ending.judged && end.interruptSignal == 0)
@@ -62,20 +63,20 @@ results::RunOutcome OutcomeOf(const StepEnding &ending) {
 
 // What the run alone would exit with; a plan's step or plan by its verdict, as `plan` exits.
 int StatusOf(const StepEnding &ending) {
-    const RunEnd &end = ending.end;
+    const commandline::RunEnd &end = ending.end;
     if (!ending.judged || end.writeFailed || end.usageError || end.interruptSignal != 0)
-        return ExitStatus(end);
+        return commandline::ExitStatus(end);
     switch (ending.judged->verdict) {
     case plan::StepVerdict::Pass:
-        return kExitOk;
+        return commandline::kExitOk;
     case plan::StepVerdict::Marginal:
         break;
     case plan::StepVerdict::Error:
-        return kExitBenchError;
+        return commandline::kExitBenchError;
     case plan::StepVerdict::Fail:
-        return kExitFailure;
+        return commandline::kExitFailure;
     }
-    return ExitStatus(end); // marginal: as the plan says
+    return commandline::ExitStatus(end); // marginal: as the plan says
 }
 
 } // namespace
@@ -89,7 +90,7 @@ void BeginRecord(Session &session, const std::vector<std::string> &words, const 
     const std::string &profile = station.Profile().file_name;
     std::optional<std::string> hash;
     if (!profile.empty())
-        hash = results::FileSha256(session.Options().configFolder / profile);
+        hash = platform::FileSha256(session.Options().configFolder / profile);
     const size_t at = !words.empty() && words.front() == commandline::kEndOfOptions ? 1 : 0;
     const std::string name = words.size() > at ? words[at] : "";
     const std::string argument = words.size() > at + 1 ? words[at + 1] : "";

@@ -2,7 +2,7 @@
 // Each command of a run, or each line of a script, as a run in the results database: what
 // it was, where and with what it ran when it begins; how it ended when it is done.
 
-#include "cli/ExitStatus.h"
+#include "commandline/ExitStatus.h"
 #include "cli/Session.h"
 #include "link/Outcome.h"
 #include "plan/StepVerdict.h"
@@ -22,7 +22,7 @@ void BeginRecord(Session &session, const std::vector<std::string> &words, const 
 
 struct StepEnding {
     link::Outcome outcome;  // the command's own
-    RunEnd end;             // what it alone would exit with
+    commandline::RunEnd end;             // what it alone would exit with
     std::string usageError; // the message of a value that did not convert
     std::optional<plan::Judgement> judged = std::nullopt; // a plan step's verdict
     std::string limits = {};                              // and the limits it was judged by

@@ -5,9 +5,9 @@
 // to. The station's PER run lives as long as the process, so that a script's PER settings
 // reach the boards its PER run opened.
 
-#include "cli/CliLog.h"
-#include "cli/Interrupts.h"
-#include "cli/Output.h"
+#include "cli/io/CliLog.h"
+#include "cli/io/Interrupts.h"
+#include "cli/io/Output.h"
 #include "results/RunRecorder.h"
 #include "sim/SimFaults.h"
 #include "station/Station.h"

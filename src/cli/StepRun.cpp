@@ -1,3 +1,4 @@
+#include "commandline/ExitStatus.h"
 #include "cli/StepRun.h"
 
 #include "cli/RunRecording.h"
@@ -14,7 +15,7 @@ void Say(Output &err, const std::string &message) {
 int ReportUsage(Output &err, const std::string &message) {
     Say(err, message);
     err.Write("Try 'kestran-cli --help'.\n");
-    return kExitUsage;
+    return commandline::kExitUsage;
 }
 
 std::string JoinWords(const std::vector<std::string> &words) {
@@ -24,7 +25,7 @@ std::string JoinWords(const std::vector<std::string> &words) {
     return text;
 }
 
-std::optional<plan::Judgement> RunStep(Session &session, const Step &step, RunEnd &end,
+std::optional<plan::Judgement> RunStep(Session &session, const Step &step, commandline::RunEnd &end,
                                        const StepPlan *plan) {
     BeginRecord(session, step.words, step.text, plan != nullptr ? &plan->trace : nullptr);
     session.Recorder().ForgetMeasurements();

@@ -2,8 +2,8 @@
 // One command of a run, a script line or a plan step's attempt: read before anything runs,
 // then run and recorded.
 
-#include "cli/Commands.h"
-#include "cli/ExitStatus.h"
+#include "cli/commands/Commands.h"
+#include "commandline/ExitStatus.h"
 #include "cli/Session.h"
 #include "plan/StepVerdict.h"
 #include "results/RunRecord.h"
@@ -44,7 +44,7 @@ std::string JoinWords(const std::vector<std::string> &words);
 // Runs `step` into `end`: a usage error (a value that does not convert, a CSV file that
 // cannot be opened) or the command's own outcome. With `plan`, returns its judgement: an
 // error for a usage error, none when the step was interrupted.
-std::optional<plan::Judgement> RunStep(Session &session, const Step &step, RunEnd &end,
+std::optional<plan::Judgement> RunStep(Session &session, const Step &step, commandline::RunEnd &end,
                                        const StepPlan *plan = nullptr);
 
 } // namespace kestran::cli

@@ -1,8 +1,8 @@
 // kestran-cli: the page commands without a window, for automated bench runs.
 
-#include "cli/ExitStatus.h"
+#include "commandline/ExitStatus.h"
 #include "cli/RunCli.h"
-#include "cli/SignalHandling.h"
+#include "cli/io/SignalHandling.h"
 #include "platform/NumberFormat.h"
 #include "platform/PrintableText.h"
 #include "results/RunSink.h"
@@ -57,6 +57,6 @@ int main(int argc, char *argv[]) {
         return RunCli({argv + (argc > 0 ? 1 : 0), argv + argc}, out, err, environment);
     } catch (const std::exception &error) {
         err.Write("kestran-cli: " + kestran::platform::PrintableText(error.what()) + "\n");
-        return kExitFailure;
+        return kestran::commandline::kExitFailure;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "campaign/Json.h"
 #include "link/dll/AdapterChoice.h"
-#include "results/Sha256.h"
+#include "platform/Sha256.h"
 
 namespace kestran::results {
 
@@ -36,7 +36,7 @@ std::string AdapterText(const station::Backend &backend, const std::vector<sim::
     const uintmax_t size = std::filesystem::file_size(library, error);
     if (error)
         return text;
-    const std::optional<std::string> hash = FileSha256(library);
+    const std::optional<std::string> hash = platform::FileSha256(library);
     return text + " (" + link::dll::kLibraryFileName + ": " + std::to_string(size) +
            " bytes, sha256 " + hash.value_or("unreadable") + ")";
 }

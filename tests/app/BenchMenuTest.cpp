@@ -1,6 +1,6 @@
 #include "FormFixture.h"
 
-#include "app/BenchMenu.h"
+#include "app/bench/BenchMenu.h"
 #include "link/LinkCheck.h"
 
 #include <QAction>

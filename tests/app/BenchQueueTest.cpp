@@ -5,7 +5,7 @@
 #include "FormFixture.h"
 #include "GateClock.h"
 
-#include "app/RunStatus.h"
+#include "app/widgets/RunStatus.h"
 #include "log/LogBlocks.h"
 #include "sim/CallJournal.h"
 

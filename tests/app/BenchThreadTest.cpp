@@ -1,7 +1,7 @@
 // The bench thread on its own: jobs one at a time in queue order on a thread of their own,
 // notes back in the order handed, delivery that a note may re-enter, and closing.
 
-#include "app/BenchThread.h"
+#include "app/bench/BenchThread.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "FormFixture.h"
 
-#include "app/BenchMenu.h"
+#include "app/bench/BenchMenu.h"
 #include "app/ClickScript.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // Builds the main window offscreen on a profile folder of the test's own and a station over
 // a simulated bench on a manual clock; messages are collected instead of shown.
 
-#include "app/LogView.h"
-#include "app/Unit1.h"
+#include "app/widgets/LogView.h"
+#include "app/window/Unit1.h"
 #include "campaign/WallClock.h"
 #include "platform/Clock.h"
 #include "sim/SimulatedBench.h"

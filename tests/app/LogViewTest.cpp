@@ -3,7 +3,7 @@
 
 #include "FormFixture.h"
 
-#include "app/LogView.h"
+#include "app/widgets/LogView.h"
 
 #include <QAction>
 #include <QApplication>

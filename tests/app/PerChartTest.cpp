@@ -1,9 +1,9 @@
 #include "FormFixture.h"
 
-#include "app/ChartSaving.h"
-#include "app/PerChart.h"
-#include "app/PerSummaryPanel.h"
-#include "app/PerSweepWindow.h"
+#include "app/charts/ChartSaving.h"
+#include "app/charts/PerChart.h"
+#include "app/charts/PerSummaryPanel.h"
+#include "app/sweeps/PerSweepWindow.h"
 #include "campaign/CsvTables.h"
 #include "per/PerRun.h"
 #include "platform/Version.h"

@@ -1,7 +1,7 @@
 #include "FormFixture.h"
 
-#include "app/PerChart.h"
-#include "app/PerSummaryPanel.h"
+#include "app/charts/PerChart.h"
+#include "app/charts/PerSummaryPanel.h"
 #include "log/LogBlocks.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 
 #include "FormFixture.h"
 
-#include "app/ChartSaving.h"
-#include "app/RxSweepChart.h"
-#include "app/RxSweepWindow.h"
+#include "app/charts/ChartSaving.h"
+#include "app/charts/RxSweepChart.h"
+#include "app/sweeps/RxSweepWindow.h"
 #include "campaign/CsvTables.h"
 
 #include <QAction>

@@ -4,15 +4,15 @@
 
 #include "FormFixture.h"
 
-#include "app/BenchMenu.h"
-#include "app/PlanProcess.h"
+#include "app/bench/BenchMenu.h"
+#include "app/station/PlanProcess.h"
 #include "app/QtText.h"
-#include "app/RxSweepWindow.h"
-#include "app/StationMode.h"
-#include "app/StationView.h"
+#include "app/sweeps/RxSweepWindow.h"
+#include "app/station/StationMode.h"
+#include "app/station/StationView.h"
 #include "results/AdapterText.h"
-#include "results/RunQueries.h"
-#include "results/RunStore.h"
+#include "results/store/RunQueries.h"
+#include "results/store/RunStore.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "FormFixture.h"
 
-#include "app/RunStatus.h"
+#include "app/widgets/RunStatus.h"
 #include "bridge/FrameIo.h"
 #include "bridge/PipeTransport.h"
 #include "bridge/client/BridgeAdapterLibrary.h"

@@ -1,6 +1,6 @@
 #include "FormFixture.h"
 
-#include "app/LogView.h"
+#include "app/widgets/LogView.h"
 
 #include <QApplication>
 #include <QComboBox>

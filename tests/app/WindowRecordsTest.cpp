@@ -4,13 +4,13 @@
 
 #include "FormFixture.h"
 
-#include "app/BenchMenu.h"
-#include "app/HistoryMenu.h"
-#include "app/PerSweepWindow.h"
-#include "app/RxSweepWindow.h"
+#include "app/bench/BenchMenu.h"
+#include "app/history/HistoryMenu.h"
+#include "app/sweeps/PerSweepWindow.h"
+#include "app/sweeps/RxSweepWindow.h"
 #include "log/LogBlocks.h"
-#include "results/RunQueries.h"
-#include "results/RunStore.h"
+#include "results/store/RunQueries.h"
+#include "results/store/RunStore.h"
 
 #include <QAction>
 #include <QApplication>

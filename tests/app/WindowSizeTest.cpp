@@ -3,9 +3,9 @@
 
 #include "FormFixture.h"
 
-#include "app/PageFit.h"
-#include "app/PerChart.h"
-#include "app/PerSummaryPanel.h"
+#include "app/widgets/PageFit.h"
+#include "app/charts/PerChart.h"
+#include "app/charts/PerSummaryPanel.h"
 
 #include <QApplication>
 #include <QLineEdit>

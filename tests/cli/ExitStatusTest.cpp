@@ -4,7 +4,7 @@
 
 #include "CliRun.h"
 
-#include "cli/ExitStatus.h"
+#include "commandline/ExitStatus.h"
 #include "log/LogBlocks.h"
 #include "profiles/TempFolder.h"
 #include "support/ExpectViolations.h"
@@ -178,7 +178,7 @@ TEST(ExitStatusTest, MissingFolderIsStatusThreeAndRunsNothing) {
 
 TEST(ExitStatusTest, OneDecisionForEveryWayARunEnds) {
     struct Case {
-        RunEnd end;
+        commandline::RunEnd end;
         int status;
     } cases[] = {
         {{}, 0},
@@ -196,7 +196,7 @@ TEST(ExitStatusTest, OneDecisionForEveryWayARunEnds) {
          4},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ExitStatus(c.end), c.status) << c.status;
+        EXPECT_EQ(commandline::ExitStatus(c.end), c.status) << c.status;
 }
 
 } // namespace

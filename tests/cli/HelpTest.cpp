@@ -3,8 +3,8 @@
 
 #include "CliRun.h"
 
-#include "cli/Commands.h"
-#include "cli/ScriptReader.h"
+#include "cli/commands/Commands.h"
+#include "cli/io/ScriptReader.h"
 #include "profiles/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "CliRun.h"
 
-#include "cli/ScriptReader.h"
+#include "cli/io/ScriptReader.h"
 #include "profiles/TempFolder.h"
 
 #include <gtest/gtest.h>

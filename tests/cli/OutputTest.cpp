@@ -1,7 +1,7 @@
 // Outputs write a text whole or not at all, keep their first failure as a message naming
 // them, and wait for a FIFO's reader only until an interrupt.
 
-#include "cli/Output.h"
+#include "cli/io/Output.h"
 
 #include "profiles/TempFolder.h"
 

@@ -5,8 +5,8 @@
 #include "CliRun.h"
 
 #include "bridge/client/BridgeAdapterLibrary.h"
-#include "cli/ExitStatus.h"
-#include "cli/SignalHandling.h"
+#include "commandline/ExitStatus.h"
+#include "cli/io/SignalHandling.h"
 #include "profiles/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST(ProcessEndTest, AProfileFolderThatCannotBeListedEndsTheRun) {
     });
 
     ::chmod(locked.c_str(), 0700);
-    EXPECT_EQ(status, kExitProfiles);
+    EXPECT_EQ(status, commandline::kExitProfiles);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "CliRun.h"
 
-#include "cli/ScriptReader.h"
+#include "cli/io/ScriptReader.h"
 #include "profiles/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "CliRun.h"
 
-#include "app/LogView.h"
-#include "app/Unit1.h"
+#include "app/widgets/LogView.h"
+#include "app/window/Unit1.h"
 #include "per/PerRun.h"
 #include "profiles/TempFolder.h"
 #include "sim/SimFaults.h"

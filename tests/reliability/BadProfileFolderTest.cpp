@@ -1,7 +1,7 @@
 // Start-up of the main window on profile folders that are broken in every way an operator's
 // disk can break them: each gives the state or the error that start-up documents.
 
-#include "app/Unit1.h"
+#include "app/window/Unit1.h"
 #include "platform/Clock.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/TempFolder.h"

@@ -8,8 +8,8 @@
 #include "platform/Version.h"
 
 #include "profiles/TempFolder.h"
-#include "results/RunQueries.h"
-#include "results/RunStore.h"
+#include "results/store/RunQueries.h"
+#include "results/store/RunStore.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include "support/QtTestEnvironment.h"
 
-#include "app/HistoryWindow.h"
-#include "app/PerChart.h"
-#include "app/PerSummaryPanel.h"
-#include "app/PerSweepChart.h"
+#include "app/history/HistoryWindow.h"
+#include "app/charts/PerChart.h"
+#include "app/charts/PerSummaryPanel.h"
+#include "app/charts/PerSweepChart.h"
 #include "cli/CliRun.h"
 #include "profiles/TempFolder.h"
 

@@ -4,10 +4,10 @@
 
 #include "PlanRuns.h"
 
-#include "results/RunQueries.h"
+#include "results/store/RunQueries.h"
 #include "results/RunRecorder.h"
-#include "results/RunStore.h"
-#include "results/Schema.h"
+#include "results/store/RunStore.h"
+#include "results/store/Schema.h"
 #include "results/StoredTime.h"
 
 #include "profiles/TempFolder.h"

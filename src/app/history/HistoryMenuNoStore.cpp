@@ -1,0 +1,11 @@
+// A build without the database libraries keeps no runs: the window has no Results menu.
+
+#include "app/history/HistoryMenu.h"
+
+HistoryWindow *AddHistoryMenu(QMainWindow &, const std::filesystem::path &, WindowRecords &,
+                              const std::filesystem::path &) {
+    return nullptr;
+}
+
+void SendRunsToServer(QMainWindow &, const std::filesystem::path &, WindowRecords &,
+                      const std::string &) {}

@@ -1,0 +1,29 @@
+#pragma once
+// An RX sweep from the window: the campaign core runs it on the bench with the RF page's log,
+// tells the window each channel and the end as they come, and puts the sweep's table in the
+// log at its end, as kestran-cli rx-sweep does. Each sweep is recorded as a run with its
+// channels' readings.
+
+#include "app/runs/BenchCampaign.h"
+#include "app/bench/WindowRecords.h"
+#include "campaign/RxSweep.h"
+
+class RxSweepRun final : public BenchCampaign {
+    Q_OBJECT
+
+public:
+    RxSweepRun(kestran::station::Station &station, BenchJobs &bench, BenchLogSink &log,
+               kestran::campaign::WallClock &wallClock, WindowRecords &records,
+               QObject *parent = nullptr)
+        : BenchCampaign(station, bench, log, wallClock, parent), records_(records) {}
+    // Queues `plan` on the bench; `began` is told at once.
+    void Start(const kestran::campaign::RxSweepPlan &plan);
+
+signals:
+    void began(const kestran::campaign::CampaignInfo &info, size_t channels);
+    void pointDone(const kestran::campaign::RxPoint &point);
+    void ended(const kestran::campaign::RxSweepResult &result);
+
+private:
+    WindowRecords &records_; // each sweep a run
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Stored runs as the runner prints them: a list, one run in full, two runs' PER side by side.
+
+#include "results/store/RunQueries.h"
+
+#include <string>
+#include <vector>
+
+namespace kestran::results {
+
+// A header, then a line a run: number, start, outcome, verdict, PER, adapter, profile,
+// command. `withStation` (runs of several stations) adds the station after the number; a
+// test plan's run in the list, its serial and step after the start.
+std::vector<std::string> RunListLines(const std::vector<RunListing> &runs,
+                                      bool withStation = false);
+
+// The record, its measurements as tables, then its log lines.
+std::vector<std::string> RunShowLines(const StoredRun &run);
+
+// The PER of each point of two PER runs or sweeps, side by side, points matched by their
+// setting. Throws ExportError when either run has no PER point.
+std::vector<std::string> CompareLines(const StoredRun &first, const StoredRun &second);
+
+} // namespace kestran::results
