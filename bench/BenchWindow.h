@@ -9,6 +9,8 @@
 
 namespace kestran::bench {
 
+using namespace kestran::app;
+
 // The repository's sample profile folder lies in here.
 inline QString SampleBaseFolder() {
     return QStringLiteral(KESTRAN_SOURCE_DIR);

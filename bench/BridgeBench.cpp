@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <vector>
 
+using namespace kestran::app;
+
 namespace kestran::bench {
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace kestran::app;
+
 namespace kestran::bench {
 
 namespace {

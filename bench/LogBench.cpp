@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
+using namespace kestran::app;
+
 namespace kestran::bench {
 
 namespace {

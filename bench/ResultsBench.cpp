@@ -7,8 +7,8 @@
 
 #include "app/history/HistoryWindow.h"
 
-#include "results/store/RunStore.h"
 #include "results/server/ServerSync.h"
+#include "results/store/RunStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+using namespace kestran::app;
 
 namespace kestran::bench {
 

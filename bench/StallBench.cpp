@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace kestran::app;
+
 namespace kestran::bench {
 
 namespace {

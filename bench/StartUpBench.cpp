@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace kestran::app;
+
 namespace kestran::bench {
 
 namespace {

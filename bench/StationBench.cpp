@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace kestran::app;
+
 namespace kestran::bench {
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+using namespace kestran::app;
+
 namespace kestran::bench {
 
 namespace {

@@ -11,6 +11,8 @@
 
 namespace kestran::bench {
 
+using namespace kestran::app;
+
 class CountingClock final : public platform::Clock {
 public:
     void Sleep(uint32_t milliseconds) override {

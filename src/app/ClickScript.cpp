@@ -1,7 +1,7 @@
 #include "app/ClickScript.h"
 
-#include "app/widgets/LogView.h"
 #include "app/charts/PerChart.h"
+#include "app/widgets/LogView.h"
 #include "app/window/Unit1.h"
 
 #include <QAbstractButton>
@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <iostream>
+
+namespace kestran::app {
 
 namespace {
 
@@ -124,3 +126,5 @@ bool RunClickScript(const QString &path, TForm1 &form) {
     new ClickScript(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')), form);
     return true;
 }
+
+} // namespace kestran::app

@@ -12,8 +12,13 @@
 // False, after saying why, when the file cannot be read.
 
 class QString;
+
+namespace kestran::app {
+
 class TForm1;
 
 inline constexpr int kClickScriptFailed = 3;
 
 bool RunClickScript(const QString &path, TForm1 &form);
+
+} // namespace kestran::app

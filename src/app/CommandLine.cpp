@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+namespace kestran::app {
+
 namespace {
 
 constexpr char kHelp[] = R"(Usage: kestran [--config DIR] [--station PLAN]
@@ -78,3 +80,5 @@ std::optional<int> AnswerInsteadOfWindow(const WindowCommandLine &commandLine,
     }
     return std::nullopt;
 }
+
+} // namespace kestran::app

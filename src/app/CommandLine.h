@@ -9,6 +9,8 @@
 #include <optional>
 #include <ostream>
 
+namespace kestran::app {
+
 struct WindowCommandLine {
     QString profileFolder{}; // absolute; empty: config beside the executable
     QString stationPlan{};   // absolute; empty: the engineering pages
@@ -30,3 +32,5 @@ enum class OtherArguments { Ignore, Refuse };
 std::optional<int> AnswerInsteadOfWindow(const WindowCommandLine &commandLine,
                                          OtherArguments others, std::ostream &out,
                                          std::ostream &err);
+
+} // namespace kestran::app

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+namespace kestran::app {
+
 QString ToQString(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -16,3 +18,5 @@ char LocaleDecimalSeparator() {
     const QString point = QLocale().decimalPoint();
     return point.size() == 1 && point.at(0).unicode() < 0x80 ? point.at(0).toLatin1() : '.';
 }
+
+} // namespace kestran::app

@@ -1,13 +1,13 @@
 // Entry point: the look, the adapter backend, the main window and its message loop.
 
-#include "app/bench/BenchMenu.h"
 #include "app/ClickScript.h"
 #include "app/CommandLine.h"
-#include "app/history/HistoryMenu.h"
-#include "app/widgets/PageFit.h"
 #include "app/QtText.h"
-#include "app/widgets/SilverLook.h"
+#include "app/bench/BenchMenu.h"
+#include "app/history/HistoryMenu.h"
 #include "app/station/StationMode.h"
+#include "app/widgets/PageFit.h"
+#include "app/widgets/SilverLook.h"
 #include "app/window/Unit1.h"
 #include "platform/Clock.h"
 #include "results/AdapterText.h"
@@ -21,6 +21,8 @@
 
 #include <exception>
 #include <iostream>
+
+using namespace kestran::app;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "commandline/ExitStatus.h"
 #include "cli/PlanRunner.h"
+#include "commandline/ExitStatus.h"
 
-#include "cli/io/Interrupts.h"
 #include "cli/RunRecording.h"
+#include "cli/io/Interrupts.h"
 #include "cli/io/ScriptReader.h"
 #include "commandline/ArgReader.h"
 #include "commandline/UsageError.h"

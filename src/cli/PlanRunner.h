@@ -3,9 +3,9 @@
 // against its limits and tried again as the plan says, every attempt recorded with the
 // board's serial number, and one overall verdict: the exit status.
 
-#include "commandline/ExitStatus.h"
 #include "cli/Session.h"
 #include "cli/StepRun.h"
+#include "commandline/ExitStatus.h"
 #include "plan/Limits.h"
 #include "plan/PlanFile.h"
 #include "results/RunRecord.h"

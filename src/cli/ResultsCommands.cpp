@@ -1,17 +1,17 @@
 #include "cli/ResultsCommands.h"
 
-#include "commandline/ExitStatus.h"
 #include "commandline/ArgReader.h"
+#include "commandline/ExitStatus.h"
 #include "commandline/UsageError.h"
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
+#include "results/StoredTime.h"
 #include "results/export/RunExport.h"
-#include "results/store/RunQueries.h"
-#include "results/store/RunStore.h"
 #include "results/export/RunText.h"
 #include "results/server/ServerQueries.h"
 #include "results/server/ServerSync.h"
-#include "results/StoredTime.h"
+#include "results/store/RunQueries.h"
+#include "results/store/RunStore.h"
 
 #include <functional>
 #include <map>

@@ -3,8 +3,8 @@
 // sending them to the lab's server (sync); and the server's setting for every run.
 
 #include "cli/GlobalOptions.h"
-#include "cli/io/Output.h"
 #include "cli/RunCli.h"
+#include "cli/io/Output.h"
 #include "station/Settings.h"
 
 #include <filesystem>

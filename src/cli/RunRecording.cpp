@@ -1,11 +1,11 @@
-#include "commandline/ExitStatus.h"
 #include "cli/RunRecording.h"
+#include "commandline/ExitStatus.h"
 
-#include "cli/commands/Commands.h"
 #include "cli/PlanRunner.h"
+#include "cli/commands/Commands.h"
 #include "commandline/ArgReader.h"
-#include "platform/Version.h"
 #include "platform/Sha256.h"
+#include "platform/Version.h"
 
 namespace kestran::cli {
 

@@ -2,8 +2,8 @@
 // Each command of a run, or each line of a script, as a run in the results database: what
 // it was, where and with what it ran when it begins; how it ended when it is done.
 
-#include "commandline/ExitStatus.h"
 #include "cli/Session.h"
+#include "commandline/ExitStatus.h"
 #include "link/Outcome.h"
 #include "plan/StepVerdict.h"
 #include "results/RunRecord.h"
@@ -21,9 +21,9 @@ void BeginRecord(Session &session, const std::vector<std::string> &words, const 
                  const results::PlanTrace *plan = nullptr);
 
 struct StepEnding {
-    link::Outcome outcome;  // the command's own
-    commandline::RunEnd end;             // what it alone would exit with
-    std::string usageError; // the message of a value that did not convert
+    link::Outcome outcome;   // the command's own
+    commandline::RunEnd end; // what it alone would exit with
+    std::string usageError;  // the message of a value that did not convert
     std::optional<plan::Judgement> judged = std::nullopt; // a plan step's verdict
     std::string limits = {};                              // and the limits it was judged by
 };

@@ -1,5 +1,5 @@
-#include "commandline/ExitStatus.h"
 #include "cli/StepRun.h"
+#include "commandline/ExitStatus.h"
 
 #include "cli/RunRecording.h"
 #include "commandline/UsageError.h"

@@ -2,9 +2,9 @@
 // One command of a run, a script line or a plan step's attempt: read before anything runs,
 // then run and recorded.
 
+#include "cli/Session.h"
 #include "cli/commands/Commands.h"
 #include "commandline/ExitStatus.h"
-#include "cli/Session.h"
 #include "plan/StepVerdict.h"
 #include "results/RunRecord.h"
 

@@ -1,8 +1,8 @@
 // kestran-cli: the page commands without a window, for automated bench runs.
 
-#include "commandline/ExitStatus.h"
 #include "cli/RunCli.h"
 #include "cli/io/SignalHandling.h"
+#include "commandline/ExitStatus.h"
 #include "platform/NumberFormat.h"
 #include "platform/PrintableText.h"
 #include "results/RunSink.h"

@@ -1,7 +1,7 @@
 #include "station/Settings.h"
 
-#include "profiles/IniFile.h"
 #include "platform/Host.h"
+#include "profiles/IniFile.h"
 
 #include <cstdlib>
 

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+using namespace kestran::app;
+
 namespace {
 
 using Log = std::vector<std::string>;

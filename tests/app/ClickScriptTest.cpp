@@ -3,8 +3,8 @@
 
 #include "FormFixture.h"
 
-#include "app/bench/BenchMenu.h"
 #include "app/ClickScript.h"
+#include "app/bench/BenchMenu.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -21,6 +21,9 @@
 #include <utility>
 #include <vector>
 
+// The fixtures drive the window's own types by their names.
+using namespace kestran::app;
+
 class QAction;
 class QComboBox;
 

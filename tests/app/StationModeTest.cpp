@@ -4,12 +4,12 @@
 
 #include "FormFixture.h"
 
+#include "app/QtText.h"
 #include "app/bench/BenchMenu.h"
 #include "app/station/PlanProcess.h"
-#include "app/QtText.h"
-#include "app/sweeps/RxSweepWindow.h"
 #include "app/station/StationMode.h"
 #include "app/station/StationView.h"
+#include "app/sweeps/RxSweepWindow.h"
 #include "results/AdapterText.h"
 #include "results/store/RunQueries.h"
 #include "results/store/RunStore.h"

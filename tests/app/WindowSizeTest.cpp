@@ -3,9 +3,9 @@
 
 #include "FormFixture.h"
 
-#include "app/widgets/PageFit.h"
 #include "app/charts/PerChart.h"
 #include "app/charts/PerSummaryPanel.h"
+#include "app/widgets/PageFit.h"
 
 #include <QApplication>
 #include <QLineEdit>

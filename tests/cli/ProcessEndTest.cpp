@@ -5,8 +5,8 @@
 #include "CliRun.h"
 
 #include "bridge/client/BridgeAdapterLibrary.h"
-#include "commandline/ExitStatus.h"
 #include "cli/io/SignalHandling.h"
+#include "commandline/ExitStatus.h"
 #include "profiles/TempFolder.h"
 
 #include <gtest/gtest.h>

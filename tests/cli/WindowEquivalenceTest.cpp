@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace kestran::app;
+
 namespace kestran::cli {
 namespace {
 

@@ -23,6 +23,8 @@
 #include <random>
 #include <string>
 
+using namespace kestran::app;
+
 namespace kestran::reliability {
 namespace {
 

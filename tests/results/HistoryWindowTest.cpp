@@ -3,10 +3,10 @@
 
 #include "support/QtTestEnvironment.h"
 
-#include "app/history/HistoryWindow.h"
 #include "app/charts/PerChart.h"
 #include "app/charts/PerSummaryPanel.h"
 #include "app/charts/PerSweepChart.h"
+#include "app/history/HistoryWindow.h"
 #include "cli/CliRun.h"
 #include "profiles/TempFolder.h"
 
@@ -18,6 +18,8 @@
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+using namespace kestran::app;
 
 namespace {
 

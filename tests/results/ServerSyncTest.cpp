@@ -8,10 +8,10 @@
 #include "cli/GlobalOptions.h"
 #include "cli/ResultsCommands.h"
 
-#include "results/server/BackgroundSender.h"
 #include "results/RunRecorder.h"
-#include "results/store/RunStore.h"
+#include "results/server/BackgroundSender.h"
 #include "results/server/ServerSync.h"
+#include "results/store/RunStore.h"
 
 #include "profiles/TempFolder.h"
 
@@ -359,7 +359,8 @@ TEST(ServerTarget, APasswordIsRefusedAndAServiceNameTaken) {
 // A front end that sends the runs itself (the window's station mode) starts the runner with
 // "none": the settings' server is not tried at the runner's end.
 TEST(ServerSetting, NoneLeavesTheSettingsServerOut) {
-    const station::StationSettings settings{.station = "s", .operatorName = "o", .resultsServer = "lab"};
+    const station::StationSettings settings{
+        .station = "s", .operatorName = "o", .resultsServer = "lab"};
     const cli::CliEnvironment recording{.recordByDefault = true};
     for (const char *none : {"none", "NONE"})
         EXPECT_EQ(cli::ServerOf(cli::ParseGlobalOptions({"--results-server", none, "swb-sp"}),

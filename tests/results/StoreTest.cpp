@@ -4,11 +4,11 @@
 
 #include "PlanRuns.h"
 
-#include "results/store/RunQueries.h"
 #include "results/RunRecorder.h"
+#include "results/StoredTime.h"
+#include "results/store/RunQueries.h"
 #include "results/store/RunStore.h"
 #include "results/store/Schema.h"
-#include "results/StoredTime.h"
 
 #include "profiles/TempFolder.h"
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <string>
 
+namespace kestran::app {
+
 BenchJobs::BenchJobs(std::function<void(const QString &)> showMessage, QObject *parent)
     : QObject(parent), showMessage_(std::move(showMessage)), thread_([this] {
           QMetaObject::invokeMethod(
@@ -94,3 +96,5 @@ void BenchJobs::ShowMessageInTurn(const QString &text) {
     }
     messageShown_ = false;
 }
+
+} // namespace kestran::app

@@ -17,6 +17,8 @@
 #include <deque>
 #include <functional>
 
+namespace kestran::app {
+
 class BenchJobs final : public QObject {
     Q_OBJECT
 
@@ -77,3 +79,5 @@ private:
     // Last: it goes first, finishing its job in progress while the rest still stands.
     BenchThread thread_;
 };
+
+} // namespace kestran::app

@@ -4,6 +4,8 @@
 
 #include "log/LogSink.h"
 
+namespace kestran::app {
+
 class BenchThread;
 
 class BenchLogSink final : public kestran::log::LogSink {
@@ -16,3 +18,5 @@ private:
     BenchThread &bench_;
     kestran::log::LogSink &memo_;
 };
+
+} // namespace kestran::app

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace kestran::app {
+
 namespace profiles = kestran::profiles;
 namespace sim = kestran::sim;
 namespace station = kestran::station;
@@ -202,3 +204,5 @@ void BenchMenu::Arm(const QString &key, const QString &what, const sim::SimFault
 void BenchMenu::Apply(const sim::SimFaultSpec &fault, sim::FaultSetting setting) const {
     station_.RunOnBench([&bench = bench_, &fault, setting] { fault.apply(bench, setting); });
 }
+
+} // namespace kestran::app

@@ -18,6 +18,8 @@ class QLabel;
 class QMainWindow;
 class QStatusBar;
 
+namespace kestran::app {
+
 class BenchMenu final : public QMenu {
 public:
     // Adds the menu to `window`'s menu bar when `station` stands on the simulated bench and
@@ -62,3 +64,5 @@ private:
     QLabel *armedLabel_ = nullptr;
     QStatusBar *bar_ = nullptr;
 };
+
+} // namespace kestran::app

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace kestran::app {
+
 BenchThread::BenchThread(std::function<void()> wakeWindow)
     : wakeWindow_(std::move(wakeWindow)), thread_([this] { Run(); }) {}
 
@@ -115,3 +117,5 @@ void BenchThread::Run() {
         }
     }
 }
+
+} // namespace kestran::app

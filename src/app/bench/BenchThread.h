@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace kestran::app {
+
 class BenchThread {
 public:
     using Work = std::function<void()>;
@@ -71,3 +73,5 @@ private:
     std::function<void()> wakeWindow_;
     std::thread thread_; // last: starts once the rest is in place
 };
+
+} // namespace kestran::app

@@ -5,6 +5,8 @@
 #include "link/LinkCheck.h"
 #include "log/LogSink.h"
 
+namespace kestran::app {
+
 class LinkAnswerWatch final : public kestran::log::LogSink {
 public:
     explicit LinkAnswerWatch(kestran::log::LogSink &page) : page_(page) {}
@@ -18,3 +20,5 @@ private:
     kestran::log::LogSink &page_;
     bool answered_ = false;
 };
+
+} // namespace kestran::app

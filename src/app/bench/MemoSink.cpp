@@ -1,9 +1,11 @@
 #include "app/bench/MemoSink.h"
 
-#include "app/widgets/LogView.h"
 #include "app/QtText.h"
+#include "app/widgets/LogView.h"
 
 #include <algorithm>
+
+namespace kestran::app {
 
 void MemoSink::Append(std::string_view line) {
     // Log text is in the system code page; plain ASCII is the same in UTF-8 and needs no
@@ -15,3 +17,5 @@ void MemoSink::Append(std::string_view line) {
     const QByteArray utf8 = ToQString(line).toUtf8();
     memo_.AppendLine({utf8.constData(), static_cast<size_t>(utf8.size())});
 }
+
+} // namespace kestran::app

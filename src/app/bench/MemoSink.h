@@ -3,6 +3,8 @@
 
 #include "log/LogSink.h"
 
+namespace kestran::app {
+
 class LogView;
 
 class MemoSink final : public kestran::log::LogSink {
@@ -13,3 +15,5 @@ public:
 private:
     LogView &memo_;
 };
+
+} // namespace kestran::app

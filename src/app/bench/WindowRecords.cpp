@@ -1,11 +1,13 @@
 #include "app/bench/WindowRecords.h"
 
+#include "platform/Sha256.h"
 #include "platform/StoppableClock.h"
 #include "platform/Version.h"
 #include "results/AdapterText.h"
 #include "results/RunSink.h"
-#include "platform/Sha256.h"
 #include "results/StoreError.h"
+
+namespace kestran::app {
 
 namespace platform = kestran::platform;
 namespace results = kestran::results;
@@ -143,3 +145,5 @@ void WindowRecords::EndPerRun(results::RunOutcome outcome, std::string why,
     if (perRun_->RunOpen())
         End(*perRun_, outcome, std::move(why), failure);
 }
+
+} // namespace kestran::app

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace kestran::app {
+
 class WindowRecords {
 public:
     struct Options {
@@ -122,3 +124,5 @@ private:
     std::vector<kestran::sim::SimFault> armedFaults_; // the bench thread's
     std::function<void()> runEnded_;
 };
+
+} // namespace kestran::app

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+namespace kestran::app {
+
 namespace {
 
 // Told apart also by who cannot tell red from green.
@@ -83,3 +85,5 @@ void SetRoundRange(QCPAxis &axis, double lower, double upper) {
     }
     axis.setRange(std::floor(lower / step) * step, std::ceil(upper / step) * step);
 }
+
+} // namespace kestran::app

@@ -7,13 +7,16 @@
 #include <QPointF>
 #include <QString>
 
+// `base` at `pixels` high, whatever the screen's resolution.
+
 class QCPAxis;
 class QCPGraph;
 class QCPTextElement;
 class QCustomPlot;
 class QFont;
 
-// `base` at `pixels` high, whatever the screen's resolution.
+namespace kestran::app {
+
 QFont PixelFont(const QFont &base, int pixels, bool bold = false);
 
 // Shows `axis` with `text` as its label, in `font`.
@@ -30,3 +33,5 @@ QList<QPointF> LinePoints(const QCPGraph &line);
 
 // The axis spans [lower, upper] widened to round numbers.
 void SetRoundRange(QCPAxis &axis, double lower, double upper);
+
+} // namespace kestran::app

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string_view>
 
+namespace kestran::app {
+
 namespace campaign = kestran::campaign;
 
 namespace {
@@ -135,3 +137,5 @@ void AddSaveActions(QCustomPlot &chart, const QString &kind, SaveHooks hooks,
     });
     chart.addActions({png, csv});
 }
+
+} // namespace kestran::app

@@ -12,6 +12,8 @@
 
 class QCustomPlot;
 
+namespace kestran::app {
+
 struct CsvTable {
     std::string header;
     std::vector<std::string> rows;
@@ -56,3 +58,5 @@ void AddSaveActions(QCustomPlot &chart, const QString &kind, SaveHooks hooks,
 // is drawn at twice the chart's size, with CaptionLine below it when the hooks give a context.
 bool SaveChartPng(QCustomPlot &chart, const QString &path, const SaveHooks &hooks);
 bool SaveCsv(const CsvTable &table, const QString &path, const SaveHooks &hooks);
+
+} // namespace kestran::app

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace kestran::app {
+
 namespace {
 
 constexpr int kTitlePixels = 12;
@@ -154,3 +156,5 @@ void PerChart::FitAxes() {
     SetRange(*yAxis, perSpan_, perShown_);
     SetRange(*yAxis2, receivedSpan_, receivedShown_);
 }
+
+} // namespace kestran::app

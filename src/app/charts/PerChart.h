@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace kestran::app {
+
 class PerChart : public QCustomPlot {
 public:
     explicit PerChart(QWidget *parent = nullptr);
@@ -62,3 +64,5 @@ private:
     int64_t cycleSpanShown_ = 0;
     bool updatePending_ = false;
 };
+
+} // namespace kestran::app

@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
+namespace kestran::app {
+
 namespace campaign = kestran::campaign;
 
 namespace {
@@ -70,3 +72,5 @@ QStringList PerSummaryPanel::Shown() const {
             shown << labels_[i]->text() + QLatin1Char(' ') + values_[i]->text();
     return shown;
 }
+
+} // namespace kestran::app

@@ -11,6 +11,8 @@
 
 class QLabel;
 
+namespace kestran::app {
+
 class PerSummaryPanel final : public QFrame {
 public:
     explicit PerSummaryPanel(QWidget *parent = nullptr);
@@ -27,3 +29,5 @@ private:
     QList<QLabel *> labels_;
     QList<QLabel *> values_;
 };
+
+} // namespace kestran::app

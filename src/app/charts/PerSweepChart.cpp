@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace kestran::app {
+
 namespace campaign = kestran::campaign;
 namespace per = kestran::per;
 
@@ -78,3 +80,5 @@ QList<PerSweepChart::Line> PerSweepChart::Lines() const {
         all.append({at.key(), LinePoints(**at)});
     return all;
 }
+
+} // namespace kestran::app

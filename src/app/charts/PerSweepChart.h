@@ -9,6 +9,8 @@
 
 #include <QMap>
 
+namespace kestran::app {
+
 class PerSweepChart final : public QCustomPlot {
 public:
     explicit PerSweepChart(QWidget *parent = nullptr);
@@ -31,3 +33,5 @@ private:
     QMap<QString, QCPGraph *> lines_;
     double perMax_ = 0;
 };
+
+} // namespace kestran::app

@@ -1,5 +1,7 @@
 #include "app/charts/RxSweepChart.h"
 
+namespace kestran::app {
+
 namespace {
 
 constexpr int kTitlePixels = 12;
@@ -47,3 +49,5 @@ void RxSweepChart::AddPoint(const kestran::campaign::RxPoint &point) {
         SetRoundRange(*yAxis2, std::min(rssi.lower, -100.0), std::max(rssi.upper, 0.0));
     replot();
 }
+
+} // namespace kestran::app

@@ -6,6 +6,8 @@
 
 #include <qcustomplot.h>
 
+namespace kestran::app {
+
 class RxSweepChart final : public QCustomPlot {
 public:
     explicit RxSweepChart(QWidget *parent = nullptr);
@@ -21,3 +23,5 @@ private:
     QCPGraph *count_;
     QCPGraph *rssi_;
 };
+
+} // namespace kestran::app

@@ -1,7 +1,7 @@
 #include "app/history/HistoryMenu.h"
 
-#include "app/history/HistoryWindow.h"
 #include "app/bench/WindowRecords.h"
+#include "app/history/HistoryWindow.h"
 
 #include "results/server/BackgroundSender.h"
 
@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
+
+namespace kestran::app {
 
 namespace {
 
@@ -95,3 +97,5 @@ void SendRunsToServer(QMainWindow &window, const std::filesystem::path &database
         told(error.what());
     }
 }
+
+} // namespace kestran::app

@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <string>
 
-class HistoryWindow;
-class WindowRecords;
-
 // Adds the menu to `window`'s menu bar, the window growing by the bar when it had none.
 // `database` is the station's results database (station::StationSettings); `choices` the file
 // that keeps "Record runs" (none: the choice lasts the session). A build that keeps no results
 // database adds nothing and returns null.
+
+namespace kestran::app {
+
+class HistoryWindow;
+class WindowRecords;
+
 HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &database,
                               WindowRecords &records, const std::filesystem::path &choices);
 
@@ -22,3 +25,5 @@ HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &
 // build that keeps no results database sends nothing.
 void SendRunsToServer(QMainWindow &window, const std::filesystem::path &database,
                       WindowRecords &records, const std::string &server);
+
+} // namespace kestran::app

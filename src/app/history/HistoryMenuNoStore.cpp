@@ -2,6 +2,8 @@
 
 #include "app/history/HistoryMenu.h"
 
+namespace kestran::app {
+
 HistoryWindow *AddHistoryMenu(QMainWindow &, const std::filesystem::path &, WindowRecords &,
                               const std::filesystem::path &) {
     return nullptr;
@@ -9,3 +11,5 @@ HistoryWindow *AddHistoryMenu(QMainWindow &, const std::filesystem::path &, Wind
 
 void SendRunsToServer(QMainWindow &, const std::filesystem::path &, WindowRecords &,
                       const std::string &) {}
+
+} // namespace kestran::app

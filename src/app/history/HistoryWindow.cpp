@@ -1,9 +1,9 @@
 #include "app/history/HistoryWindow.h"
 
+#include "app/QtText.h"
 #include "app/charts/PerChart.h"
 #include "app/charts/PerSummaryPanel.h"
 #include "app/charts/PerSweepChart.h"
-#include "app/QtText.h"
 #include "campaign/WallClock.h"
 #include "results/export/RunExport.h"
 #include "results/store/RunQueries.h"
@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 
 #include <sstream>
+
+namespace kestran::app {
 
 namespace results = kestran::results;
 namespace campaign = kestran::campaign;
@@ -226,3 +228,5 @@ CsvTable HistoryWindow::ShownTable() const {
         table.rows.push_back(row);
     return table;
 }
+
+} // namespace kestran::app

@@ -11,19 +11,21 @@
 #include <filesystem>
 #include <memory>
 
-class PerChart;
-class PerSummaryPanel;
-class PerSweepChart;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QStackedWidget;
 class QTableWidget;
-
 namespace kestran::results {
 class RunStore;
 }
+
+namespace kestran::app {
+
+class PerChart;
+class PerSummaryPanel;
+class PerSweepChart;
 
 class HistoryWindow final : public QWidget {
 public:
@@ -56,3 +58,5 @@ private:
     QStackedWidget *charts_;
     int64_t shown_ = 0;
 };
+
+} // namespace kestran::app

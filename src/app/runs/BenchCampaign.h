@@ -11,6 +11,8 @@
 
 #include <atomic>
 
+namespace kestran::app {
+
 class BenchLogSink;
 
 class BenchCampaign : public QObject {
@@ -28,3 +30,5 @@ protected:
     kestran::campaign::WallClock &wallClock_;
     std::atomic<bool> stop_{false};
 };
+
+} // namespace kestran::app

@@ -1,10 +1,12 @@
 #include "app/runs/PerPageRun.h"
 
-#include "app/bench/BenchLogSink.h"
 #include "app/QtText.h"
+#include "app/bench/BenchLogSink.h"
 #include "campaign/CsvTables.h"
 
 #include <QTimer>
+
+namespace kestran::app {
 
 namespace campaign = kestran::campaign;
 namespace per = kestran::per;
@@ -164,3 +166,5 @@ CsvTable PerPageRun::CycleTable() const {
         table.rows.push_back(campaign::PerCycleRow(info_, setting, row));
     return table;
 }
+
+} // namespace kestran::app

@@ -4,8 +4,8 @@
 // the window what changed.
 
 #include "app/bench/BenchJobs.h"
-#include "app/charts/ChartSaving.h"
 #include "app/bench/WindowRecords.h"
+#include "app/charts/ChartSaving.h"
 #include "campaign/CycleRecorder.h"
 #include "campaign/PerSummary.h"
 #include "campaign/Rig.h"
@@ -20,8 +20,11 @@
 #include <utility>
 #include <vector>
 
-class BenchLogSink;
 class QTimer;
+
+namespace kestran::app {
+
+class BenchLogSink;
 
 class PerPageRun final : public QObject {
     Q_OBJECT
@@ -99,3 +102,5 @@ private:
     kestran::campaign::CampaignInfo info_;
     std::vector<std::pair<kestran::per::PerSetting, kestran::campaign::CycleRow>> cycles_;
 };
+
+} // namespace kestran::app

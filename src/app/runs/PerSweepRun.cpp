@@ -1,9 +1,11 @@
 #include "app/runs/PerSweepRun.h"
 
-#include "app/bench/BenchLogSink.h"
 #include "app/QtText.h"
+#include "app/bench/BenchLogSink.h"
 #include "campaign/CampaignLog.h"
 #include "campaign/Pacer.h"
+
+namespace kestran::app {
 
 namespace campaign = kestran::campaign;
 
@@ -58,3 +60,5 @@ void PerSweepRun::Start(const campaign::PerPlan &plan) {
             });
     });
 }
+
+} // namespace kestran::app

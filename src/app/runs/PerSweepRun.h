@@ -3,9 +3,11 @@
 // log, and tells the window each cycle, each point and the end as they come; the log gets the
 // sweep's table at its end. Each sweep is recorded as a run with its cycles and points.
 
-#include "app/runs/BenchCampaign.h"
 #include "app/bench/WindowRecords.h"
+#include "app/runs/BenchCampaign.h"
 #include "campaign/PerCampaign.h"
+
+namespace kestran::app {
 
 class PerSweepRun final : public BenchCampaign {
     Q_OBJECT
@@ -27,3 +29,5 @@ signals:
 private:
     WindowRecords &records_; // each sweep a run
 };
+
+} // namespace kestran::app

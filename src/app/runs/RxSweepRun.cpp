@@ -1,9 +1,11 @@
 #include "app/runs/RxSweepRun.h"
 
-#include "app/bench/BenchLogSink.h"
 #include "app/QtText.h"
+#include "app/bench/BenchLogSink.h"
 #include "campaign/CampaignLog.h"
 #include "campaign/Pacer.h"
+
+namespace kestran::app {
 
 namespace campaign = kestran::campaign;
 
@@ -46,3 +48,5 @@ void RxSweepRun::Start(const campaign::RxSweepPlan &plan) {
                      });
     });
 }
+
+} // namespace kestran::app

@@ -4,9 +4,11 @@
 // log at its end, as kestran-cli rx-sweep does. Each sweep is recorded as a run with its
 // channels' readings.
 
-#include "app/runs/BenchCampaign.h"
 #include "app/bench/WindowRecords.h"
+#include "app/runs/BenchCampaign.h"
 #include "campaign/RxSweep.h"
+
+namespace kestran::app {
 
 class RxSweepRun final : public BenchCampaign {
     Q_OBJECT
@@ -27,3 +29,5 @@ signals:
 private:
     WindowRecords &records_; // each sweep a run
 };
+
+} // namespace kestran::app

@@ -4,6 +4,8 @@
 
 #include <map>
 
+namespace kestran::app {
+
 namespace {
 
 // The runner's exit statuses that the station tells apart (cli/ExitStatus.h).
@@ -115,3 +117,5 @@ QString VerdictText(PlanVerdict verdict) {
     }
     return QStringLiteral("the runner failed");
 }
+
+} // namespace kestran::app

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace kestran::app {
+
 struct PlanLine {
     enum class Kind {
         Other,
@@ -48,3 +50,5 @@ PlanVerdict VerdictOf(bool exited, int status, const QString &verdictLine);
 
 // The big text: "PASS", "bench error — not the board's fault", "interrupted", ...
 QString VerdictText(PlanVerdict verdict);
+
+} // namespace kestran::app

@@ -1,5 +1,7 @@
 #include "app/station/PlanProcess.h"
 
+namespace kestran::app {
+
 namespace {
 
 // Said at every start: where the figures come from, which the window's status bar says too.
@@ -78,3 +80,5 @@ void PlanProcess::End(bool exited, int status) {
             said << line.trimmed();
     emit Ended(exited, status, said.join(QLatin1Char('\n')));
 }
+
+} // namespace kestran::app

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStringList>
 
+namespace kestran::app {
+
 class PlanProcess final : public QObject {
     Q_OBJECT
 
@@ -43,3 +45,5 @@ private:
 // (PlanProcessPosix.cpp, PlanProcessWin32.cpp).
 void PrepareStoppableChild(QProcess &process);
 void AskChildToEnd(QProcess &process);
+
+} // namespace kestran::app

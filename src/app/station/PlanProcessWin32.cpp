@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace kestran::app {
+
 // The runner gets a hidden console of its own (the window has none to share) in a process
 // group of its own, so that a Ctrl-Break sent there reaches it and nothing else.
 void PrepareStoppableChild(QProcess &process) {
@@ -22,5 +24,7 @@ void AskChildToEnd(QProcess &process) {
     GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, group);
     FreeConsole();
 }
+
+} // namespace kestran::app
 
 #endif

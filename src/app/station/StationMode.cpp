@@ -1,10 +1,10 @@
 #include "app/station/StationMode.h"
 
-#include "app/sweeps/PerSweepWindow.h"
-#include "app/station/PlanProcess.h"
 #include "app/QtText.h"
-#include "app/sweeps/RxSweepWindow.h"
+#include "app/station/PlanProcess.h"
 #include "app/station/StationView.h"
+#include "app/sweeps/PerSweepWindow.h"
+#include "app/sweeps/RxSweepWindow.h"
 #include "app/window/Unit1.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanFileError.h"
@@ -20,6 +20,8 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QTimer>
+
+namespace kestran::app {
 
 namespace {
 
@@ -259,3 +261,5 @@ bool StationMode::eventFilter(QObject *watched, QEvent *event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace kestran::app

@@ -14,10 +14,13 @@
 
 #include <functional>
 
-class PlanProcess;
 class QAction;
 class QMenu;
 class QStackedWidget;
+
+namespace kestran::app {
+
+class PlanProcess;
 class StationView;
 class TForm1;
 
@@ -91,3 +94,5 @@ private:
     bool leaving_ = false;  // the mode is left once the plan under way has ended
     bool stopping_ = false; // the plan under way was stopped
 };
+
+} // namespace kestran::app

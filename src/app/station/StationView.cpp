@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace kestran::app {
+
 namespace {
 
 enum StepColumn { kStepName, kStepAttempt, kStepVerdict, kStepWhy, kStepColumns };
@@ -335,3 +337,5 @@ void StationView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     FitVerdict();
 }
+
+} // namespace kestran::app

@@ -12,6 +12,8 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 
+namespace kestran::app {
+
 class StationView final : public QWidget {
     Q_OBJECT
 
@@ -70,3 +72,5 @@ private:
     QString counts_;
     QPair<QString, QString> verdictColours_; // background, text
 };
+
+} // namespace kestran::app

@@ -1,7 +1,7 @@
 #include "app/sweeps/PerSweepWindow.h"
 
-#include "app/charts/PerSweepChart.h"
 #include "app/QtText.h"
+#include "app/charts/PerSweepChart.h"
 #include "app/sweeps/SweepWindowFrame.h"
 #include "campaign/CsvTables.h"
 
@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+
+namespace kestran::app {
 
 namespace campaign = kestran::campaign;
 
@@ -101,3 +103,5 @@ void PerSweepWindow::ShowRunning(bool running) {
     for (QWidget *field : std::initializer_list<QWidget *>{channels, cyclesPerPoint, powers, modes})
         field->setEnabled(!running);
 }
+
+} // namespace kestran::app

@@ -10,11 +10,14 @@
 
 #include <functional>
 
-class PerSweepChart;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+
+namespace kestran::app {
+
+class PerSweepChart;
 
 class PerSweepWindow final : public QWidget {
 public:
@@ -51,3 +54,5 @@ private:
     QString asked_;
     bool running_ = false;
 };
+
+} // namespace kestran::app

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+namespace kestran::app {
+
 namespace campaign = kestran::campaign;
 
 namespace {
@@ -87,3 +89,5 @@ void RxSweepWindow::ShowRunning(bool running) {
     channels->setEnabled(!running);
     listenMs->setEnabled(!running);
 }
+
+} // namespace kestran::app

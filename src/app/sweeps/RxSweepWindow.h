@@ -10,11 +10,14 @@
 
 #include <functional>
 
-class RxSweepChart;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+
+namespace kestran::app {
+
+class RxSweepChart;
 
 class RxSweepWindow final : public QWidget {
 public:
@@ -44,3 +47,5 @@ private:
     QString asked_;
     bool running_ = false;
 };
+
+} // namespace kestran::app

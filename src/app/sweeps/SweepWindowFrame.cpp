@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace kestran::app {
+
 SweepButtons BuildSweepWindow(QWidget &window, const SweepFrame &frame, const SaveHooks &saving,
                               std::function<void()> start, std::function<void()> stop) {
     SweepButtons buttons{new QPushButton(QStringLiteral("Start"), &window),
@@ -45,3 +47,5 @@ QString SweepEndText(const kestran::link::Outcome &outcome, size_t done, size_t 
         .arg(planned)
         .arg(unit, ToQString(kestran::link::FailureText(outcome.Why())));
 }
+
+} // namespace kestran::app

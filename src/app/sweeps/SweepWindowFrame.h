@@ -13,6 +13,8 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+namespace kestran::app {
+
 struct SweepButtons {
     QPushButton *start;
     QPushButton *stop;
@@ -34,3 +36,5 @@ QString SweepEndText(const kestran::link::Outcome &outcome, size_t done, size_t 
 // Lays `window` out and connects Start and Stop to `start` and `stop`.
 SweepButtons BuildSweepWindow(QWidget &window, const SweepFrame &frame, const SaveHooks &saving,
                               std::function<void()> start, std::function<void()> stop);
+
+} // namespace kestran::app

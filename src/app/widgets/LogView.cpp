@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace kestran::app {
+
 namespace {
 
 // Room between the frame and the text, as a plain text box leaves it.
@@ -456,3 +458,5 @@ void LogView::SaveFromMenu() {
     if (!path.isEmpty() && !SaveLines(path))
         QMessageBox::warning(this, tr("Save log"), tr("Could not write %1").arg(path));
 }
+
+} // namespace kestran::app

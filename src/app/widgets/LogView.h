@@ -16,6 +16,8 @@
 class QMenu;
 class QTextLayout;
 
+namespace kestran::app {
+
 class LogView final : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -98,3 +100,5 @@ private:
     bool refreshPending_ = false;
     bool followEnd_ = true;
 };
+
+} // namespace kestran::app

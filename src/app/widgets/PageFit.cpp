@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+namespace kestran::app {
+
 namespace {
 
 constexpr int kBottomMargin = 8;
@@ -96,3 +98,5 @@ void FitWindowToScreen(QWidget &window) {
     if (!room.contains(placed))
         window.move(room.topLeft());
 }
+
+} // namespace kestran::app

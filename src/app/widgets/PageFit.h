@@ -5,11 +5,14 @@
 
 #include <vector>
 
+// How a window takes the room beyond the page's designed width: it moves right by `shift` of
+// it and grows by `grow` of it (fractions); `down`: it reaches down to the page's bottom.
+
 class QScrollArea;
 class QWidget;
 
-// How a window takes the room beyond the page's designed width: it moves right by `shift` of
-// it and grows by `grow` of it (fractions); `down`: it reaches down to the page's bottom.
+namespace kestran::app {
+
 struct Stretch {
     QWidget *widget = nullptr;
     double shift = 0;
@@ -22,3 +25,5 @@ void FitPageToScrollBox(QScrollArea &box, int designedWidth, std::vector<Stretch
 // Shrinks a window that would not fit its screen's free area (a small screen or a large
 // scaling), frame included, and moves it into that area.
 void FitWindowToScreen(QWidget &window);
+
+} // namespace kestran::app

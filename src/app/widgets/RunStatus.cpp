@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace kestran::app {
+
 namespace {
 
 // Names shown of the clicks waiting; the count says how many there are in all.
@@ -63,3 +65,5 @@ void RunStatus::Show(const State &state) {
 QString RunStatus::Text() const {
     return text_->text();
 }
+
+} // namespace kestran::app

@@ -11,6 +11,8 @@
 class QLabel;
 class QPushButton;
 
+namespace kestran::app {
+
 class RunStatus final : public QWidget {
 public:
     struct State {
@@ -32,3 +34,5 @@ private:
     QLabel *text_;
     QPushButton *stop_;
 };
+
+} // namespace kestran::app

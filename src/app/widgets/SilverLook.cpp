@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+namespace kestran::app {
+
 void ApplySilverLook(QApplication &app) {
     QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
     if (!fusion)
@@ -33,3 +35,5 @@ void ApplySilverLook(QApplication &app) {
     silver.setColor(QPalette::Disabled, QPalette::WindowText, shade);
     app.setPalette(silver);
 }
+
+} // namespace kestran::app

@@ -3,4 +3,8 @@
 
 class QApplication;
 
+namespace kestran::app {
+
 void ApplySilverLook(QApplication &app);
+
+} // namespace kestran::app

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace kestran::app {
+
 struct FormOptions {
     // What the window stands on: profiles, chip choice, adapter backend, PER run.
     kestran::station::Station &station;
@@ -27,3 +29,5 @@ struct FormOptions {
     // Where the window records what it runs; by default nowhere.
     WindowRecords::Options records{};
 };
+
+} // namespace kestran::app

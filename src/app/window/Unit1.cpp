@@ -1,14 +1,14 @@
 #include "app/window/Unit1.h"
 
+#include "app/QtText.h"
 #include "app/charts/ChartSaving.h"
-#include "app/widgets/LogView.h"
 #include "app/charts/PerChart.h"
 #include "app/runs/PerSweepRun.h"
-#include "app/sweeps/PerSweepWindow.h"
-#include "app/QtText.h"
-#include "app/widgets/RunStatus.h"
 #include "app/runs/RxSweepRun.h"
+#include "app/sweeps/PerSweepWindow.h"
 #include "app/sweeps/RxSweepWindow.h"
+#include "app/widgets/LogView.h"
+#include "app/widgets/RunStatus.h"
 #include "profiles/ProgramProfiles.h"
 #include "results/RecordedCommands.h"
 
@@ -28,6 +28,8 @@
 #include <QTabWidget>
 
 #include <filesystem>
+
+namespace kestran::app {
 
 namespace station = kestran::station;
 
@@ -242,3 +244,5 @@ void TForm1::CheckBox4Click() {
 void TForm1::Button3Click() {
     RunRecordedCommand(*Button3, *memo1Bench_, kestran::results::RecordedSwbSp);
 }
+
+} // namespace kestran::app

@@ -6,10 +6,10 @@
 
 #include "app/bench/BenchJobs.h"
 #include "app/bench/BenchLogSink.h"
-#include "app/charts/ChartSaving.h"
-#include "app/window/FormOptions.h"
 #include "app/bench/MemoSink.h"
 #include "app/bench/WindowRecords.h"
+#include "app/charts/ChartSaving.h"
+#include "app/window/FormOptions.h"
 #include "campaign/PerSummary.h"
 #include "campaign/WallClock.h"
 #include "per/PerSetting.h"
@@ -22,6 +22,22 @@
 #include <memory>
 #include <vector>
 
+// The item index of an editable list: the chosen item while the list shows its text, else
+// the first item whose text equals the text typed, -1 when none does.
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+
+namespace kestran::app {
+
 class PerChart;
 class PerPageRun;
 class PerSummaryPanel;
@@ -30,21 +46,9 @@ class PerSweepWindow;
 class RxSweepRun;
 class RxSweepWindow;
 struct CsvTable;
-class QAbstractButton;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class LogView;
-class QPushButton;
-class QScrollArea;
-class QTabWidget;
-class QTimer;
 class RunStatus;
 
-// The item index of an editable list: the chosen item while the list shows its text, else
-// the first item whose text equals the text typed, -1 when none does.
 int ShownItemIndex(const QComboBox &list);
 
 class TForm1 : public QMainWindow {
@@ -309,3 +313,5 @@ private:
     // Last: it goes first, finishing its job in progress while the rest still stands.
     BenchJobs benchJobs_;
 };
+
+} // namespace kestran::app

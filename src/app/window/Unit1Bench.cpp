@@ -17,6 +17,8 @@
 #include <optional>
 #include <utility>
 
+namespace kestran::app {
+
 std::string TForm1::CommandKind(const QAbstractButton &button) const {
     const std::pair<const QAbstractButton *, const char *> kinds[] = {
         {Button3, "swb-sp"},
@@ -127,3 +129,5 @@ void TForm1::RefreshRunState() {
     if (Button10->icon().isNull() == perRun)
         Button10->setIcon(perRun ? style()->standardIcon(QStyle::SP_MediaStop) : QIcon());
 }
+
+} // namespace kestran::app

@@ -4,9 +4,9 @@
 #include "app/widgets/LogView.h"
 #include "app/window/Unit1.h"
 
-#include "app/widgets/PageFit.h"
 #include "app/charts/PerChart.h"
 #include "app/charts/PerSummaryPanel.h"
+#include "app/widgets/PageFit.h"
 #include "app/widgets/RunStatus.h"
 #include "protocol/CommandBlock.h"
 
@@ -25,6 +25,8 @@
 
 #include <array>
 #include <tuple>
+
+namespace kestran::app {
 
 namespace {
 
@@ -296,3 +298,5 @@ void TForm1::ConnectHandlers() {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
 }
+
+} // namespace kestran::app

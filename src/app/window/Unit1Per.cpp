@@ -1,12 +1,12 @@
 // PER page handlers: ID burning, the PER run and its timers, the PER settings.
 
-#include "app/charts/PerChart.h"
-#include "app/runs/PerPageRun.h"
-#include "app/charts/PerSummaryPanel.h"
-#include "app/runs/PerSweepRun.h"
-#include "app/sweeps/PerSweepWindow.h"
 #include "app/QtText.h"
+#include "app/charts/PerChart.h"
+#include "app/charts/PerSummaryPanel.h"
+#include "app/runs/PerPageRun.h"
+#include "app/runs/PerSweepRun.h"
 #include "app/runs/RxSweepRun.h"
+#include "app/sweeps/PerSweepWindow.h"
 #include "app/sweeps/RxSweepWindow.h"
 #include "app/window/Unit1.h"
 #include "results/RecordedCommands.h"
@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace kestran::app {
 
 namespace campaign = kestran::campaign;
 namespace per = kestran::per;
@@ -137,3 +139,5 @@ void TForm1::Button13Click() {
                                            ToStdString(ComboBox10->currentText())}](
                    const CommandContext &c) { return station_.Per().SetRfMode(c, mode); });
 }
+
+} // namespace kestran::app

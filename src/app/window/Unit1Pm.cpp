@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+namespace kestran::app {
+
 namespace pm = kestran::pm;
 using kestran::link::CommandContext;
 
@@ -41,3 +43,5 @@ void TForm1::Button6Click() {
     RunCommand(*Button6, *memo2Bench_,
                SleepCommand(*this, *Button6, pm::SleepButton::DeepRetention), true);
 }
+
+} // namespace kestran::app

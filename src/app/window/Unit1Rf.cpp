@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace kestran::app {
+
 using kestran::link::CommandContext;
 namespace campaign = kestran::campaign;
 namespace rf = kestran::rf;
@@ -154,3 +156,5 @@ void TForm1::StartRxSweep() {
 void TForm1::StopRxSweep() {
     rxSweepRun_->Stop();
 }
+
+} // namespace kestran::app

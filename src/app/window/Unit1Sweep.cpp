@@ -1,9 +1,9 @@
 // The PER sweep from the window: its window asks, the campaign core runs it on the bench
 // thread with the page's log, and what it hands back is charted.
 
+#include "app/QtText.h"
 #include "app/runs/PerSweepRun.h"
 #include "app/sweeps/PerSweepWindow.h"
-#include "app/QtText.h"
 #include "app/window/Unit1.h"
 #include "campaign/Arguments.h"
 
@@ -13,6 +13,8 @@
 
 #include <stdexcept>
 #include <string_view>
+
+namespace kestran::app {
 
 namespace campaign = kestran::campaign;
 namespace per = kestran::per;
@@ -64,3 +66,5 @@ void TForm1::StartPerSweep() {
 void TForm1::StopPerSweep() {
     perSweepRun_->Stop();
 }
+
+} // namespace kestran::app

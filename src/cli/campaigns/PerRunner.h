@@ -5,8 +5,8 @@
 
 #include "campaign/PerCampaign.h"
 #include "campaign/ResultsJson.h"
-#include "cli/campaigns/CampaignOutputs.h"
 #include "cli/Session.h"
+#include "cli/campaigns/CampaignOutputs.h"
 
 #include <optional>
 #include <string>

@@ -3,8 +3,8 @@
 // after the page's lines, the JSON document at the end.
 
 #include "campaign/RxSweep.h"
-#include "cli/campaigns/CampaignOutputs.h"
 #include "cli/Session.h"
+#include "cli/campaigns/CampaignOutputs.h"
 
 namespace kestran::cli {
 

@@ -1,8 +1,8 @@
 #include "results/server/BackgroundSender.h"
 
-#include "results/store/RunStore.h"
-#include "results/server/ServerSync.h"
 #include "results/StoreError.h"
+#include "results/server/ServerSync.h"
+#include "results/store/RunStore.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #include "results/server/ServerQueries.h"
 
-#include "results/server/ServerSync.h"
 #include "results/StoredTime.h"
+#include "results/server/ServerSync.h"
 
 #include <charconv>
 

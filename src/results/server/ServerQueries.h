@@ -2,8 +2,8 @@
 // Reading the lab's server: the runs of every station that match a filter, newest first. A
 // board's serial gives its history across the stations that tested it.
 
-#include "results/store/RunQueries.h"
 #include "results/server/ServerTarget.h"
+#include "results/store/RunQueries.h"
 
 #include <vector>
 

@@ -53,7 +53,8 @@ std::optional<campaign::Verdict> VerdictNamed(const std::optional<std::string> &
 
 // An open run is running while its process may be; otherwise it ended as it was begun.
 std::string OutcomeText(const SqliteStatement &row, int outcome, int ended, int host, int pid) {
-    if (row.IsNull(ended) && row.Text(host) == platform::HostName() && platform::ProcessMayRun(row.Int(pid)))
+    if (row.IsNull(ended) && row.Text(host) == platform::HostName() &&
+        platform::ProcessMayRun(row.Int(pid)))
         return "running";
     return row.Text(outcome);
 }
