@@ -220,6 +220,7 @@ void SendToServer(const std::filesystem::path &file, const std::string &server, 
 }
 
 int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
+    // The station's database and server, whether or not its runs are recorded by default.
     const station::ResultsPlace place =
         station::ResultsPlaceOf(ResultsOptionsOf(options), station::ReadStationSettings(), true);
     ResultsAction action;
