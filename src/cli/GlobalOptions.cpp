@@ -74,4 +74,8 @@ GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args) {
     return options;
 }
 
+station::ResultsOptions ResultsOptionsOf(const GlobalOptions &options) {
+    return {options.results, options.resultsServer};
+}
+
 } // namespace kestran::cli

@@ -4,6 +4,7 @@
 // command.
 
 #include "sim/SimFaults.h"
+#include "station/ResultsPlace.h"
 
 #include <filesystem>
 #include <optional>
@@ -34,5 +35,8 @@ struct GlobalOptions {
 
 // `args` without the program's name. Throws commandline::UsageError.
 GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args);
+
+// What --results and --results-server say of where to record.
+station::ResultsOptions ResultsOptionsOf(const GlobalOptions &options);
 
 } // namespace kestran::cli

@@ -12,6 +12,7 @@
 #include "results/server/ServerSync.h"
 #include "results/store/RunQueries.h"
 #include "results/store/RunStore.h"
+#include "station/ResultsPlace.h"
 
 #include <functional>
 #include <map>
@@ -195,21 +196,14 @@ Lines Local(const ResultsAction &action, const std::filesystem::path &file) {
 
 } // namespace
 
-std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &environment,
-                                    const station::StationSettings &settings) {
-    std::optional<std::string> server = options.resultsServer;
-    if (!server && environment.recordByDefault)
-        server = settings.resultsServer;
-    if (server && server->empty())
-        return std::nullopt;
-    if (server) {
-        try {
-            results::ReadServerTarget(*server);
-        } catch (const results::ServerTargetError &error) {
-            throw commandline::UsageError(error.what());
-        }
+void CheckServer(const std::optional<std::string> &server) {
+    if (!server)
+        return;
+    try {
+        results::ReadServerTarget(*server);
+    } catch (const results::ServerTargetError &error) {
+        throw commandline::UsageError(error.what());
     }
-    return server;
 }
 
 void SendToServer(const std::filesystem::path &file, const std::string &server, Output &err) {
@@ -226,7 +220,9 @@ void SendToServer(const std::filesystem::path &file, const std::string &server, 
 }
 
 int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
-    const station::StationSettings settings = station::ReadStationSettings();
+    // The station's database and server, whether or not its runs are recorded by default.
+    const station::ResultsPlace place =
+        station::ResultsPlaceOf(ResultsOptionsOf(options), station::ReadStationSettings(), true);
     ResultsAction action;
     std::optional<std::filesystem::path> file;
     try {
@@ -234,11 +230,9 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
         if (words.size() < 2)
             throw commandline::UsageError("results: which? list, show, export, compare or sync");
         commandline::ArgReader args("results " + words[1], {words.begin() + 2, words.end()});
-        action = ReadAction(words[1], args,
-                            options.resultsServer.value_or(settings.resultsServer.value_or("")));
+        action = ReadAction(words[1], args, place.server.value_or(""));
         args.Finish();
-        file =
-            options.results ? station::ResultsFileSetting(*options.results) : settings.resultsFile;
+        file = place.file;
         if (!file && action.local)
             throw commandline::UsageError(
                 "results: recording is off (--results none): there are no runs");

@@ -3,9 +3,7 @@
 // sending them to the lab's server (sync); and the server's setting for every run.
 
 #include "cli/GlobalOptions.h"
-#include "cli/RunCli.h"
 #include "cli/io/Output.h"
-#include "station/Settings.h"
 
 #include <filesystem>
 #include <optional>
@@ -19,10 +17,9 @@ inline constexpr std::string_view kResultsCommand = "results";
 // `options.command` begins with "results". Returns the exit status.
 int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err);
 
-// The lab's server, from --results-server or (recording by default) the settings. Throws
-// UsageError for a setting libpq cannot read or one holding a password.
-std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &environment,
-                                    const station::StationSettings &settings);
+// Throws UsageError for a server (station::ResultsPlace) libpq cannot read or one holding a
+// password.
+void CheckServer(const std::optional<std::string> &server);
 
 // Sends what `file` has not sent; a server that cannot take them is said on `err`, the runs
 // wait for the next send.

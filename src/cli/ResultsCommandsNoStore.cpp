@@ -18,11 +18,9 @@ int RunResultsCommand(const GlobalOptions &, Output &, Output &err) {
     return commandline::kExitFailure;
 }
 
-std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &,
-                                    const station::StationSettings &) {
-    if (options.resultsServer && !options.resultsServer->empty())
+void CheckServer(const std::optional<std::string> &server) {
+    if (server)
         throw commandline::UsageError(std::string("--results-server: ") + kNoStore);
-    return std::nullopt;
 }
 
 void SendToServer(const std::filesystem::path &, const std::string &, Output &) {}

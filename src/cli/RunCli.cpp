@@ -14,6 +14,7 @@
 #include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProgramProfiles.h"
+#include "station/ResultsPlace.h"
 #include "station/Settings.h"
 
 #include <memory>
@@ -88,18 +89,11 @@ commandline::RunEnd RunSteps(Session &session, const std::vector<Step> &steps) {
     return end;
 }
 
-std::optional<std::filesystem::path> ResultsFileOf(const GlobalOptions &options,
-                                                   const CliEnvironment &environment,
-                                                   const station::StationSettings &settings) {
-    if (options.results)
-        return station::ResultsFileSetting(*options.results);
-    return environment.recordByDefault ? settings.resultsFile : std::nullopt;
-}
-
 SessionOptions SessionOptionsOf(const GlobalOptions &options, const CliEnvironment &environment,
-                                const station::StationSettings &settings) {
+                                const station::StationSettings &settings,
+                                const station::ResultsPlace &results) {
     SessionOptions session;
-    session.resultsFile = ResultsFileOf(options, environment, settings);
+    session.resultsFile = results.file;
     session.station = settings.station;
     session.operatorName = options.operatorName.value_or(settings.operatorName);
     session.executableFolder = environment.executableFolder;
@@ -137,8 +131,11 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
         return commandline::ExitStatus({.interruptSignal = signal});
     }
     const station::StationSettings settings = station::ReadStationSettings();
-    const std::optional<std::string> server = ServerOf(options, environment, settings);
-    Session session(SessionOptionsOf(options, environment, settings), out, err, logFile.get());
+    const station::ResultsPlace results =
+        station::ResultsPlaceOf(ResultsOptionsOf(options), settings, environment.recordByDefault);
+    CheckServer(results.server);
+    Session session(SessionOptionsOf(options, environment, settings, results), out, err,
+                    logFile.get());
     std::optional<PreparedPlan> plan;
     std::vector<Step> steps;
     if (!options.scriptPath && options.command.front() == kPlanCommand)
@@ -157,8 +154,8 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
     // A record that failed on the way is said now; one that never began was said at once.
     if (session.Recorder().Opened() && !session.Recorder().Failure().empty())
         Say(err, session.Recorder().Failure());
-    if (server && session.Recorder().Opened())
-        SendToServer(*session.Options().resultsFile, *server, err);
+    if (results.server && session.Recorder().Opened())
+        SendToServer(*session.Options().resultsFile, *results.server, err);
     return commandline::ExitStatus(end);
 }
 

@@ -2,26 +2,20 @@
 #include "commandline/ExitStatus.h"
 
 #include "cli/PlanRunner.h"
-#include "cli/commands/Commands.h"
 #include "commandline/ArgReader.h"
 #include "platform/Sha256.h"
 #include "platform/Version.h"
+#include "station/Commands.h"
 
 namespace kestran::cli {
 
 namespace {
 
-// The boards a command reaches: the DUT on the single-wire bus, the PER boards, the board on
-// the ID port (`argument` says which ID it gets), or none (the simulated bench's state).
+// The boards a command reaches (`argument`: the ID board's, for an ID burn).
 std::string BoardsOf(const std::string &name, const std::string &argument) {
     if (name == kPlanCommand)
         return ""; // its steps' runs say which boards each reached
-    if (name == "burn-id")
-        return argument == "rx" || argument == "RX" ? "rx" : "tx";
-    for (const CommandSpec &spec : CommandTable())
-        if (spec.name == name)
-            return spec.page == Page::Per ? "tx,rx" : spec.page == Page::Bench ? "" : "dut";
-    return "dut";
+    return station::BoardsOf(name, argument);
 }
 
 // Why a run that did not pass ended so: its verdict, the failed write, the command's failure.

@@ -1,6 +1,7 @@
 #include "plan/Judge.h"
 
 #include "campaign/PerSummary.h"
+#include "plan/StrictIni.h"
 
 namespace kestran::plan {
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <functional>
 
 namespace kestran::plan {
@@ -193,12 +192,6 @@ RssiLimit Limits::RssiAt(int32_t channelMhz) const {
 RxCountLimit Limits::RxCountAt(int32_t channelMhz) const {
     return Resolve<RxCountSection, RxCountLimit>(rxCount_, {ChannelText(channelMhz)},
                                                  {&RxCountLimit::minPackets}, Matches);
-}
-
-std::string FigureText(double figure) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", figure);
-    return text;
 }
 
 std::string PerLimitText(const PerLimit &limit) {

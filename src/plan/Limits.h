@@ -87,7 +87,4 @@ std::string PerLimitText(const PerLimit &limit);
 std::string RssiLimitText(const RssiLimit &limit);
 std::string RxCountLimitText(const RxCountLimit &limit);
 
-// A figure as the limits are written: "0.035", "-70".
-std::string FigureText(double figure);
-
 } // namespace kestran::plan

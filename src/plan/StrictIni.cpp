@@ -1,12 +1,12 @@
 #include "plan/StrictIni.h"
 
-#include "plan/Limits.h"
 #include "plan/PlanFileError.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace kestran::plan {
 
@@ -162,6 +162,12 @@ bool ReadNumber(std::string_view text, double &number) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
            std::isfinite(number);
+}
+
+std::string FigureText(double figure) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", figure);
+    return text;
 }
 
 } // namespace kestran::plan

@@ -50,5 +50,7 @@ struct SectionReader {
 
 // A number as the files write it ("0.05", "-70", "1e-3"); none for anything else.
 bool ReadNumber(std::string_view text, double &number);
+// A figure as the files write it, for messages: "0.035", "-70".
+std::string FigureText(double figure);
 
 } // namespace kestran::plan

@@ -11,9 +11,12 @@
 #include "log/LogBlocks.h"
 #include "results/store/RunQueries.h"
 #include "results/store/RunStore.h"
+#include "station/Commands.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +159,48 @@ TEST_F(WindowRecording, RunsAreNamedAsTheRunnersWithTheirReadingsAndTheArmedFaul
 }
 
 // "Record runs" turned off stays off in the next session, and on again once ticked.
+// Every control the commands' table names is a button of the window whose click is a run of
+// that command, under the runner's name and with the boards the runner's run of it reaches.
+TEST_F(WindowRecording, EachCommandsControlRecordsItsCommandAsTheRunnerNamesIt) {
+    ChipIni chip;
+    chip.pins = {"PC0", "PC1"};
+    chip.powers = {"7dbm"};
+    chip.modes = {"BLE_1M"};
+    chip.wakeUps = {"PC0"};
+    chip.pmPage = true;
+    chip.pmButtons = {{{"deep", true}, {"suspend", true}, {"retention", true}}};
+    chip.perPage = true;
+    chip.pa = true;
+    WriteProfile("per.ini", chip);
+    Open();
+    form->CheckBox1->setChecked(true); // Set_Gpio needs it; its click unticks it: "pa-off"
+
+    struct Clicked {
+        std::string control;
+        std::string command;
+        std::string boards;
+    };
+    std::vector<Clicked> clicked;
+    for (const kestran::station::Command &command : kestran::station::Commands())
+        for (const kestran::station::Control &control : command.controls) {
+            const std::string name(control.name);
+            auto *button = form->findChild<QAbstractButton *>(QString::fromStdString(name));
+            ASSERT_NE(button, nullptr) << name;
+            ASSERT_TRUE(button->isEnabled()) << name;
+            button->click();
+            clicked.push_back({name, std::string(command.name),
+                               kestran::station::BoardsOf(command.name, control.argument)});
+        }
+
+    const std::vector<results::StoredRun> runs = Runs();
+    ASSERT_EQ(runs.size(), clicked.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(clicked[i].control);
+        EXPECT_EQ(runs[i].context.kind, clicked[i].command);
+        EXPECT_EQ(runs[i].context.boards, clicked[i].boards);
+    }
+}
+
 TEST_F(WindowRecording, TheRecordRunsChoiceIsKeptBetweenSessions) {
     const std::filesystem::path choices = database.parent_path() / "window.ini";
     const auto session = [&](std::optional<bool> tick) {

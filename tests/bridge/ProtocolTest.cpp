@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace kestran::bridge {
 namespace {
@@ -51,6 +52,25 @@ TEST(ProtocolTest, EveryOperationRoundTripsAndItsReplyToo) {
             EXPECT_EQ(DecodeReply(EncodeReply(reply), request), reply);
         }
     }
+}
+
+// The list above holds each operation the protocol has a shape for, once: an operation added
+// to the protocol fails here until the list sends it too.
+TEST(ProtocolTest, EveryOperationIsEachOperationOfTheProtocolOnce) {
+    std::set<std::string_view> listed;
+    for (const CallRequest &request : EveryOperation()) {
+        const std::string_view name = ShapeOf(request.operation).name;
+        EXPECT_TRUE(listed.insert(name).second) << name << " twice";
+    }
+    std::set<std::string_view> known;
+    for (unsigned code = 0; code <= 0xFF; ++code) {
+        try {
+            known.insert(ShapeOf(static_cast<Operation>(code)).name);
+        } catch (const ProtocolError &) {
+        }
+    }
+    EXPECT_FALSE(known.empty());
+    EXPECT_EQ(listed, known);
 }
 
 TEST(ProtocolTest, IntegersAreLittleEndianOnTheWire) {

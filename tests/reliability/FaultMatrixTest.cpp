@@ -541,13 +541,30 @@ void ExpectStoppedAsRuled(const World &w, const Expectation &expected) {
     }
 }
 
+// A slot a command writes and reads back gets an echo mismatch of its own: the faults follow
+// the writes a clean run made, and a command that wrote nothing would have none.
+void ExpectsAMismatchInEachVerifiedSlot(const Command &command, const std::vector<Fault> &faults) {
+    const World w;
+    for (Slot slot : command.verified)
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                                [&](const Fault &fault) {
+                                    return fault.kind == FaultKind::EchoMismatch &&
+                                           InSlot(w, slot, fault.address);
+                                }))
+            << command.name << ": no echo mismatch in slot " << static_cast<int>(slot);
+}
+
 TEST(FaultMatrix, EveryCommandUnderEveryFaultStopsAsItsRulesSay) {
     const ::testing::TestResult &result =
         *::testing::UnitTest::GetInstance()->current_test_info()->result();
     int cases = 0;
     int failedCases = 0;
+    std::set<std::string> commandsRun;
+    std::set<FaultKind> faultsRun;
     for (const Command &command : Commands()) {
-        for (const Fault &fault : FaultsFor(command)) {
+        const std::vector<Fault> faults = FaultsFor(command);
+        ExpectsAMismatchInEachVerifiedSlot(command, faults);
+        for (const Fault &fault : faults) {
             SCOPED_TRACE(std::string(command.name) + " / " + fault.Name());
             const int partsBefore = result.total_part_count();
             World w;
@@ -569,9 +586,19 @@ TEST(FaultMatrix, EveryCommandUnderEveryFaultStopsAsItsRulesSay) {
             }
             ++cases;
             failedCases += result.total_part_count() > partsBefore ? 1 : 0;
+            commandsRun.insert(command.name);
+            faultsRun.insert(fault.kind);
         }
     }
     std::cout << "fault matrix: " << cases << " cases, " << failedCases << " failures\n";
+    // A table that shrank, or faults that no longer come, pass nothing.
+    EXPECT_FALSE(Commands().empty());
+    for (const Command &command : Commands())
+        EXPECT_TRUE(commandsRun.contains(command.name)) << command.name << " never ran";
+    for (int kind = 0; kind <= static_cast<int>(FaultKind::FlashByteFails); ++kind) {
+        const Fault fault{static_cast<FaultKind>(kind)};
+        EXPECT_TRUE(faultsRun.contains(fault.kind)) << fault.Name() << " never came";
+    }
 }
 
 } // namespace

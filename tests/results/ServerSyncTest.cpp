@@ -361,12 +361,14 @@ TEST(ServerTarget, APasswordIsRefusedAndAServiceNameTaken) {
 TEST(ServerSetting, NoneLeavesTheSettingsServerOut) {
     const station::StationSettings settings{
         .station = "s", .operatorName = "o", .resultsServer = "lab"};
-    const cli::CliEnvironment recording{.recordByDefault = true};
+    const auto server = [&settings](const std::vector<std::string> &args) {
+        return station::ResultsPlaceOf(cli::ResultsOptionsOf(cli::ParseGlobalOptions(args)),
+                                       settings, true)
+            .server;
+    };
     for (const char *none : {"none", "NONE"})
-        EXPECT_EQ(cli::ServerOf(cli::ParseGlobalOptions({"--results-server", none, "swb-sp"}),
-                                recording, settings),
-                  std::nullopt);
-    EXPECT_EQ(cli::ServerOf(cli::ParseGlobalOptions({"swb-sp"}), recording, settings), "lab");
+        EXPECT_EQ(server({"--results-server", none, "swb-sp"}), std::nullopt);
+    EXPECT_EQ(server({"swb-sp"}), "lab");
 }
 
 } // namespace

@@ -99,6 +99,13 @@ void PerChart::AddCycleWithoutCount() {
     ScheduleUpdate();
 }
 
+void PerChart::AddCycle(const kestran::campaign::CycleRow &row) {
+    if (row.received && row.per)
+        AddCycle(*row.received, *row.per);
+    else
+        AddCycleWithoutCount();
+}
+
 double PerChart::MeanPer() const {
     const qsizetype cycles = cycles_.size();
     return cycles == 0 ? 0 : perSum_ / static_cast<double>(cycles);

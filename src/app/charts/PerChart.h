@@ -3,6 +3,7 @@
 // with the last cycle's figures and the mean PER of the run in its title.
 
 #include "app/charts/ChartLook.h"
+#include "campaign/PerSummary.h"
 
 #include <qcustomplot.h>
 
@@ -25,6 +26,8 @@ public:
     void AddCycle(int32_t received, double per);
     // A cycle whose count could not be read: no point, but the title counts it.
     void AddCycleWithoutCount();
+    // A cycle as its run settled it: either of the above, by whether its count was read.
+    void AddCycle(const kestran::campaign::CycleRow &row);
 
     // What the chart shows: a point for each cycle, and the title.
     QList<QPointF> PerPoints() const { return LinePoints(*perLine_); }

@@ -200,12 +200,8 @@ bool HistoryWindow::ShowRun(int64_t id) {
     }
     cycleChart->Clear();
     const campaign::PerPointResult &point = run->perPoints.front();
-    for (const campaign::CycleRow &cycle : point.cycles) {
-        if (cycle.received && cycle.per)
-            cycleChart->AddCycle(*cycle.received, *cycle.per);
-        else
-            cycleChart->AddCycleWithoutCount();
-    }
+    for (const campaign::CycleRow &cycle : point.cycles)
+        cycleChart->AddCycle(cycle);
     summary->Show(point.summary, '.');
     charts_->setCurrentIndex(0);
     return true;

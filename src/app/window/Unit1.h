@@ -265,8 +265,6 @@ private:
     // The same for a command that puts more than its outcome in its record.
     void RunRecordedCommand(const QAbstractButton &button, BenchLogSink &log,
                             WindowRecords::Command command, bool putsDutToSleep = false);
-    // The runner's name of the command a button runs.
-    std::string CommandKind(const QAbstractButton &button) const;
     // `sleep`: the sleep button's caption, empty once the DUT answered again.
     void ShowDutAsleep(const QString &sleep);
     // The run state shows at the event loop's next pass, once for however many changes.
@@ -275,6 +273,9 @@ private:
     SaveContext SaveContextNow() const;
     // The PER boards' setting as Kestran last gave it, on the PER summary and chart.
     void ShowPerBoards(const kestran::per::PerSetting &boards);
+    // A settled cycle on the PER page's chart, and the summary it leaves.
+    void ShowPerCycle(const kestran::campaign::CycleRow &row,
+                      const kestran::campaign::PerSummary &summary);
     // A sweep's cycle on the PER page: the summary and chart follow the sweep's point.
     void ShowSweepCycle(const kestran::per::PerSetting &boards,
                         const kestran::campaign::CycleRow &row);
@@ -284,9 +285,8 @@ private:
     QString profileFolder_;
     // The page commands' clock: it ends a command at its next wait once StopAll stopped it.
     kestran::platform::StoppableClock commandClock_;
-    QLabel *profileCount_;
-    QLabel *dutAsleep_; // status bar: the DUT was put to sleep // status bar: how many profiles the
-                        // folder gave
+    QLabel *profileCount_; // status bar: how many profiles the folder gave
+    QLabel *dutAsleep_;    // status bar: the DUT was put to sleep
     std::function<void(const QString &)> showMessage_;
     std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile_;
     std::unique_ptr<kestran::campaign::WallClock> ownWallClock_;

@@ -6,6 +6,7 @@
 #include "app/sweeps/PerSweepWindow.h"
 #include "app/widgets/RunStatus.h"
 #include "app/window/Unit1.h"
+#include "station/Commands.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,39 +16,26 @@
 #include <QTimer>
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace kestran::app {
 
-std::string TForm1::CommandKind(const QAbstractButton &button) const {
-    const std::pair<const QAbstractButton *, const char *> kinds[] = {
-        {Button3, "swb-sp"},
-        {BitBtn1, "carrier"},
-        {BitBtn2, "carrier-data"},
-        {BitBtn3, "rx-test"},
-        {BitBtn4, "tx"},
-        {BitBtn5, "tx"},
-        {BitBtn6, "tx"},
-        {BitBtn7, "read-rssi"},
-        {BitBtn8, "set-channel"},
-        {BitBtn9, "set-power"},
-        {BitBtn10, "set-rf-mode"},
-        {Button1, "read-rx-count"},
-        {Button2, "set-gpio"},
-        {CheckBox1, "pa-off"},
-        {Button4, "sleep"},
-        {Button5, "sleep"},
-        {Button6, "sleep"},
-        {Button7, "burn-id"},
-        {Button8, "burn-id"},
-        {Button11, "per-set-channel"},
-        {Button12, "per-set-power"},
-        {Button13, "per-set-rf-mode"}};
-    for (const auto &[known, kind] : kinds)
-        if (known == &button)
-            return kind;
-    return button.objectName().toStdString();
+namespace {
+
+// What a click's run begins as: the runner's command the button runs, under the runner's
+// name and with the boards the runner's run of it reaches, and the button's text.
+WindowRecords::Begun BegunOf(const QAbstractButton &button) {
+    const std::string control = button.objectName().toStdString();
+    const std::optional<kestran::station::ControlCommand> known =
+        kestran::station::CommandOfControl(control);
+    const std::string kind = known ? std::string(known->command.name) : control;
+    const std::string_view argument = known ? known->control.argument : std::string_view();
+    return {kind, button.text().remove(QLatin1Char('&')).toStdString(),
+            kestran::station::BoardsOf(kind, argument)};
 }
+
+} // namespace
 
 void TForm1::RunCommand(
     const QAbstractButton &button, BenchLogSink &log,
@@ -65,15 +53,9 @@ void TForm1::RunCommand(
 void TForm1::RunRecordedCommand(const QAbstractButton &button, BenchLogSink &log,
                                 WindowRecords::Command command, bool putsDutToSleep) {
     const kestran::link::CommandContext now = station_.Context(log);
-    const std::string text = button.text().remove(QLatin1Char('&')).toStdString();
-    // The boards a click reaches: the DUT, or the PER page's boards (an ID burn's one).
-    const std::string boards = &button == Button7          ? "tx"
-                               : &button == Button8        ? "rx"
-                               : &log == memo3Bench_.get() ? "tx,rx"
-                                                           : "dut";
     RunOnBench(
         [this, now, command = std::move(command), putsDutToSleep, caption = button.text(),
-         begun = WindowRecords::Begun{CommandKind(button), text, boards}] {
+         begun = BegunOf(button)] {
             LinkAnswerWatch watch(now.log);
             const kestran::link::CommandContext context{
                 {now.bench.adapter, commandClock_}, now.profile, now.mailbox, watch};

@@ -28,14 +28,7 @@ void TForm1::ConnectPerRuns() {
         perChart->Clear();
         perSummary->Show(summary, LocaleDecimalSeparator());
     });
-    connect(perPageRun_, &PerPageRun::cycleSettled, this,
-            [this](const campaign::CycleRow &row, const campaign::PerSummary &summary) {
-                if (row.received && row.per)
-                    perChart->AddCycle(*row.received, *row.per);
-                else
-                    perChart->AddCycleWithoutCount();
-                perSummary->Show(summary, LocaleDecimalSeparator());
-            });
+    connect(perPageRun_, &PerPageRun::cycleSettled, this, &TForm1::ShowPerCycle);
     connect(perPageRun_, &PerPageRun::stateChanged, this, &TForm1::ShowRunState);
 
     perSweepRun_ =
@@ -69,12 +62,12 @@ void TForm1::ShowSweepCycle(const per::PerSetting &boards, const campaign::Cycle
     const uint64_t since =
         sweepPointCycles_.empty() ? row.elapsedMs : sweepPointCycles_.front().elapsedMs;
     sweepPointCycles_.push_back(row);
-    if (row.received && row.per)
-        perChart->AddCycle(*row.received, *row.per);
-    else
-        perChart->AddCycleWithoutCount();
-    perSummary->Show(campaign::Summarize(sweepPointCycles_, row.elapsedMs - since),
-                     LocaleDecimalSeparator());
+    ShowPerCycle(row, campaign::Summarize(sweepPointCycles_, row.elapsedMs - since));
+}
+
+void TForm1::ShowPerCycle(const campaign::CycleRow &row, const campaign::PerSummary &summary) {
+    perChart->AddCycle(row);
+    perSummary->Show(summary, LocaleDecimalSeparator());
 }
 
 bool TForm1::PerRunActive() const {

@@ -4,19 +4,19 @@
 #include "commandline/UsageError.h"
 #include "station/Station.h"
 
+#include <stdexcept>
+
 namespace kestran::cli {
 
 const std::vector<CommandSpec> &CommandTable() {
     static const std::vector<CommandSpec> table = [] {
         std::vector<CommandSpec> all;
-        const std::pair<Page, std::vector<CommandSpec> (*)()> pages[] = {
-            {Page::Rf, RfCommands},
-            {Page::Pm, PmCommands},
-            {Page::Per, PerCommands},
-            {Page::Bench, BenchCommands}};
-        for (const auto &[page, commands] : pages)
+        for (const auto commands : {RfCommands, PmCommands, PerCommands, BenchCommands})
             for (CommandSpec spec : commands()) {
-                spec.page = page;
+                const station::Command *known = station::CommandNamed(spec.name);
+                if (known == nullptr)
+                    throw std::logic_error("no station command '" + std::string(spec.name) + "'");
+                spec.page = known->page;
                 all.push_back(spec);
             }
         return all;
@@ -51,7 +51,7 @@ Action ReadCommand(const Session &session, const std::vector<std::string> &words
     for (const CommandSpec &spec : CommandTable()) {
         if (spec.name != name)
             continue;
-        if (spec.page == Page::Per)
+        if (spec.page == station::Page::Per)
             session.RequireShown(session.Station().Pages().perPage, spec.name, "[per] per_enable");
         commandline::ArgReader args(name, arguments);
         try {

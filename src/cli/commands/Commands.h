@@ -6,6 +6,7 @@
 #include "cli/Session.h"
 #include "commandline/ArgReader.h"
 #include "link/Outcome.h"
+#include "station/Commands.h"
 
 #include <functional>
 #include <string>
@@ -17,8 +18,6 @@ namespace kestran::cli {
 // Runs the command; its outcome decides the exit status.
 using Action = std::function<link::Outcome(Session &)>;
 
-enum class Page { Rf, Pm, Per, Bench };
-
 struct CommandSpec {
     std::string_view name;
     std::string_view synopsis; // the arguments after the name
@@ -26,7 +25,7 @@ struct CommandSpec {
     std::string_view example;  // one real command line
     // Reads the arguments (throwing commandline::UsageError) into what runs the command.
     Action (*read)(const Session &session, commandline::ArgReader &args);
-    Page page = Page::Rf; // set by CommandTable
+    station::Page page = station::Page::Rf; // set by CommandTable, from station::Commands
 };
 
 std::vector<CommandSpec> RfCommands();
