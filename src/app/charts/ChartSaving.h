@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QCustomPlot;
+class QFontMetrics;
 
 namespace kestran::app {
 
@@ -45,6 +47,10 @@ QString SuggestedName(const QString &kind, const SaveContext &context);
 // "kr2401.ini · Boards: 2480 MHz, 7dbm, BLE_2M · 2026-12-14 23:15 · Kestran 1.7.0 · Adapter:
 // simulated bench".
 QString CaptionLine(const SaveContext &context);
+inline const QString kCaptionSeparator = QStringLiteral(" \u00b7 ");
+// `caption` in lines no wider than `width` pixels of `metrics`, broken between its parts where
+// it can; nothing of it is left out.
+QStringList WrappedCaption(const QString &caption, const QFontMetrics &metrics, int width);
 
 inline const QString kSavePngText = QStringLiteral("Save chart as PNG...");
 inline const QString kSaveCsvText = QStringLiteral("Save data as CSV...");
