@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -381,6 +382,23 @@ TEST(SaveContextText, ACaptionWiderThanThePictureIsWrappedAndKeptWhole) {
     }
     EXPECT_EQ(WrappedCaption(caption, metrics, metrics.horizontalAdvance(caption)),
               QStringList{caption});
+}
+
+// Without a Documents folder the first save dialog opened in the folder the program was
+// started from (a build folder); the home folder then.
+TEST(SaveFolder, IsTheDocumentsFolderOrTheHomeFolderWithoutOne) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    EXPECT_EQ(DefaultSaveFolder(), home.path());
+    ASSERT_TRUE(QDir(home.path()).mkdir("Documents"));
+    EXPECT_EQ(DefaultSaveFolder(), home.filePath("Documents"));
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(PerRunRecord, ARunAfterASweepNamesTheSweepsLastSetting) {

@@ -7,10 +7,12 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <string_view>
@@ -135,6 +137,11 @@ QStringList WrappedCaption(const QString &caption, const QFontMetrics &metrics, 
     if (!line.isEmpty())
         lines << line;
     return lines;
+}
+
+QString DefaultSaveFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 bool SaveChartPng(QCustomPlot &chart, const QString &path, const SaveHooks &hooks) {

@@ -60,6 +60,9 @@ inline const QString kSaveCsvText = QStringLiteral("Save data as CSV...");
 void AddSaveActions(QCustomPlot &chart, const QString &kind, SaveHooks hooks,
                     std::function<CsvTable()> table);
 
+// Where the first save dialog opens: the Documents folder, or the home folder without one.
+QString DefaultSaveFolder();
+
 // Each writes `path` whole; false when it could not, after telling the operator. The picture
 // is drawn at twice the chart's size, with CaptionLine below it when the hooks give a context.
 bool SaveChartPng(QCustomPlot &chart, const QString &path, const SaveHooks &hooks);

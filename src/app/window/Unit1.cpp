@@ -74,10 +74,12 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
             return QFileDialog::getSaveFileName(this, caption, name, filter);
         };
     }
-    const SaveHooks saving{chooseSaveFile_, showMessage_, [this] { return SaveContextNow(); }};
-    // The program's folder is no place for results.
+    saving_ = {chooseSaveFile_, showMessage_, [this] { return SaveContextNow(); }};
+    const SaveHooks &saving = saving_;
+    // The program's folder is no place for results: the Documents folder, or the home folder
+    // where there is none.
     if (dialog)
-        *saving.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        *saving.folder = DefaultSaveFolder();
     BuildDesign();
     ConnectHandlers();
     AddSaveActions(*perChart, QStringLiteral("per-cycles"), saving,

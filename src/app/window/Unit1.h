@@ -74,6 +74,8 @@ public:
     CsvTable PerCycleTable() const;
 
     void ShowMessage(const QString &text) const { showMessage_(text); }
+    // How the window's charts are saved: where to, what their captions say.
+    const SaveHooks &Saving() const { return saving_; }
 
     // ---- The bench thread (Unit1Bench.cpp): every adapter call of the window runs there
     // (BenchJobs says how).
@@ -289,6 +291,7 @@ private:
                         // folder gave
     std::function<void(const QString &)> showMessage_;
     std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile_;
+    SaveHooks saving_;
     std::unique_ptr<kestran::campaign::WallClock> ownWallClock_;
     kestran::campaign::WallClock *wallClock_;
     std::unique_ptr<MemoSink> memo1Log_;
