@@ -376,9 +376,9 @@ TEST(SaveContextText, ACaptionWiderThanThePictureIsWrappedAndKeptWhole) {
         EXPECT_EQ(rejoined.remove(' ').remove(QChar(0x00b7)), letters);
         if (width >= widest) // every part fits a line: none is broken
             for (const QString &part : parts)
-                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                        [&](const QString &line) { return line.contains(part); }))
-                    << part.toStdString();
+                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+                    return line.contains(part);
+                })) << part.toStdString();
     }
     EXPECT_EQ(WrappedCaption(caption, metrics, metrics.horizontalAdvance(caption)),
               QStringList{caption});
