@@ -9,9 +9,11 @@
 #include "app/widgets/PageFit.h"
 #include "app/widgets/RunStatus.h"
 #include "protocol/CommandBlock.h"
+#include "station/FailureLines.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,10 +81,15 @@ QFrame *MakePanel(QWidget *parent, const char *name, QRect rect) {
 }
 
 // Ordinary editable text boxes over a compact line store, so that a long run stays cheap.
+// In a fixed-width font, so that the tables in a log line up; failure lines stand out.
 LogView *MakeMemo(QWidget *parent, const char *name, QRect rect, bool wrapLines) {
     auto *memo = Make<LogView>(parent, name, rect);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setLineWrap(wrapLines);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(parent->font().pixelSize() > 0 ? parent->font().pixelSize() - 2 : 14);
+    memo->setFont(fixed);
+    memo->SetFailureLines(&kestran::station::IsFailureLine);
     return memo;
 }
 
