@@ -13,6 +13,7 @@
 #include "results/RecordedCommands.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +58,7 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     : QMainWindow(parent), station_(options.station),
       commandClock_(station_.Adapter().Clock(), [this] { return benchJobs_.StopRequested(); }),
       showMessage_(options.showMessage), chooseSaveFile_(options.chooseSaveFile),
+      confirm_(options.confirm),
       ownWallClock_(options.wallClock ? nullptr
                                       : std::make_unique<kestran::campaign::SystemWallClock>()),
       wallClock_(options.wallClock ? options.wallClock : ownWallClock_.get()),
@@ -65,6 +67,13 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     if (!showMessage_) {
         showMessage_ = [this](const QString &text) {
             QMessageBox::information(this, QCoreApplication::applicationName(), text);
+        };
+    }
+    if (!confirm_) {
+        confirm_ = [this](const QString &question) {
+            return QMessageBox::question(this, QCoreApplication::applicationName(), question,
+                                         QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) == QMessageBox::Yes;
         };
     }
     const bool dialog = !chooseSaveFile_;
@@ -128,6 +137,14 @@ SaveContext TForm1::SaveContextNow() const {
             ToQString(station_.Adapter().Name()),
             QDateTime::fromMSecsSinceEpoch(
                 std::chrono::duration_cast<std::chrono::milliseconds>(since).count())};
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    if (PerRunActive() && !confirm_(kCloseDuringPerRun)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 TForm1::~TForm1() {

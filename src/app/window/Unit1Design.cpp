@@ -295,6 +295,9 @@ void TForm1::ConnectHandlers() {
     };
     for (const auto &[button, handler] : clicks)
         connect(button, &QPushButton::clicked, this, handler);
+    // Enter in a channel field sets the channel, as its button does.
+    connect(Edit2, &QLineEdit::returnPressed, BitBtn8, &QPushButton::click);
+    connect(Edit4, &QLineEdit::returnPressed, Button11, &QPushButton::click);
     connect(perSweepButton, &QPushButton::clicked, this, &TForm1::OpenPerSweep);
     connect(rxSweepButton, &QPushButton::clicked, this, &TForm1::OpenRxSweep);
     connect(&runStatus->StopButton(), &QPushButton::clicked, this, &TForm1::StopAll);
