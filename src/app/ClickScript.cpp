@@ -1,5 +1,6 @@
 #include "app/ClickScript.h"
 
+#include "app/charts/ChartSaving.h"
 #include "app/charts/PerChart.h"
 #include "app/widgets/LogView.h"
 #include "app/window/Unit1.h"
@@ -63,6 +64,10 @@ private:
         } else if (verb == QLatin1String("cycles")) {
             const qsizetype cycles = name.toInt();
             waitingFor_ = [this, cycles] { return form_.perChart->PerPoints().size() >= cycles; };
+        } else if (verb == QLatin1String("save-chart")) {
+            const QString path = step.section(QLatin1Char(' '), 1);
+            if (!SaveChartPng(*form_.perChart, path, form_.Saving()))
+                Fail(QStringLiteral("cannot save the chart to '%1'").arg(path));
         } else if (verb == QLatin1String("report")) {
             Report(step.section(QLatin1Char(' '), 1));
         } else if (verb == QLatin1String("quit")) {

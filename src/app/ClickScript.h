@@ -6,6 +6,7 @@
 //   type NAME TEXT   gives the line edit of that object name TEXT
 //   trigger NAME     triggers the menu item of that object name (a Bench menu fault)
 //   cycles N         done when the PER chart shows N cycles
+//   save-chart FILE  saves the PER page's chart as a PNG picture with its caption to FILE
 //   report FILE      writes the status bar and the pages' logs to FILE
 //   quit             ends the program
 // A step that cannot be taken ends the program with status 3, saying why on standard error.

@@ -5,9 +5,11 @@
 
 #include "app/ClickScript.h"
 #include "app/bench/BenchMenu.h"
+#include "app/charts/PerChart.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,16 @@ TEST_F(ClickScriptTest, ClicksTypesAndReportsTheStatusBarAndEachPagesLog) {
     EXPECT_EQ(lines.mid(1, expected.size()), expected);
 }
 
+// The screenshots keep a saved chart as the operator would save it, caption and all.
+TEST_F(ClickScriptTest, SavesThePerChartWithItsCaption) {
+    const QString png = base.filePath("saved chart.png");
+    EXPECT_EQ(Run("save-chart " + png + "\nquit\n"), 0);
+    const QImage picture(png);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), 2 * window->perChart->width());
+    EXPECT_GT(picture.height(), 2 * window->perChart->height()); // the caption's band
+}
+
 // A fault armed from the Bench menu, as the screenshots of the station mode arm theirs.
 TEST_F(ClickScriptTest, TriggersAMenuItem) {
     ASSERT_NE(BenchMenu::AddTo(*window, *station, [](const QString &) {}), nullptr);
@@ -68,6 +80,7 @@ TEST_F(ClickScriptTest, AStepThatCannotBeTakenEndsTheScript) {
         "type Button3 2426", // a button is no line edit
         "trigger Button3",   // nor a menu item
         "report " + base.filePath("no-such-folder/report.txt"),
+        "save-chart " + base.filePath("no-such-folder/chart.png"),
     };
     for (const QString &step : steps) {
         SCOPED_TRACE(step.toStdString());

@@ -117,6 +117,10 @@ TForm1 &FormFixture::Open(const QString &profileFolder) {
                         },
                         &wallClock};
     options.records = records;
+    options.confirm = [this](const QString &question) {
+        questions << question;
+        return answer;
+    };
     form = std::make_unique<TForm1>(options);
     form->WaitForBench(); // start-up's chip goes onto the bench too
 

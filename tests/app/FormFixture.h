@@ -82,6 +82,9 @@ protected:
     kestran::platform::ManualClock clock;
     kestran::sim::SimulatedBench bench{clock};
     QStringList messages;
+    // The yes-or-no questions the window asked, and what each is answered.
+    QStringList questions;
+    bool answer = true;
     // What the window's save dialogs answer, in turn; an empty list cancels.
     QStringList saveAnswers;
     // The paths the window's save dialogs suggested, in turn.

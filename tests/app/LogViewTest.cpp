@@ -10,9 +10,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -186,7 +188,8 @@ TEST_F(LogViewTest, ContextMenuOffersCopySelectAllAndSaveLog) {
     for (const QAction *action : menu->actions())
         if (!action->isSeparator())
             texts << action->text().remove(QLatin1Char('&'));
-    EXPECT_EQ(texts, (QStringList{"Copy", "Select All", QString::fromUtf8("Save log\u2026")}));
+    EXPECT_EQ(texts, (QStringList{"Copy", "Select All", "Show times",
+                                  QString::fromUtf8("Save log\u2026")}));
     EXPECT_FALSE(menu->actions().first()->isEnabled()); // nothing selected yet
     menu->actions()[1]->trigger();
     EXPECT_EQ(view.SelectedText(), view.toPlainText());
@@ -206,7 +209,74 @@ TEST_F(LogViewTest, SaveLinesWritesEveryLineUntrimmedAsUtf8) {
     EXPECT_FALSE(view.SaveLines(dir.filePath("no such folder/log.txt")));
 }
 
+// A line's arrival time stands in a column before it when asked for, and never in the text:
+// what is copied and saved is the lines as they came.
+TEST_F(LogViewTest, ArrivalTimesAreShownBesideTheLinesNeverInThem) {
+    QDateTime now(QDate(2027, 1, 5), QTime(9, 30, 0, 250));
+    LogView timed;
+    timed.resize(400, 200);
+    timed.SetClock([&now] { return now; });
+    timed.AppendLine("first\nsecond");
+    now = now.addSecs(2);
+    timed.AppendLine("third");
+    const QString text = timed.toPlainText();
+    QTemporaryDir dir;
+    ASSERT_TRUE(timed.SaveLines(dir.filePath("before.txt")));
+
+    auto menu = timed.CreateContextMenu();
+    QAction *times = menu->actions()[2];
+    ASSERT_TRUE(times->isCheckable());
+    times->trigger();
+    ASSERT_TRUE(timed.ShowsTimes());
+    EXPECT_EQ(timed.ArrivalTime(0).time(), QTime(9, 30, 0, 250));
+    EXPECT_EQ(timed.ArrivalTime(1).time(), QTime(9, 30, 0, 250));
+    EXPECT_EQ(timed.ArrivalTime(2).time(), QTime(9, 30, 2, 250));
+    EXPECT_EQ(timed.toPlainText(), text);
+    timed.selectAll();
+    EXPECT_EQ(timed.SelectedText(), text);
+    ASSERT_TRUE(timed.SaveLines(dir.filePath("after.txt")));
+    EXPECT_EQ(FileBytes(dir.filePath("after.txt")), FileBytes(dir.filePath("before.txt")));
+
+    // A line typed between them arrives when it is typed; the others keep their times.
+    now = now.addSecs(60);
+    timed.SetCursorPosition({1, 6});
+    timed.insertPlainText(QStringLiteral("\ntyped"));
+    EXPECT_EQ(timed.Line(2), "typed");
+    EXPECT_EQ(timed.ArrivalTime(0).time(), QTime(9, 30, 0, 250));
+    EXPECT_EQ(timed.ArrivalTime(2).time(), QTime(9, 31, 2, 250));
+    EXPECT_EQ(timed.ArrivalTime(3).time(), QTime(9, 30, 2, 250));
+
+    // A click just right of the column is at the start of the line, as without it.
+    timed.show();
+    const qreal row = QFontMetricsF(timed.font()).height();
+    const qreal column = QFontMetricsF(timed.font()).horizontalAdvance("00:00:00.000");
+    const QPointF start(column + 13, 4 + row / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, start, timed.viewport()->mapToGlobal(start),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(timed.viewport(), &press);
+    timed.insertPlainText(QStringLiteral(">"));
+    EXPECT_EQ(timed.Line(0), ">first");
+}
+
 class SaveLogOfWindow : public FormFixture {};
+
+// Failure lines stand out in the page logs, which are in a fixed-width font so that a sweep's
+// table lines up; the lines themselves are as the command wrote them.
+TEST_F(SaveLogOfWindow, FailureLinesAreMarkedInAFixedWidthLog) {
+    WriteProfile("chip.ini", ChipIni{});
+    TForm1 &f = Open();
+    bench.SetDutSilent(true);
+    f.Button3->click();
+    f.WaitForBench();
+    const QStringList lines = MemoLines(*f.Memo1);
+    const qsizetype failure = lines.indexOf("VK58 EVK: No Swire Slave Device");
+    ASSERT_GE(failure, 0) << lines.join('\n').toStdString();
+    for (qsizetype line = 0; line < lines.size(); ++line)
+        EXPECT_EQ(f.Memo1->IsFailureLine(line), line == failure) << lines[line].toStdString();
+    for (const LogView *memo : {f.Memo1, f.Memo2, f.Memo3})
+        EXPECT_TRUE(QFontInfo(memo->font()).fixedPitch())
+            << QFontInfo(memo->font()).family().toStdString();
+}
 
 // After an ID burn, the saved file holds exactly the lines of Memo3, blanks and all.
 TEST_F(SaveLogOfWindow, WritesExactlyTheMemosLines) {

@@ -12,14 +12,18 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <limits>
@@ -345,6 +349,56 @@ TEST(SaveContextText, NamesAndCaptionsSayWhatWasSavedAndWhen) {
               QString("my chip (v2).ini \u00b7 Boards: 2402 MHz, 7dbm, BLE_2M \u00b7 2026-12-14 "
                       "23:15 \u00b7 Kestran %1 \u00b7 Adapter: simulated bench")
                   .arg(QString::fromStdString(std::string(kestran::platform::Version()))));
+}
+
+// A saved picture keeps its whole caption, the adapter last: a caption wider than the
+// picture goes on more lines, broken between its parts where they fit.
+TEST(SaveContextText, ACaptionWiderThanThePictureIsWrappedAndKeptWhole) {
+    const QStringList parts{"a profile with a long name.ini", "Boards: 2402 MHz, 7dbm, BLE_2M",
+                            "2026-12-14 23:15", "Kestran 2.1.0",
+                            "Adapter: simulated bench with faults: loss=0.3"};
+    const QString caption = parts.join(kCaptionSeparator);
+    QFont font;
+    font.setPixelSize(24);
+    const QFontMetrics metrics(font);
+    const int widest = metrics.horizontalAdvance(parts.last());
+    for (const int width : {metrics.horizontalAdvance(caption), 2 * widest, widest, widest / 3,
+                            metrics.horizontalAdvance(QStringLiteral("W"))}) {
+        SCOPED_TRACE(width);
+        const QStringList lines = WrappedCaption(caption, metrics, width);
+        QString rejoined;
+        for (const QString &line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+            rejoined += line;
+        }
+        QString letters = caption;
+        letters.remove(' ').remove(QChar(0x00b7));
+        EXPECT_EQ(rejoined.remove(' ').remove(QChar(0x00b7)), letters);
+        if (width >= widest) // every part fits a line: none is broken
+            for (const QString &part : parts)
+                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+                    return line.contains(part);
+                })) << part.toStdString();
+    }
+    EXPECT_EQ(WrappedCaption(caption, metrics, metrics.horizontalAdvance(caption)),
+              QStringList{caption});
+}
+
+// Without a Documents folder the first save dialog opened in the folder the program was
+// started from (a build folder); the home folder then.
+TEST(SaveFolder, IsTheDocumentsFolderOrTheHomeFolderWithoutOne) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    EXPECT_EQ(DefaultSaveFolder(), home.path());
+    ASSERT_TRUE(QDir(home.path()).mkdir("Documents"));
+    EXPECT_EQ(DefaultSaveFolder(), home.filePath("Documents"));
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(PerRunRecord, ARunAfterASweepNamesTheSweepsLastSetting) {

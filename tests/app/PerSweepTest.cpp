@@ -5,7 +5,9 @@
 #include "app/charts/PerChart.h"
 #include "app/charts/PerSummaryPanel.h"
 #include "app/charts/PerSweepChart.h"
+#include "app/charts/RxSweepChart.h"
 #include "app/sweeps/PerSweepWindow.h"
+#include "app/sweeps/RxSweepWindow.h"
 #include "app/widgets/RunStatus.h"
 #include "campaign/Arguments.h"
 #include "campaign/CsvTables.h"
@@ -14,6 +16,8 @@
 #include "platform/Version.h"
 #include "protocol/CommandBlock.h"
 
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,10 +25,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <optional>
 #include <thread>
@@ -79,6 +86,39 @@ std::optional<PerSweepChart::Line> LineNamed(const PerSweepChart &chart, const Q
         if (line.name == name)
             return line;
     return std::nullopt;
+}
+
+// The sweep windows open over the main window and whole on its screen, never at the screen's
+// top left over the Bench menu; their empty charts span the window, not a few pixels of it.
+TEST_F(PerSweep, TheSweepWindowsOpenOverTheWindowWithChartsAcrossThem) {
+    const QRect screen = window->screen()->availableGeometry();
+    window->move(screen.topLeft() + QPoint(40, 30));
+    window->show();
+    const struct Case {
+        QPushButton *opens;
+        QWidget *sweep;
+        QCustomPlot *chart;
+    } cases[] = {{window->perSweepButton, window->perSweep, window->perSweep->chart},
+                 {window->rxSweepButton, window->rxSweep, window->rxSweep->chart}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sweep->windowTitle().toStdString());
+        c.opens->click();
+        ASSERT_TRUE(c.sweep->isVisible());
+        EXPECT_TRUE(screen.contains(c.sweep->frameGeometry())) << c.sweep->frameGeometry().x();
+        // Over the middle of the window, as far as the screen lets it be.
+        QRect over = c.sweep->frameGeometry();
+        over.moveCenter(window->frameGeometry().center());
+        over.moveLeft(std::clamp(over.left(), screen.left(), screen.right() - over.width()));
+        over.moveTop(std::clamp(over.top(), screen.top(), screen.bottom() - over.height()));
+        EXPECT_LE((c.sweep->frameGeometry().topLeft() - over.topLeft()).manhattanLength(), 2);
+        EXPECT_GT(c.chart->axisRect()->rect().width(), c.chart->width() / 2);
+        // Moved by the operator, it opens again where it was left.
+        c.sweep->move(c.sweep->pos() + QPoint(25, 15));
+        const QPoint left = c.sweep->pos();
+        c.sweep->close();
+        c.opens->click();
+        EXPECT_EQ(c.sweep->pos(), left);
+    }
 }
 
 TEST_F(PerSweep, EachPointsFiguresComeFromItsLoggedCyclesAndAreChartedAndSaved) {

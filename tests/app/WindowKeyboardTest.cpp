@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -155,6 +156,30 @@ TEST_F(WindowKeyboard, SpaceOnAFocusedButtonRunsItsCommand) {
     window->Button3->setFocus();
     Press(*window->Button3, Qt::Key_Space);
     EXPECT_TRUE(MemoLines(*window->Memo1).contains("VK58 EVK: Swire OK"));
+}
+
+// Enter in a channel field applies it, as its Set_Channel button does.
+TEST_F(WindowKeyboard, EnterInAChannelFieldSetsTheChannel) {
+    WriteFullProfile();
+    window = &Open();
+    const struct Case {
+        QLineEdit *field;
+        QPushButton *button;
+        LogView *log;
+    } cases[] = {{window->Edit2, window->BitBtn8, window->Memo1},
+                 {window->Edit4, window->Button11, window->Memo3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        c.field->setText("2426");
+        qsizetype before = MemoLines(*c.log).size();
+        Press(*c.field, Qt::Key_Return);
+        window->WaitForBench();
+        const QStringList entered = MemoLines(*c.log).mid(before);
+        before = MemoLines(*c.log).size();
+        c.button->click();
+        EXPECT_FALSE(entered.isEmpty());
+        EXPECT_EQ(entered, MemoLines(*c.log).mid(before));
+    }
 }
 
 } // namespace

@@ -117,6 +117,33 @@ TEST_F(WindowRecording, PageCommandsThePerRunAndASweepAreRunsWithTheirLinesAndFi
     EXPECT_EQ(sweep.perPoints[1].setting.channelMhz, 2480);
 }
 
+// Closing the window mid-run asks first: "no" keeps the run going, "yes" ends it, and its
+// record says so. Without a run, closing asks nothing.
+TEST_F(WindowRecording, ClosingDuringAPerRunAsksAndANoKeepsItGoing) {
+    Open();
+    form->show();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(questions.isEmpty());
+    form->show();
+    form->Button9->click();
+    ASSERT_TRUE(form->PerRunActive());
+    answer = false;
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(questions, QStringList{TForm1::kCloseDuringPerRun});
+    EXPECT_TRUE(form->PerRunActive());
+    answer = true;
+    EXPECT_TRUE(form->close());
+    form.reset();
+    results::RunStore store(database);
+    const auto listed = results::ListRuns(store.Database(), {.limit = 1});
+    ASSERT_EQ(listed.size(), 1u);
+    const auto per = results::LoadRun(store.Database(), listed[0].id);
+    ASSERT_TRUE(per && per->ending);
+    EXPECT_EQ(per->context.kind, "per");
+    EXPECT_EQ(per->ending->outcome, results::RunOutcome::Interrupted);
+    EXPECT_EQ(per->ending->why, "the window closed");
+}
+
 // The runner's names, the figures beyond the outcome, and the faults armed from the Bench
 // menu: a run from the window reads as the same command run from the runner.
 TEST_F(WindowRecording, RunsAreNamedAsTheRunnersWithTheirReadingsAndTheArmedFaults) {

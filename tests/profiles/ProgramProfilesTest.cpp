@@ -59,5 +59,31 @@ TEST(ProgramProfileFolder, AFirstStartMakesConfigFromTheSamples) {
     EXPECT_EQ(Read(program.path() / "config/kr2401.ini"), "sample 2401");
 }
 
+// The Windows package's sample plans come as its profiles do, into a folder of their own; the
+// plans are no profiles, nor the profiles plans.
+TEST(ProgramPlanFolder, SamplePlansFillWhatPlansLacksApartFromTheProfiles) {
+    TempFolder program;
+    fs::create_directories(program.path() / "samples/plans");
+    program.Write("samples/kr2401.ini", "sample 2401");
+    program.Write("samples/plans/final.plan", "sample plan");
+    program.Write("samples/plans/limits.ini", "sample limits");
+    fs::create_directories(program.path() / "plans");
+    program.Write("plans/limits.ini", "edited limits");
+
+    EXPECT_EQ(ProgramPlanFolder(program.path()), program.path() / "plans");
+    EXPECT_EQ(Read(program.path() / "plans/final.plan"), "sample plan");
+    EXPECT_EQ(Read(program.path() / "plans/limits.ini"), "edited limits");
+    EXPECT_FALSE(fs::exists(program.path() / "plans/kr2401.ini"));
+    ProgramProfileFolder(program.path());
+    EXPECT_EQ(Read(program.path() / "config/kr2401.ini"), "sample 2401");
+    EXPECT_FALSE(fs::exists(program.path() / "config/plans"));
+}
+
+TEST(ProgramPlanFolder, WithoutSamplePlansItIsPlansAsItIs) {
+    TempFolder program;
+    EXPECT_EQ(ProgramPlanFolder(program.path()), program.path() / "plans");
+    EXPECT_FALSE(fs::exists(program.path() / "plans"));
+}
+
 } // namespace
 } // namespace kestran::profiles

@@ -46,6 +46,9 @@ void PutLegendBelow(QCustomPlot &plot, const QFont &font) {
     plot.plotLayout()->addElement(below, 0, row);
     // As little height as the legend needs; the plot takes the rest.
     plot.plotLayout()->setRowStretchFactor(below, 0.001);
+    // Without a bound of its own, a legend with no line yet would bound the plot's width by
+    // its own, a few pixels.
+    row->setMaximumSize(QWIDGETSIZE_MAX - 1, QWIDGETSIZE_MAX);
     row->addElement(0, 0, plot.legend);
     plot.legend->setFillOrder(QCPLegend::foColumnsFirst);
     plot.legend->setFont(font);

@@ -7,13 +7,17 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kestran::app {
 
@@ -35,23 +39,29 @@ constexpr double kPictureScale = 2;
 constexpr int kCaptionPixels = 12;
 
 // The chart drawn afresh at its size, whatever the screen last showed of it, with `caption`
-// in a band below.
+// in a band below, on as many lines as it takes.
 QImage Picture(QCustomPlot &chart, const QString &caption) {
     const QImage plot = chart.toPixmap(chart.width(), chart.height(), kPictureScale).toImage();
     if (caption.isEmpty())
         return plot;
     QFont font = chart.font();
     font.setPixelSize(static_cast<int>(kCaptionPixels * kPictureScale));
-    const int band = QFontMetrics(font).height() * 3 / 2;
+    const QFontMetrics metrics(font);
+    const int margin = static_cast<int>(6 * kPictureScale);
+    const QStringList lines = WrappedCaption(caption, metrics, plot.width() - 2 * margin);
+    const int band = metrics.height() * static_cast<int>(lines.size()) + metrics.height() / 2;
     QImage picture(plot.width(), plot.height() + band, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.drawImage(0, 0, plot);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const int margin = static_cast<int>(6 * kPictureScale);
-    painter.drawText(QRect(margin, plot.height(), plot.width() - 2 * margin, band),
-                     Qt::AlignLeft | Qt::AlignVCenter, caption);
+    int top = plot.height() + metrics.height() / 4;
+    for (const QString &line : lines) {
+        painter.drawText(QRect(margin, top, plot.width() - 2 * margin, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, line);
+        top += metrics.height();
+    }
     return picture;
 }
 
@@ -89,7 +99,49 @@ QString CaptionLine(const SaveContext &context) {
           << QStringLiteral("Kestran ") + QString::fromUtf8(kestran::platform::Version().data(),
                                                             kestran::platform::Version().size())
           << context.adapter;
-    return parts.join(QStringLiteral(" \u00b7 "));
+    return parts.join(kCaptionSeparator);
+}
+
+QStringList WrappedCaption(const QString &caption, const QFontMetrics &metrics, int width) {
+    // Broken between its parts where it can, so that a part stays whole on its line; a part
+    // wider than the picture between its words, and a word as wide between its letters.
+    const auto fits = [&](const QString &text) { return metrics.horizontalAdvance(text) <= width; };
+    struct Piece {
+        QString text;
+        QString glue; // what joins it to the piece before it on one line
+    };
+    std::vector<Piece> pieces;
+    for (const QString &part : caption.split(kCaptionSeparator)) {
+        QString glue = kCaptionSeparator;
+        for (const QString &word : fits(part) ? QStringList{part} : part.split(QLatin1Char(' '))) {
+            QString chunk;
+            for (const QChar letter : word) {
+                if (!chunk.isEmpty() && !fits(chunk + letter)) {
+                    pieces.push_back({chunk, std::exchange(glue, QString())});
+                    chunk.clear();
+                }
+                chunk += letter;
+            }
+            pieces.push_back({chunk, std::exchange(glue, QStringLiteral(" "))});
+        }
+    }
+    QStringList lines;
+    QString line;
+    for (const Piece &piece : pieces) {
+        if (!line.isEmpty() && !fits(line + piece.glue + piece.text)) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : piece.glue) + piece.text;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+QString DefaultSaveFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 bool SaveChartPng(QCustomPlot &chart, const QString &path, const SaveHooks &hooks) {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QCustomPlot;
+class QFontMetrics;
 
 namespace kestran::app {
 
@@ -45,6 +47,10 @@ QString SuggestedName(const QString &kind, const SaveContext &context);
 // "kr2401.ini · Boards: 2480 MHz, 7dbm, BLE_2M · 2026-12-14 23:15 · Kestran 1.7.0 · Adapter:
 // simulated bench".
 QString CaptionLine(const SaveContext &context);
+inline const QString kCaptionSeparator = QStringLiteral(" \u00b7 ");
+// `caption` in lines no wider than `width` pixels of `metrics`, broken between its parts where
+// it can; nothing of it is left out.
+QStringList WrappedCaption(const QString &caption, const QFontMetrics &metrics, int width);
 
 inline const QString kSavePngText = QStringLiteral("Save chart as PNG...");
 inline const QString kSaveCsvText = QStringLiteral("Save data as CSV...");
@@ -53,6 +59,9 @@ inline const QString kSaveCsvText = QStringLiteral("Save data as CSV...");
 // chart shows it when the operator saves. `kind` goes into the suggested names.
 void AddSaveActions(QCustomPlot &chart, const QString &kind, SaveHooks hooks,
                     std::function<CsvTable()> table);
+
+// Where the first save dialog opens: the Documents folder, or the home folder without one.
+QString DefaultSaveFolder();
 
 // Each writes `path` whole; false when it could not, after telling the operator. The picture
 // is drawn at twice the chart's size, with CaptionLine below it when the hooks give a context.

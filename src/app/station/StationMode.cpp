@@ -8,6 +8,7 @@
 #include "app/window/Unit1.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanFileError.h"
+#include "profiles/ProgramProfiles.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -63,8 +64,13 @@ StationMode::StationMode(TForm1 &form, StationSetup setup)
         setup_.runner = RunnerBeside();
     if (!setup_.choosePlan)
         setup_.choosePlan = [&form] {
+            // The program's own plans first: the samples it brings, and the operator's.
+            const QString plans = QString::fromStdU16String(
+                kestran::profiles::ProgramPlanFolder(
+                    QCoreApplication::applicationDirPath().toStdU16String())
+                    .u16string());
             return QFileDialog::getOpenFileName(
-                &form, QStringLiteral("Test plan"), {},
+                &form, QStringLiteral("Test plan"), QDir(plans).exists() ? plans : QString(),
                 QStringLiteral("Test plans (*.plan);;All files (*)"));
         };
     // The window's client area, top bar and pages as they are, becomes one of two.

@@ -23,6 +23,9 @@ namespace {
 
 // Room between the frame and the text, as a plain text box leaves it.
 constexpr qreal kMargin = 4;
+const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
+// Failure lines in a dark red that reads on the light background as well as black does.
+const QColor kFailureColour(0xb0, 0x00, 0x20);
 
 QString FromUtf8(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -45,11 +48,14 @@ LogView::LogView(QWidget *parent) : QAbstractScrollArea(parent) {
 LogView::~LogView() = default;
 
 void LogView::AppendLine(std::string_view utf8) {
+    const qint64 now = now_().toMSecsSinceEpoch();
     for (size_t end; (end = utf8.find('\n')) != std::string_view::npos;) {
         lines_.Append(utf8.substr(0, end));
+        arrivals_.push_back(now);
         utf8.remove_prefix(end + 1);
     }
     lines_.Append(utf8);
+    arrivals_.push_back(now);
     ScheduleRefresh();
 }
 
@@ -60,6 +66,7 @@ void LogView::appendPlainText(const QString &text) {
 
 void LogView::clear() {
     lines_.Clear();
+    arrivals_.clear();
     cursor_ = anchor_ = {};
     followEnd_ = true;
     UpdateScrollRanges();
@@ -68,6 +75,28 @@ void LogView::clear() {
 
 QString LogView::Line(qsizetype index) const {
     return index < 0 ? QString() : FromUtf8(lines_.Line(static_cast<size_t>(index)));
+}
+
+void LogView::SetFailureLines(std::function<bool(std::string_view)> isFailure) {
+    isFailure_ = std::move(isFailure);
+    viewport()->update();
+}
+
+bool LogView::IsFailureLine(qsizetype line) const {
+    return isFailure_ && line >= 0 && line < LineCount() &&
+           isFailure_(lines_.Line(static_cast<size_t>(line)));
+}
+
+void LogView::SetShowTimes(bool show) {
+    showTimes_ = show;
+    UpdateScrollRanges();
+    viewport()->update();
+}
+
+QDateTime LogView::ArrivalTime(qsizetype line) const {
+    if (line < 0 || line >= static_cast<qsizetype>(arrivals_.size()))
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(arrivals_[static_cast<size_t>(line)]);
 }
 
 QString LogView::toPlainText() const {
@@ -113,7 +142,8 @@ void LogView::Refresh() {
 std::unique_ptr<QTextLayout> LogView::LayOut(qsizetype line) const {
     auto layout = std::make_unique<QTextLayout>(Line(line), font());
     layout->setCacheEnabled(true);
-    const qreal width = wrap_ ? std::max<qreal>(viewport()->width() - 2 * kMargin, 1) : 1e9;
+    const qreal width =
+        wrap_ ? std::max<qreal>(viewport()->width() - kMargin - TextLeft(), 1) : 1e9;
     layout->beginLayout();
     qreal height = 0;
     for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
@@ -123,6 +153,14 @@ std::unique_ptr<QTextLayout> LogView::LayOut(qsizetype line) const {
     }
     layout->endLayout();
     return layout;
+}
+
+// Where the text begins: after the margin, and the time column when it is shown.
+qreal LogView::TextLeft() const {
+    if (!showTimes_)
+        return kMargin;
+    const QFontMetricsF metrics(font());
+    return 3 * kMargin + metrics.horizontalAdvance(QStringLiteral("00:00:00.000"));
 }
 
 qreal LogView::LineHeight(qsizetype line) const {
@@ -165,8 +203,8 @@ void LogView::UpdateScrollRanges() {
     // The line with the most bytes stands for the widest; a little room covers the rest.
     const qreal widest =
         LayOut(static_cast<qsizetype>(*longest))->lineAt(0).naturalTextWidth() * 1.1;
-    horizontal->setRange(0,
-                         std::max(0, static_cast<int>(widest + 2 * kMargin) - viewport()->width()));
+    horizontal->setRange(
+        0, std::max(0, static_cast<int>(widest + kMargin + TextLeft()) - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
 }
 
@@ -191,7 +229,8 @@ void LogView::paintEvent(QPaintEvent *) {
     painter.setPen(palette().color(QPalette::Text));
     const auto [from, to] = Selection();
     const qreal bottom = viewport()->height();
-    const qreal left = kMargin - (wrap_ ? 0 : horizontalScrollBar()->value());
+    const qreal left = TextLeft() - (wrap_ ? 0 : horizontalScrollBar()->value());
+    const QColor text = palette().color(QPalette::Text);
     qreal y = kMargin;
     for (qsizetype line = verticalScrollBar()->value(); line < LineCount() && y < bottom; ++line) {
         const auto layout = LayOut(line);
@@ -206,7 +245,17 @@ void LogView::paintEvent(QPaintEvent *) {
             range.format.setForeground(palette().brush(QPalette::HighlightedText));
             selections.append(range);
         }
+        painter.setPen(IsFailureLine(line) ? kFailureColour : text);
         layout->draw(&painter, {left, y}, selections);
+        if (showTimes_) {
+            // Over the text scrolled sideways: the column stays in its place.
+            const QRectF column(0, y, TextLeft() - kMargin, QFontMetricsF(font()).height());
+            painter.fillRect(column, palette().brush(QPalette::Base));
+            painter.setPen(palette().color(QPalette::PlaceholderText));
+            painter.drawText(column.adjusted(kMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             ArrivalTime(line).toString(kTimeFormat));
+            painter.setPen(text);
+        }
         if (hasFocus() && line == cursor_.line)
             layout->drawCursor(&painter, {left, y}, static_cast<int>(cursor_.column));
         y += std::max(layout->boundingRect().height(), QFontMetricsF(font()).height());
@@ -283,8 +332,12 @@ void LogView::ReplaceSelection(const QString &text) {
     std::vector<std::string> utf8;
     for (const QString &row : rows)
         utf8.push_back(row.toStdString());
-    lines_.Replace(static_cast<size_t>(from.line),
-                   LineCount() == 0 ? 0 : static_cast<size_t>(to.line - from.line + 1), utf8);
+    const size_t replaced = LineCount() == 0 ? 0 : static_cast<size_t>(to.line - from.line + 1);
+    // Typed lines arrive now; the lines they replace take their times with them.
+    const auto first = arrivals_.begin() + from.line;
+    arrivals_.erase(first, first + static_cast<std::ptrdiff_t>(replaced));
+    arrivals_.insert(arrivals_.begin() + from.line, utf8.size(), now_().toMSecsSinceEpoch());
+    lines_.Replace(static_cast<size_t>(from.line), replaced, utf8);
     cursor_ = anchor_ = {from.line + rows.size() - 1, rows.last().size() - tail.size()};
     UpdateScrollRanges();
     EnsureCursorVisible();
@@ -300,7 +353,7 @@ void LogView::EnsureCursorVisible() {
 }
 
 LogView::Position LogView::PositionAt(QPoint point) const {
-    const qreal x = point.x() - kMargin + (wrap_ ? 0 : horizontalScrollBar()->value());
+    const qreal x = point.x() - TextLeft() + (wrap_ ? 0 : horizontalScrollBar()->value());
     qreal y = kMargin;
     for (qsizetype line = verticalScrollBar()->value(); line < LineCount(); ++line) {
         const auto layout = LayOut(line);
@@ -443,6 +496,9 @@ std::unique_ptr<QMenu> LogView::CreateContextMenu() {
     QAction *copyAction = menu->addAction(tr("&Copy"), QKeySequence::Copy, this, &LogView::copy);
     copyAction->setEnabled(anchor_ != cursor_);
     menu->addAction(tr("Select &All"), QKeySequence::SelectAll, this, &LogView::selectAll);
+    QAction *times = menu->addAction(tr("Show &times"), this, &LogView::SetShowTimes);
+    times->setCheckable(true);
+    times->setChecked(showTimes_);
     menu->addSeparator();
     menu->addAction(QString::fromUtf8("Save log\u2026"), this, &LogView::SaveFromMenu);
     return menu;

@@ -8,10 +8,14 @@
 #include <QAbstractScrollArea>
 #include <QString>
 
+#include <QDateTime>
+
 #include <compare>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class QMenu;
 class QTextLayout;
@@ -60,8 +64,21 @@ public:
     void paste();
     // What typing does: the selection, if any, gives way to `text` ('\n' splits lines).
     void insertPlainText(const QString &text);
-    // The context menu: "Copy", "Select All", "Save log…" (which asks for a file).
+    // The context menu: "Copy", "Select All", "Show times", "Save log…" (which asks for a
+    // file).
     std::unique_ptr<QMenu> CreateContextMenu();
+
+    // ---- What the view shows beside the text, never in it (copied and saved text is the
+    // lines alone)
+    // Lines it draws in the failure colour.
+    void SetFailureLines(std::function<bool(std::string_view)> isFailure);
+    bool IsFailureLine(qsizetype line) const;
+    // A column of each line's arrival time, "HH:mm:ss.zzz", before the text.
+    void SetShowTimes(bool show);
+    bool ShowsTimes() const { return showTimes_; }
+    // When a line arrived; the clock that says so (the wall clock unless told another).
+    QDateTime ArrivalTime(qsizetype line) const;
+    void SetClock(std::function<QDateTime()> now) { now_ = std::move(now); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -77,6 +94,7 @@ protected:
 
 private:
     std::unique_ptr<QTextLayout> LayOut(qsizetype line) const;
+    qreal TextLeft() const;
     qreal LineHeight(qsizetype line) const;
     qsizetype TopLineEndingAt(qsizetype last) const;
     qsizetype PageLines() const;
@@ -94,6 +112,10 @@ private:
     void SaveFromMenu();
 
     kestran::log::LineStore lines_;
+    std::vector<qint64> arrivals_; // a line's arrival, in ms since the epoch
+    std::function<bool(std::string_view)> isFailure_;
+    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
+    bool showTimes_ = false;
     Position cursor_;
     Position anchor_;
     bool wrap_ = true;

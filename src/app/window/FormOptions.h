@@ -28,6 +28,8 @@ struct FormOptions {
     kestran::campaign::WallClock *wallClock = nullptr;
     // Where the window records what it runs; by default nowhere.
     WindowRecords::Options records{};
+    // Asks the operator a yes-or-no question; true for yes. Empty means a message box.
+    std::function<bool(const QString &)> confirm{};
 };
 
 } // namespace kestran::app

@@ -13,6 +13,7 @@
 #include "results/RecordedCommands.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +58,7 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
     : QMainWindow(parent), station_(options.station),
       commandClock_(station_.Adapter().Clock(), [this] { return benchJobs_.StopRequested(); }),
       showMessage_(options.showMessage), chooseSaveFile_(options.chooseSaveFile),
+      confirm_(options.confirm),
       ownWallClock_(options.wallClock ? nullptr
                                       : std::make_unique<kestran::campaign::SystemWallClock>()),
       wallClock_(options.wallClock ? options.wallClock : ownWallClock_.get()),
@@ -67,6 +69,13 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
             QMessageBox::information(this, QCoreApplication::applicationName(), text);
         };
     }
+    if (!confirm_) {
+        confirm_ = [this](const QString &question) {
+            return QMessageBox::question(this, QCoreApplication::applicationName(), question,
+                                         QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) == QMessageBox::Yes;
+        };
+    }
     const bool dialog = !chooseSaveFile_;
     if (dialog) {
         chooseSaveFile_ = [this](const QString &caption, const QString &name,
@@ -74,10 +83,12 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
             return QFileDialog::getSaveFileName(this, caption, name, filter);
         };
     }
-    const SaveHooks saving{chooseSaveFile_, showMessage_, [this] { return SaveContextNow(); }};
-    // The program's folder is no place for results.
+    saving_ = {chooseSaveFile_, showMessage_, [this] { return SaveContextNow(); }};
+    const SaveHooks &saving = saving_;
+    // The program's folder is no place for results: the Documents folder, or the home folder
+    // where there is none.
     if (dialog)
-        *saving.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        *saving.folder = DefaultSaveFolder();
     BuildDesign();
     ConnectHandlers();
     AddSaveActions(*perChart, QStringLiteral("per-cycles"), saving,
@@ -126,6 +137,14 @@ SaveContext TForm1::SaveContextNow() const {
             ToQString(station_.Adapter().Name()),
             QDateTime::fromMSecsSinceEpoch(
                 std::chrono::duration_cast<std::chrono::milliseconds>(since).count())};
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    if (PerRunActive() && !confirm_(kCloseDuringPerRun)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 TForm1::~TForm1() {

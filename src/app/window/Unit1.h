@@ -27,6 +27,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -74,6 +75,12 @@ public:
     CsvTable PerCycleTable() const;
 
     void ShowMessage(const QString &text) const { showMessage_(text); }
+    // What closing asks while a PER run is under way.
+    static inline const QString kCloseDuringPerRun =
+        QStringLiteral("A PER run is under way. Close the window and end the run? Its record "
+                       "will say it was interrupted.");
+    // How the window's charts are saved: where to, what their captions say.
+    const SaveHooks &Saving() const { return saving_; }
 
     // ---- The bench thread (Unit1Bench.cpp): every adapter call of the window runs there
     // (BenchJobs says how).
@@ -235,6 +242,10 @@ public slots:
     void StartRxSweep();
     void StopRxSweep();
 
+protected:
+    // Closing the window ends a PER run under way: the operator is asked first.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     // Design (Unit1Design.cpp)
     void BuildDesign();
@@ -289,6 +300,8 @@ private:
     QLabel *dutAsleep_;    // status bar: the DUT was put to sleep
     std::function<void(const QString &)> showMessage_;
     std::function<QString(const QString &, const QString &, const QString &)> chooseSaveFile_;
+    SaveHooks saving_;
+    std::function<bool(const QString &)> confirm_;
     std::unique_ptr<kestran::campaign::WallClock> ownWallClock_;
     kestran::campaign::WallClock *wallClock_;
     std::unique_ptr<MemoSink> memo1Log_;

@@ -9,9 +9,11 @@
 #include "app/widgets/PageFit.h"
 #include "app/widgets/RunStatus.h"
 #include "protocol/CommandBlock.h"
+#include "station/FailureLines.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,10 +81,15 @@ QFrame *MakePanel(QWidget *parent, const char *name, QRect rect) {
 }
 
 // Ordinary editable text boxes over a compact line store, so that a long run stays cheap.
+// In a fixed-width font, so that the tables in a log line up; failure lines stand out.
 LogView *MakeMemo(QWidget *parent, const char *name, QRect rect, bool wrapLines) {
     auto *memo = Make<LogView>(parent, name, rect);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setLineWrap(wrapLines);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(parent->font().pixelSize() > 0 ? parent->font().pixelSize() - 2 : 14);
+    memo->setFont(fixed);
+    memo->SetFailureLines(&kestran::station::IsFailureLine);
     return memo;
 }
 
@@ -288,6 +295,9 @@ void TForm1::ConnectHandlers() {
     };
     for (const auto &[button, handler] : clicks)
         connect(button, &QPushButton::clicked, this, handler);
+    // Enter in a channel field sets the channel, as its button does.
+    connect(Edit2, &QLineEdit::returnPressed, BitBtn8, &QPushButton::click);
+    connect(Edit4, &QLineEdit::returnPressed, Button11, &QPushButton::click);
     connect(perSweepButton, &QPushButton::clicked, this, &TForm1::OpenPerSweep);
     connect(rxSweepButton, &QPushButton::clicked, this, &TForm1::OpenRxSweep);
     connect(&runStatus->StopButton(), &QPushButton::clicked, this, &TForm1::StopAll);

@@ -3,6 +3,7 @@
 #include "app/QtText.h"
 #include "app/runs/RxSweepRun.h"
 #include "app/sweeps/RxSweepWindow.h"
+#include "app/widgets/WindowPlacement.h"
 #include "app/window/Unit1.h"
 #include "campaign/Arguments.h"
 #include "rf/Carrier.h"
@@ -133,9 +134,7 @@ void TForm1::ComboBox5Change() {
 }
 
 void TForm1::OpenRxSweep() {
-    rxSweep->show();
-    rxSweep->raise();
-    rxSweep->activateWindow();
+    ShowOver(*rxSweep, *this);
 }
 
 void TForm1::StartRxSweep() {

@@ -4,6 +4,7 @@
 #include "app/QtText.h"
 #include "app/runs/PerSweepRun.h"
 #include "app/sweeps/PerSweepWindow.h"
+#include "app/widgets/WindowPlacement.h"
 #include "app/window/Unit1.h"
 #include "campaign/Arguments.h"
 
@@ -38,9 +39,7 @@ std::vector<per::ListItem> NamedItems(const QComboBox &list, const QString &text
 } // namespace
 
 void TForm1::OpenPerSweep() {
-    perSweep->show();
-    perSweep->raise();
-    perSweep->activateWindow();
+    ShowOver(*perSweep, *this);
 }
 
 void TForm1::StartPerSweep() {
