@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +168,10 @@ void TForm1::StartUp(const QString &baseFolder, const QString &profileFolder) {
 
     QDir::setCurrent(baseFolder);
     if (!station_.StartUp(std::filesystem::path(profileFolder.toStdWString()))) {
+        // The message box keeps its words; the status bar says where the folder was looked for.
+        statusBar()->showMessage(
+            QStringLiteral("No profile folder at %1")
+                .arg(QDir::toNativeSeparators(QFileInfo(profileFolder).absoluteFilePath())));
         ShowMessage(ToQString(station::kNoProfileFolder));
         return;
     }

@@ -278,6 +278,8 @@ private:
                             WindowRecords::Command command, bool putsDutToSleep = false);
     // `sleep`: the sleep button's caption, empty once the DUT answered again.
     void ShowDutAsleep(const QString &sleep);
+    // A channel outside the band is sent as its low 8 bits; the status bar says what they mean.
+    void NoteChannelByte(const QString &channelText);
     // The run state shows at the event loop's next pass, once for however many changes.
     void ShowRunState();
     // What the charts' saved files are about, now.

@@ -113,6 +113,7 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Button11Click() {
+    NoteChannelByte(Edit4->text());
     RunCommand(*Button11, *memo3Bench_,
                [this, channel = ToStdString(Edit4->text())](const CommandContext &c) {
                    return station_.Per().SetChannel(c, channel);
