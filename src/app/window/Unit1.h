@@ -318,6 +318,10 @@ private:
     PerSweepRun *perSweepRun_;
     RxSweepRun *rxSweepRun_;
     kestran::per::PerSetting perBoards_;
+    // The boards' setting as the PER page's run began, and the cycle from which it changed
+    // (0: it has not).
+    kestran::per::PerSetting runBoards_;
+    qsizetype boardsChangedFromCycle_ = 0;
     // The cycles of the sweep's point under way, as the PER page shows them.
     std::vector<kestran::campaign::CycleRow> sweepPointCycles_;
     // Outlives the bench thread: the adapter's name watcher hands notes to it only while

@@ -26,6 +26,9 @@ void TForm1::ConnectPerRuns() {
                                  *records_, this);
     connect(perPageRun_, &PerPageRun::started, this, [this](const campaign::PerSummary &summary) {
         perChart->Clear();
+        runBoards_ = perBoards_;
+        boardsChangedFromCycle_ = 0;
+        ShowPerBoards(perBoards_);
         perSummary->Show(summary, LocaleDecimalSeparator());
     });
     connect(perPageRun_, &PerPageRun::cycleSettled, this, &TForm1::ShowPerCycle);
@@ -45,9 +48,20 @@ void TForm1::ConnectPerRuns() {
     ShowPerBoards(station_.Per().BoardsSetting());
 }
 
+// A setting changed during the page's run is marked where it changed; the run is not
+// relabelled as if all of it had been on the new one.
 void TForm1::ShowPerBoards(const per::PerSetting &boards) {
+    if (PerRunActive() && perChart->Cycles() == 0) {
+        runBoards_ = boards; // set before its first cycle: the run's own setting
+    } else if (PerRunActive() && boards != perBoards_) {
+        perChart->MarkSettingChange();
+        boardsChangedFromCycle_ = perChart->Cycles() + 1;
+    }
     perBoards_ = boards;
-    const QString text = ToQString(per::SettingText(boards));
+    const QString text = boardsChangedFromCycle_ > 0 && boards != runBoards_
+                             ? ToQString(per::SettingChangeText(runBoards_, boards)) +
+                                   QStringLiteral(" from cycle %1").arg(boardsChangedFromCycle_)
+                             : ToQString(per::SettingText(boards));
     perSummary->ShowBoards(text);
     perChart->ShowBoards(text);
 }
@@ -56,6 +70,7 @@ void TForm1::ShowSweepCycle(const per::PerSetting &boards, const campaign::Cycle
     if (row.cycle == 1 || boards != perBoards_) {
         sweepPointCycles_.clear();
         perChart->Clear();
+        boardsChangedFromCycle_ = 0;
         ShowPerBoards(boards);
     }
     // The point's time counts from the settling of its first cycle's count.
