@@ -133,8 +133,7 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
 
 SaveContext TForm1::SaveContextNow() const {
     const auto since = wallClock_->Now().time_since_epoch();
-    return {ToQString(station_.Profile().file_name),
-            perChart->Boards(),
+    return {ToQString(station_.Profile().file_name), perChart->Boards(),
             ToQString(station_.Adapter().Name()),
             QDateTime::fromMSecsSinceEpoch(
                 std::chrono::duration_cast<std::chrono::milliseconds>(since).count())};
