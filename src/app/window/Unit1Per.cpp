@@ -44,6 +44,7 @@ void TForm1::ConnectPerRuns() {
     connect(rxSweepRun_, &RxSweepRun::began, rxSweep, &RxSweepWindow::Began);
     connect(rxSweepRun_, &RxSweepRun::pointDone, rxSweep, &RxSweepWindow::PointDone);
     connect(rxSweepRun_, &RxSweepRun::ended, rxSweep, &RxSweepWindow::Ended);
+    connect(rxSweepRun_, &RxSweepRun::dutAnswered, this, [this] { ShowDutAsleep({}); });
     connect(&benchJobs_, &BenchJobs::changed, this, &TForm1::ShowRunState);
     ShowPerBoards(station_.Per().BoardsSetting());
 }
