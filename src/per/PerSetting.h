@@ -31,5 +31,8 @@ PerSetting AfterApplying(const PerSetting &known, const PerSetting &applied, boo
 // The setting as a line for the operator: "2480 MHz, -18dbm, BLE_2M"; a part Kestran has not
 // sent is "channel not set" (power, mode alike), and a setting with none of them says so.
 std::string SettingText(const PerSetting &setting);
+// A change of setting as a line: each part that changed "from → to" ("2402 → 2480 MHz"), the
+// others as they are: "2402 → 2480 MHz, 7dbm, BLE_2M".
+std::string SettingChangeText(const PerSetting &before, const PerSetting &after);
 
 } // namespace kestran::per

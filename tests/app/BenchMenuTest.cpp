@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 
 #include "app/bench/BenchMenu.h"
+#include "app/sweeps/RxSweepWindow.h"
 #include "link/LinkCheck.h"
 
 #include <QAction>
@@ -154,6 +155,18 @@ TEST_F(BenchMenuPage, WakingTheDutByIoLetsTheLinkCheckAnswerAgain) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(window->statusBar()->currentMessage(), "The DUT's wake-up pin was driven");
     EXPECT_TRUE(swbSp().contains(QString::fromLatin1(link::kSwireOk)));
+    EXPECT_EQ(asleep(), "");
+
+    // An RX sweep the DUT answers tells as much as a page command.
+    window->Button4->click();
+    clock.Advance(100);
+    Trigger("BenchWakeByIo");
+    window->WaitForBench();
+    EXPECT_EQ(asleep(), "DUT asleep (deep): it answers once woken");
+    window->rxSweepButton->click();
+    window->rxSweep->channels->setText("2402");
+    window->rxSweep->startButton->click();
+    window->WaitForBench();
     EXPECT_EQ(asleep(), "");
 }
 

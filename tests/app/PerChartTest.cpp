@@ -313,6 +313,35 @@ TEST_F(PerRunRecord, CyclesWithoutACountAreCountedApartFromTheFigures) {
         EXPECT_EQ(lines[row].split(',').at(7), "") << lines[row].toStdString();
 }
 
+// A channel set during a run is marked where it changed: the run is not relabelled as if all
+// of it had been on the new channel, in the summary, on the chart or in a saved picture's
+// caption; the next run starts on the setting as it is.
+TEST_F(PerRunRecord, ASettingChangedDuringARunIsMarkedFromItsCycle) {
+    Press();
+    window->Edit4->setText("2402");
+    window->Button11->click();
+    Cycle();
+    Cycle();
+    EXPECT_EQ(window->perSummary->Boards(), "Boards: 2402 MHz, power not set, mode not set");
+    window->Edit4->setText("2480");
+    window->Button11->click();
+    const QString changed =
+        QString::fromUtf8("Boards: 2402 \u2192 2480 MHz, power not set, mode not set from cycle 3");
+    EXPECT_EQ(window->perSummary->Boards(), changed);
+    EXPECT_EQ(window->perChart->Boards(), changed);
+    EXPECT_EQ(window->perChart->SettingChanges(), QList<double>{2.5});
+    Cycle();
+    const QString png = base.filePath("changed.png");
+    Save(kSavePngText, png);
+    EXPECT_TRUE(CaptionLine(window->Saving().context()).contains(changed));
+
+    window->Button10->click();
+    Press();
+    Cycle();
+    EXPECT_EQ(window->perSummary->Boards(), "Boards: 2480 MHz, power not set, mode not set");
+    EXPECT_TRUE(window->perChart->SettingChanges().isEmpty());
+}
+
 TEST_F(PerRunRecord, SavedFilesAreNamedAndCaptionedAndTheFolderIsRemembered) {
     Press();
     Cycle();

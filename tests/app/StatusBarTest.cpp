@@ -7,13 +7,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -41,7 +44,46 @@ TEST_F(StatusBar, ShowsTheBackendAndHowManyProfilesTheFolderGave) {
             WriteProfile("chip" + std::to_string(n) + ".ini", ChipIni{});
         Open();
         EXPECT_EQ(PermanentTexts(), (QStringList{"Adapter: simulated bench", c.count}));
+        // Without a folder, the status bar says where it was looked for.
+        EXPECT_EQ(form->statusBar()->currentMessage(),
+                  c.files < 0 ? "No profile folder at " +
+                                    QDir::toNativeSeparators(QDir(base.path()).filePath("config"))
+                              : QString());
     }
+}
+
+// A channel outside the band goes out as its low 8 bits, as the pages always sent it; the
+// status bar says which frequency that byte stands for.
+TEST_F(StatusBar, SaysWhatAChannelOutsideTheBandIsSentAs) {
+    WriteProfile("per.ini", ChipIni{.perPage = true});
+    TForm1 &f = Open();
+    // The boards' firmware refuses 2399 and 2484 as no channel of the band, as it should.
+    const kestran::testsupport::ExpectViolations outOfBand(
+        kestran::sim::ViolationKind::ValueOutOfRange);
+    const struct Case {
+        QString text;
+        QString message; // empty: none about the channel
+    } cases[] = {
+        {"2402", ""},
+        {"2483", ""},
+        {"0x962", ""}, // 2402
+        {"2656",
+         "Set_Channel 2656 MHz: outside 2400-2483 MHz; the byte sent, 0x00, means 2400 MHz"},
+        {"2399",
+         "Set_Channel 2399 MHz: outside 2400-2483 MHz; the byte sent, 0xff, means 2655 MHz"},
+        {"2484",
+         "Set_Channel 2484 MHz: outside 2400-2483 MHz; the byte sent, 0x54, means 2484 MHz"},
+    };
+    for (const auto &[field, button] :
+         {std::pair{f.Edit2, f.BitBtn8}, std::pair{f.Edit4, f.Button11}})
+        for (const Case &c : cases) {
+            SCOPED_TRACE((field->objectName() + " " + c.text).toStdString());
+            f.statusBar()->clearMessage();
+            field->setText(c.text);
+            button->click();
+            EXPECT_EQ(f.statusBar()->currentMessage(), c.message);
+        }
+    f.WaitForBench();
 }
 
 TEST_F(StatusBar, KeepsItsHeightAndHandsNoFocusOnWhenItsStopGoes) {

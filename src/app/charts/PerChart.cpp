@@ -69,6 +69,8 @@ PerChart::PerChart(QWidget *parent) : QCustomPlot(parent) {
 }
 
 void PerChart::Clear() {
+    clearItems();
+    settingChanges_.clear();
     cycles_.clear();
     pers_.clear();
     receivedCounts_.clear();
@@ -91,6 +93,22 @@ void PerChart::AddCycle(int32_t received, double per) {
 
 void PerChart::ShowBoards(const QString &setting) {
     boards_->setText(QStringLiteral("Boards: ") + setting);
+    ScheduleUpdate();
+}
+
+void PerChart::MarkSettingChange() {
+    const double at = static_cast<double>(cycles_.size()) + 0.5;
+    settingChanges_.append(at);
+    auto *line = new QCPItemStraightLine(this);
+    line->point1->setCoords(at, 0);
+    line->point2->setCoords(at, 1);
+    line->setPen(QPen(Qt::gray, 1, Qt::DashLine));
+    auto *label = new QCPItemText(this);
+    label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    label->position->setCoords(at, 0);
+    label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setText(QStringLiteral(" setting changed"));
+    label->setColor(Qt::gray);
     ScheduleUpdate();
 }
 

@@ -38,6 +38,12 @@ public:
     QString Boards() const { return boards_->text(); }
     // The mean PER of the cycles since the last Clear; 0 before the first.
     double MeanPer() const;
+    // The cycles since the last Clear, with a count or without.
+    qsizetype Cycles() const { return cycles_.size() + cyclesWithoutCount_; }
+    // A dashed line before the next cycle: the boards' setting changed there.
+    void MarkSettingChange();
+    // Where the lines stand, in cycles.
+    QList<double> SettingChanges() const { return settingChanges_; }
 
 private:
     using Range = std::pair<double, double>;
@@ -58,6 +64,7 @@ private:
     QVector<double> pers_;
     QVector<double> receivedCounts_;
     double perSum_ = 0;
+    QList<double> settingChanges_;
     int64_t cyclesWithoutCount_ = 0;
     // The y spans the points need, and those the axes were last given.
     Range perSpan_;

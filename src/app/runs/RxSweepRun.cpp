@@ -2,6 +2,7 @@
 
 #include "app/QtText.h"
 #include "app/bench/BenchLogSink.h"
+#include "app/bench/LinkAnswerWatch.h"
 #include "campaign/CampaignLog.h"
 #include "campaign/Pacer.h"
 
@@ -26,8 +27,12 @@ void RxSweepRun::Start(const campaign::RxSweepPlan &plan) {
         }
         const WindowRecords::Begun begun{"rx-sweep", "RX sweep", "dut"};
         records_.Run(begun, context,
-                     [&](const kestran::link::CommandContext &recorded,
+                     [&](const kestran::link::CommandContext &logged,
                          kestran::results::RunRecorder &record) {
+                         // A DUT put to sleep that answers the sweep is awake again.
+                         LinkAnswerWatch watch(logged.log);
+                         const kestran::link::CommandContext recorded{logged.bench, logged.profile,
+                                                                      logged.mailbox, watch};
                          record.Context().listenMs = plan.listenMs;
                          const kestran::station::Backend &backend = station_.Adapter();
                          campaign::TimerPacer pacer(backend.ManualClock(),
@@ -43,7 +48,11 @@ void RxSweepRun::Start(const campaign::RxSweepPlan &plan) {
                          result.info = info;
                          result.info.adapter = records_.AdapterText();
                          campaign::AddRxSweepTable(recorded.log, result);
-                         bench_.Hand([this, result] { emit ended(result); });
+                         bench_.Hand([this, result, answered = watch.Answered()] {
+                             if (answered)
+                                 emit dutAnswered();
+                             emit ended(result);
+                         });
                          return result.outcome;
                      });
     });

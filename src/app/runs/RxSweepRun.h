@@ -25,6 +25,8 @@ signals:
     void began(const kestran::campaign::CampaignInfo &info, size_t channels);
     void pointDone(const kestran::campaign::RxPoint &point);
     void ended(const kestran::campaign::RxSweepResult &result);
+    // The DUT answered a link check of the sweep's.
+    void dutAnswered();
 
 private:
     WindowRecords &records_; // each sweep a run

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,8 +133,7 @@ TForm1::TForm1(const FormOptions &options, QWidget *parent)
 
 SaveContext TForm1::SaveContextNow() const {
     const auto since = wallClock_->Now().time_since_epoch();
-    return {ToQString(station_.Profile().file_name),
-            QStringLiteral("Boards: ") + ToQString(kestran::per::SettingText(perBoards_)),
+    return {ToQString(station_.Profile().file_name), perChart->Boards(),
             ToQString(station_.Adapter().Name()),
             QDateTime::fromMSecsSinceEpoch(
                 std::chrono::duration_cast<std::chrono::milliseconds>(since).count())};
@@ -167,6 +167,10 @@ void TForm1::StartUp(const QString &baseFolder, const QString &profileFolder) {
 
     QDir::setCurrent(baseFolder);
     if (!station_.StartUp(std::filesystem::path(profileFolder.toStdWString()))) {
+        // The message box keeps its words; the status bar says where the folder was looked for.
+        statusBar()->showMessage(
+            QStringLiteral("No profile folder at %1")
+                .arg(QDir::toNativeSeparators(QFileInfo(profileFolder).absoluteFilePath())));
         ShowMessage(ToQString(station::kNoProfileFolder));
         return;
     }

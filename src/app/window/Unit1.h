@@ -278,6 +278,8 @@ private:
                             WindowRecords::Command command, bool putsDutToSleep = false);
     // `sleep`: the sleep button's caption, empty once the DUT answered again.
     void ShowDutAsleep(const QString &sleep);
+    // A channel outside the band is sent as its low 8 bits; the status bar says what they mean.
+    void NoteChannelByte(const QString &channelText);
     // The run state shows at the event loop's next pass, once for however many changes.
     void ShowRunState();
     // What the charts' saved files are about, now.
@@ -316,6 +318,10 @@ private:
     PerSweepRun *perSweepRun_;
     RxSweepRun *rxSweepRun_;
     kestran::per::PerSetting perBoards_;
+    // The boards' setting as the PER page's run began, and the cycle from which it changed
+    // (0: it has not).
+    kestran::per::PerSetting runBoards_;
+    qsizetype boardsChangedFromCycle_ = 0;
     // The cycles of the sweep's point under way, as the PER page shows them.
     std::vector<kestran::campaign::CycleRow> sweepPointCycles_;
     // Outlives the bench thread: the adapter's name watcher hands notes to it only while

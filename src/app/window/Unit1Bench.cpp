@@ -78,6 +78,8 @@ void TForm1::ShowDutAsleep(const QString &sleep) {
     dutAsleep_->setText(sleep.isEmpty()
                             ? QString()
                             : QStringLiteral("DUT asleep (%1): it answers once woken").arg(sleep));
+    // Whole, however narrow the screen: the status bar's messages give way to it.
+    dutAsleep_->setMinimumWidth(dutAsleep_->sizeHint().width());
     dutAsleep_->setVisible(!sleep.isEmpty());
 }
 

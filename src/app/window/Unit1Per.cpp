@@ -26,6 +26,9 @@ void TForm1::ConnectPerRuns() {
                                  *records_, this);
     connect(perPageRun_, &PerPageRun::started, this, [this](const campaign::PerSummary &summary) {
         perChart->Clear();
+        runBoards_ = perBoards_;
+        boardsChangedFromCycle_ = 0;
+        ShowPerBoards(perBoards_);
         perSummary->Show(summary, LocaleDecimalSeparator());
     });
     connect(perPageRun_, &PerPageRun::cycleSettled, this, &TForm1::ShowPerCycle);
@@ -41,13 +44,25 @@ void TForm1::ConnectPerRuns() {
     connect(rxSweepRun_, &RxSweepRun::began, rxSweep, &RxSweepWindow::Began);
     connect(rxSweepRun_, &RxSweepRun::pointDone, rxSweep, &RxSweepWindow::PointDone);
     connect(rxSweepRun_, &RxSweepRun::ended, rxSweep, &RxSweepWindow::Ended);
+    connect(rxSweepRun_, &RxSweepRun::dutAnswered, this, [this] { ShowDutAsleep({}); });
     connect(&benchJobs_, &BenchJobs::changed, this, &TForm1::ShowRunState);
     ShowPerBoards(station_.Per().BoardsSetting());
 }
 
+// A setting changed during the page's run is marked where it changed; the run is not
+// relabelled as if all of it had been on the new one.
 void TForm1::ShowPerBoards(const per::PerSetting &boards) {
+    if (PerRunActive() && perChart->Cycles() == 0) {
+        runBoards_ = boards; // set before its first cycle: the run's own setting
+    } else if (PerRunActive() && boards != perBoards_) {
+        perChart->MarkSettingChange();
+        boardsChangedFromCycle_ = perChart->Cycles() + 1;
+    }
     perBoards_ = boards;
-    const QString text = ToQString(per::SettingText(boards));
+    const QString text = boardsChangedFromCycle_ > 0 && boards != runBoards_
+                             ? ToQString(per::SettingChangeText(runBoards_, boards)) +
+                                   QStringLiteral(" from cycle %1").arg(boardsChangedFromCycle_)
+                             : ToQString(per::SettingText(boards));
     perSummary->ShowBoards(text);
     perChart->ShowBoards(text);
 }
@@ -56,6 +71,7 @@ void TForm1::ShowSweepCycle(const per::PerSetting &boards, const campaign::Cycle
     if (row.cycle == 1 || boards != perBoards_) {
         sweepPointCycles_.clear();
         perChart->Clear();
+        boardsChangedFromCycle_ = 0;
         ShowPerBoards(boards);
     }
     // The point's time counts from the settling of its first cycle's count.
@@ -113,6 +129,7 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Button11Click() {
+    NoteChannelByte(Edit4->text());
     RunCommand(*Button11, *memo3Bench_,
                [this, channel = ToStdString(Edit4->text())](const CommandContext &c) {
                    return station_.Per().SetChannel(c, channel);

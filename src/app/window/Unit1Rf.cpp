@@ -6,6 +6,8 @@
 #include "app/widgets/WindowPlacement.h"
 #include "app/window/Unit1.h"
 #include "campaign/Arguments.h"
+#include "platform/IntegerText.h"
+#include "protocol/CommandBlock.h"
 #include "rf/Carrier.h"
 #include "rf/CarrierData.h"
 #include "rf/PaControl.h"
@@ -18,8 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -81,7 +85,24 @@ void TForm1::BitBtn7Click() {
                [](const CommandContext &c) { return rf::ReadRssi(c).outcome; });
 }
 
+void TForm1::NoteChannelByte(const QString &channelText) {
+    const std::optional<int32_t> megahertz =
+        kestran::platform::TryStrToInt(ToStdString(channelText));
+    if (!megahertz ||
+        (*megahertz >= campaign::kLowestChannelMhz && *megahertz <= campaign::kHighestChannelMhz))
+        return;
+    const uint8_t byte = kestran::protocol::ChannelByte(*megahertz);
+    statusBar()->showMessage(
+        QStringLiteral("Set_Channel %1 MHz: outside %2-%3 MHz; the byte sent, 0x%4, means %5 MHz")
+            .arg(*megahertz)
+            .arg(campaign::kLowestChannelMhz)
+            .arg(campaign::kHighestChannelMhz)
+            .arg(byte, 2, 16, QLatin1Char('0'))
+            .arg(kestran::protocol::kChannelBaseMhz + byte));
+}
+
 void TForm1::BitBtn8Click() {
+    NoteChannelByte(Edit2->text());
     RunCommand(*BitBtn8, *memo1Bench_,
                [channel = ToStdString(Edit2->text())](const CommandContext &c) {
                    return rf::SetChannel(c, channel);
