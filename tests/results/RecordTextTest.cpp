@@ -88,10 +88,7 @@ TEST_F(RecordText, TextsInAWindowsCodePageAreRecordedAsUtf8AndReachTheServer) {
     std::filesystem::copy_file(cli::kSampleConfig + "/kr2401.ini",
                                folder_.path() / "cfg" / "\xB5s.ini");
     const std::string plan =
-        folder_.Write("pr\xFC"
-                      "f.plan",
-                      "[plan]\nname = Pr\xFC"
-                      "fung\n[step link]\nrun = swb-sp\n")
+        folder_.Write("m\xFChle.plan", "[plan]\nname = M\xFChle final\n[step link]\nrun = swb-sp\n")
             .string();
     EXPECT_EQ(Run({"--operator", "J\xFCrgen", "swb-sp"}).status, 0);
     EXPECT_EQ(Run({"--operator", "J\xFCrgen", "set-channel", "24\x80"}).status, 2);
@@ -109,12 +106,10 @@ TEST_F(RecordText, TextsInAWindowsCodePageAreRecordedAsUtf8AndReachTheServer) {
               "b\xC3\xA4nk-1|J\xC3\xBCrgen|\xC2\xB5s.ini| ; "
               "b\xC3\xA4nk-1|J\xC3\xBCrgen|\xC2\xB5s.ini|'24\xE2\x82\xAC' is not a valid integer "
               "value ; "
-              "b\xC3\xA4nk-1|J\xC3\xBCrgen|\xC2\xB5s.ini|SN-\xC3\xA4|Pr\xC3\xBC"
-              "fung|pr\xC3\xBC"
-              "f.plan| ; "
-              "b\xC3\xA4nk-1|J\xC3\xBCrgen|\xC2\xB5s.ini|SN-\xC3\xA4|Pr\xC3\xBC"
-              "fung|pr\xC3\xBC"
-              "f.plan|");
+              "b\xC3\xA4nk-1|J\xC3\xBCrgen|\xC2\xB5s.ini|SN-\xC3\xA4|M\xC3\xBChle final|"
+              "m\xC3\xBChle.plan| ; "
+              "b\xC3\xA4nk-1|J\xC3\xBCrgen|\xC2\xB5s.ini|SN-\xC3\xA4|M\xC3\xBChle final|"
+              "m\xC3\xBChle.plan|");
     EXPECT_EQ(cluster_->Query("SELECT command FROM kestran.runs WHERE station_run = 2"),
               "set-channel 24\xE2\x82\xAC");
 }
