@@ -13,6 +13,8 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace kestran::results {
 namespace {
@@ -85,12 +87,14 @@ PgCluster *RecordText::cluster_ = nullptr;
 
 TEST_F(RecordText, TextsInAWindowsCodePageAreRecordedAsUtf8AndReachTheServer) {
     folder_.Write("settings/kestran/station.ini", "[station]\r\nname = b\xE4nk-1\r\n");
-    std::filesystem::copy_file(cli::kSampleConfig + "/kr2401.ini",
-                               folder_.path() / "cfg" / "\xB5s.ini");
+    std::ifstream sample(cli::kSampleConfig + "/kr2401.ini", std::ios::binary);
+    std::string profile{std::istreambuf_iterator<char>(sample), {}};
+    profile.replace(profile.find("name1=5dbm"), 10, "name1=5dbm\xB1");
+    folder_.Write("cfg/\xB5s.ini", profile);
     const std::string plan =
         folder_.Write("m\xFChle.plan", "[plan]\nname = M\xFChle final\n[step link]\nrun = swb-sp\n")
             .string();
-    EXPECT_EQ(Run({"--operator", "J\xFCrgen", "swb-sp"}).status, 0);
+    EXPECT_EQ(Run({"--operator", "J\xFCrgen", "set-power", "5dbm\xB1"}).status, 0);
     EXPECT_EQ(Run({"--operator", "J\xFCrgen", "set-channel", "24\x80"}).status, 2);
     EXPECT_EQ(Run({"--operator", "J\xFCrgen", "plan", plan, "--serial", "SN-\xE4"}).status, 0);
     EXPECT_EQ(CellsNotUtf8(database_), std::vector<std::string>{});
@@ -110,8 +114,12 @@ TEST_F(RecordText, TextsInAWindowsCodePageAreRecordedAsUtf8AndReachTheServer) {
               "m\xC3\xBChle.plan| ; "
               "b\xC3\xA4nk-1|J\xC3\xBCrgen|\xC2\xB5s.ini|SN-\xC3\xA4|M\xC3\xBChle final|"
               "m\xC3\xBChle.plan|");
-    EXPECT_EQ(cluster_->Query("SELECT command FROM kestran.runs WHERE station_run = 2"),
-              "set-channel 24\xE2\x82\xAC");
+    EXPECT_EQ(cluster_->Query("SELECT string_agg(command, ' ; ' ORDER BY station_run) FROM "
+                              "kestran.runs WHERE station_run < 3"),
+              "set-power 5dbm\xC2\xB1 ; set-channel 24\xE2\x82\xAC");
+    EXPECT_EQ(cluster_->Query("SELECT count(*) FROM kestran.log_lines WHERE line = '@ Set Tx "
+                              "Power:5dbm\xC2\xB1'"),
+              "1");
 }
 
 } // namespace
