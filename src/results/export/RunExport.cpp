@@ -86,9 +86,9 @@ void RecordMembers(campaign::JsonWriter &json, const StoredRun &run) {
 }
 
 // `text` in an attribute or an element: UTF-8 whatever the record holds (a byte that is not is
-// read as Windows-1252), and '?' for the characters XML 1.0 has no place for: the control
-// characters but tab and line feed (a carriage return would be read as a line feed), U+FFFE
-// and U+FFFF.
+// read as Windows-1252), and '?' for the characters XML 1.0 does not allow (control characters,
+// U+FFFE, U+FFFF) and for a carriage return, which a reader would take for a line feed; tab and
+// line feed stay.
 std::string Xml(std::string_view text) {
     const std::string utf8 = platform::Utf8FromWindows1252(text);
     std::string escaped;
