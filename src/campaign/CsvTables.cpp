@@ -1,14 +1,49 @@
 #include "campaign/CsvTables.h"
 
 #include "campaign/Json.h"
+#include "platform/TextEncoding.h"
+
+#include <algorithm>
 
 namespace kestran::campaign {
 
+namespace {
+
+// "-59", "-0.5", "-1e-05": a spreadsheet reads it as the number it is.
+bool IsNegativeNumber(std::string_view text) {
+    const auto digits = [&text] {
+        const size_t count = std::min(text.find_first_not_of("0123456789"), text.size());
+        text.remove_prefix(count);
+        return count > 0;
+    };
+    if (!text.starts_with('-'))
+        return false;
+    text.remove_prefix(1);
+    bool number = digits();
+    if (text.starts_with('.')) {
+        text.remove_prefix(1);
+        number = digits() || number;
+    }
+    if (number && (text.starts_with('e') || text.starts_with('E'))) {
+        text.remove_prefix(1);
+        if (text.starts_with('+') || text.starts_with('-'))
+            text.remove_prefix(1);
+        number = digits();
+    }
+    return number && text.empty();
+}
+
+} // namespace
+
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
+    std::string cell = platform::Utf8FromWindows1252(text);
+    if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string::npos &&
+        !IsNegativeNumber(cell))
+        cell.insert(0, 1, '\'');
+    if (cell.find_first_of(",\"\r\n") == std::string::npos)
+        return cell;
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (const char c : cell) {
         quoted += c;
         if (c == '"')
             quoted += '"';
@@ -22,13 +57,13 @@ namespace {
 class Row {
 public:
     Row(WallTime time, uint64_t elapsedMs, const CampaignInfo &info) : info_(info) {
-        Add(IsoTime(time)).Add(SecondsText(elapsedMs)).Add(CsvField(info.profile));
+        Add(IsoTime(time)).Add(SecondsText(elapsedMs)).Add(info.profile);
     }
-    Row &Add(const std::string &field) {
+    Row &Add(std::string_view text) {
         if (!first_)
             text_ += ',';
         first_ = false;
-        text_ += field;
+        text_ += CsvField(text);
         return *this;
     }
     Row &Add(int64_t value) { return Add(std::to_string(value)); }
@@ -38,11 +73,11 @@ public:
     }
     Row &Setting(const per::PerSetting &setting) {
         Add(setting.channelMhz ? std::to_string(*setting.channelMhz) : "");
-        Add(setting.power ? CsvField(setting.power->name) : "");
-        return Add(setting.mode ? CsvField(setting.mode->name) : "");
+        Add(setting.power ? setting.power->name : "");
+        return Add(setting.mode ? setting.mode->name : "");
     }
     // The row with its closing columns.
-    std::string Text() { return Add(CsvField(info_.adapter)).Add(CsvField(info_.version)).text_; }
+    std::string Text() { return Add(info_.adapter).Add(info_.version).text_; }
 
 private:
     const CampaignInfo &info_;
@@ -87,7 +122,7 @@ std::string RxPointRow(const CampaignInfo &info, const RxPoint &point) {
         .Add(point.channelMhz)
         .Add(point.rxCount)
         .Add(point.rssiDbm)
-        .Add(CsvField(link::FailureText(point.outcome.Why())))
+        .Add(link::FailureText(point.outcome.Why()))
         .Text();
 }
 

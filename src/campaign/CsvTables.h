@@ -27,8 +27,7 @@
 //                adapter library; CampaignInfo::adapter)
 //   version      the Kestran that wrote them
 // Numbers are written the same whatever the operator's locale: '.' before decimals, PER
-// figures exactly (the shortest text that reads back as the value). Texts holding a comma, a
-// quote or a line break are quoted, quotes doubled.
+// figures exactly (the shortest text that reads back as the value). Every cell is CsvField's.
 
 #include "campaign/PerCampaign.h"
 #include "campaign/RxSweep.h"
@@ -47,7 +46,10 @@ inline constexpr std::string_view kPerPointHeader =
 inline constexpr std::string_view kRxPointHeader =
     "time,elapsed_s,profile,channel_mhz,rx_count,rssi_dbm,outcome,adapter,version";
 
-// `text` as one field: quoted when it holds a comma, a quote or a line break.
+// `text` as one cell of every CSV the programs write: UTF-8, as the JSON (a byte that is not is
+// read as Windows-1252); after a single quote when a spreadsheet would take it for a formula
+// (it begins with '=', '+', '-', '@', a tab or a carriage return, and is not a negative number
+// such as "-59"); quoted when it holds a comma, a quote or a line break, quotes doubled.
 std::string CsvField(std::string_view text);
 
 std::string PerCycleRow(const CampaignInfo &info, const per::PerSetting &setting,

@@ -97,6 +97,16 @@ size_t Utf8SequenceLength(std::string_view text) {
     return length;
 }
 
+bool IsUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const size_t taken = Utf8SequenceLength(text);
+        if (taken == 0)
+            return false;
+        text.remove_prefix(taken);
+    }
+    return true;
+}
+
 std::string Utf8FromWindows1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -25,4 +25,7 @@ std::string_view WithoutUtf8Mark(std::string_view text);
 // is none: a stray continuation byte, an overlong form, a surrogate, a cut-off sequence.
 size_t Utf8SequenceLength(std::string_view text);
 
+// Whether `text` is valid UTF-8 throughout (then Utf8FromWindows1252 gives it back as it is).
+bool IsUtf8(std::string_view text);
+
 } // namespace kestran::platform

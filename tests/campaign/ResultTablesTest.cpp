@@ -90,6 +90,48 @@ TEST(CsvTablesTest, TextsWithCommasQuotesOrLineBreaksAreQuoted) {
               "2.1.0");
 }
 
+// A cell a spreadsheet would take for a formula is neutralised as the OWASP guidance says; a
+// negative number stays a number.
+TEST(CsvTablesTest, CellsThatWouldBeFormulasBeginWithAQuote) {
+    struct Case {
+        std::string_view text;
+        std::string_view cell;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\",\"open\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"open\"\")\""},
+        {"+1+cmd", "'+1+cmd"},
+        {"@SUM(1)", "'@SUM(1)"},
+        {"=1+2.ini", "'=1+2.ini"},
+        {"-18dbm", "'-18dbm"},
+        {"-2+3", "'-2+3"},
+        {"-", "'-"},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},
+        {"-59", "-59"},
+        {"-0.5", "-0.5"},
+        {"-.5", "-.5"},
+        {"-1e-05", "-1e-05"},
+        {"-1e", "'-1e"},
+        {"-1.2.3", "'-1.2.3"},
+        {"a=b", "a=b"},
+        {"5dbm", "5dbm"},
+        {"", ""},
+        {"\xB5s.ini", "\xC2\xB5s.ini"}, // Windows-1252 µ, in UTF-8 as the JSON has it
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CsvField(c.text), c.cell) << testing::PrintToString(c.text);
+    const CampaignInfo info{"=1+2.ini", At(0), "simulated bench", "2.1.0"};
+    const per::PerSetting setting{2440, per::ListItem{0, "-18dbm"}, per::ListItem{0, "@BLE"}};
+    EXPECT_EQ(PerCycleRow(info, setting, {1, At(1), 1000, 1000, 0.0}),
+              "2025-03-01T09:00:01.000Z,1.000,'=1+2.ini,2440,'-18dbm,'@BLE,1,1000,0,ok,"
+              "simulated bench,2.1.0");
+    RxSweepResult sweep;
+    sweep.info = info;
+    sweep.points = {{2402, At(1, 12), 1012, {}, 912, -59}};
+    EXPECT_EQ(RxPointRows(sweep), Rows{"2025-03-01T09:00:01.012Z,1.012,'=1+2.ini,2402,912,-59,ok,"
+                                       "simulated bench,2.1.0"});
+}
+
 TEST(ResultsJsonTest, APerRunOrSweepDocument) {
     EXPECT_EQ(PerJson(TwoPoints(), PerKind::Sweep, 0.0015), R"({
   "kind": "per-sweep",

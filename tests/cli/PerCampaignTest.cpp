@@ -280,12 +280,13 @@ TEST(PerCampaignTest, PerSweepRowsShowTheRadioShape) {
                        "packets_received,per,per_mean,per_min,per_max,duration_s,"
                        "cycles_without_count,adapter,version");
     const sim::RadioShape shape;
+    // The power as its cell holds it: a spreadsheet takes no formula from "-18dbm".
     const struct {
         int32_t mhz;
         std::string power;
         uint8_t powerStep;
-    } points[] = {{2402, "7dbm", 0},   {2441, "7dbm", 0},   {2480, "7dbm", 0},
-                  {2402, "-18dbm", 7}, {2441, "-18dbm", 7}, {2480, "-18dbm", 7}};
+    } points[] = {{2402, "7dbm", 0},    {2441, "7dbm", 0},    {2480, "7dbm", 0},
+                  {2402, "'-18dbm", 7}, {2441, "'-18dbm", 7}, {2480, "'-18dbm", 7}};
     bool someLoss = false;
     for (size_t i = 0; i < std::size(points); ++i) {
         const std::vector<std::string> fields = Fields(WithoutSource(rows[i + 1]));

@@ -23,8 +23,10 @@ TEST(TextEncoding, ValidUtf8StaysAndOtherBytesAreReadAsWindows1252) {
         {"\xE2\x82", "\xC3\xA2\xE2\x80\x9A"},                                 // cut off
         {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},     // past U+10FFFF
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(Utf8FromWindows1252(c.text), c.utf8) << testing::PrintToString(c.text);
+        EXPECT_EQ(IsUtf8(c.text), c.text == c.utf8) << testing::PrintToString(c.text);
+    }
 }
 
 TEST(TextEncoding, WideEncodingsAreNamedByTheirMarkOrTheirNuls) {

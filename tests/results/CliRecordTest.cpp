@@ -124,6 +124,44 @@ TEST_F(CliRecord, ResultsCommandsReadTheRecordsBack) {
     EXPECT_TRUE(compare.out[2].ends_with("-"));
 }
 
+// A stored field shows on its own line, printable: its line break cannot forge a line, its
+// escape sequences cannot retitle or clear the terminal.
+TEST_F(CliRecord, StoredTextsAreShownPrintableEachOnItsLine) {
+    ASSERT_EQ(Run({"--sim", "loss=0.5", "--operator", "ann\nresult:           passed", "per",
+                   "--cycles", "1", "--max-per", "0.05"})
+                  .status,
+              1);
+    ASSERT_EQ(Run({"--operator", "\x1B]0;owned\x07\x1B[2J", "swb-sp"}).status, 0);
+    ASSERT_EQ(Run({"set-channel", "1\n2"}).status, 2);
+    struct Case {
+        std::vector<std::string> args;
+        std::string text; // what one of its lines holds
+        int resultLines;  // of those that begin with "result:"
+    };
+    const Case cases[] = {
+        {{"results", "show", "1"}, "operator:          ann\\nresult:           passed", 1},
+        {{"results", "show", "1"}, "result:            failed", 1},
+        {{"results", "show", "2"}, "operator:          \\x1B]0;owned\\x07\\x1B[2J", 1},
+        {{"results", "show", "3"}, "command:           set-channel 1\\n2", 1},
+        {{"results", "list"}, "  set-channel 1\\n2", 0},
+    };
+    for (const Case &c : cases) {
+        const CliRun shown = Run(c.args);
+        EXPECT_EQ(shown.status, 0);
+        EXPECT_TRUE(std::any_of(shown.out.begin(), shown.out.end(), [&](const std::string &line) {
+            return line.find(c.text) != std::string::npos;
+        })) << c.text;
+        EXPECT_EQ(
+            std::count_if(shown.out.begin(), shown.out.end(),
+                          [](const std::string &line) { return line.starts_with("result:"); }),
+            c.resultLines);
+        for (const std::string &line : shown.out)
+            EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20;
+            })) << testing::PrintToString(line);
+    }
+}
+
 TEST_F(CliRecord, WhatCannotBeDoneIsSaidWithItsStatus) {
     ASSERT_EQ(Run({"swb-sp"}).status, 0);
     struct Case {

@@ -2,6 +2,7 @@
 
 #include "campaign/CsvTables.h"
 #include "campaign/ResultsJson.h"
+#include "platform/TextEncoding.h"
 #include "results/PlanColumns.h"
 #include "results/store/RunQueries.h"
 
@@ -84,9 +85,15 @@ void RecordMembers(campaign::JsonWriter &json, const StoredRun &run) {
     json.EndArray();
 }
 
+// `text` in an attribute or an element: UTF-8 whatever the record holds (a byte that is not is
+// read as Windows-1252), and '?' for the characters XML 1.0 does not allow (control characters,
+// U+FFFE, U+FFFF) and for a carriage return, which a reader would take for a line feed; tab and
+// line feed stay.
 std::string Xml(std::string_view text) {
+    const std::string utf8 = platform::Utf8FromWindows1252(text);
     std::string escaped;
-    for (const char c : text) {
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
         switch (c) {
         case '<':
             escaped += "&lt;";
@@ -101,8 +108,13 @@ std::string Xml(std::string_view text) {
             escaped += "&quot;";
             break;
         default:
-            // XML 1.0 has no place for other control characters.
-            escaped += static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' ? '?' : c;
+            if (utf8.compare(i, 3, "\xEF\xBF\xBE") == 0 ||
+                utf8.compare(i, 3, "\xEF\xBF\xBF") == 0) {
+                escaped += '?';
+                i += 2;
+            } else {
+                escaped += static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' ? '?' : c;
+            }
         }
     }
     return escaped;

@@ -2,6 +2,7 @@
 
 #include "campaign/CampaignLog.h"
 #include "campaign/Json.h"
+#include "platform/PrintableText.h"
 #include "results/export/RunExport.h"
 
 #include <algorithm>
@@ -11,6 +12,15 @@ namespace kestran::results {
 namespace {
 
 using Cells = std::vector<std::string>;
+
+// The stored texts as the runner's own messages are, each field on its line: a control
+// character a field holds would act on the terminal, a line break would forge a line.
+std::vector<std::string> Aligned(std::vector<Cells> rows) {
+    for (Cells &row : rows)
+        for (std::string &cell : row)
+            cell = platform::PrintableText(cell);
+    return campaign::AlignColumns(rows);
+}
 
 // A reading that was not taken is left empty, as in the CSV.
 std::string ReadingText(const std::optional<int32_t> &reading) {
@@ -83,7 +93,7 @@ std::vector<std::string> RunListLines(const std::vector<RunListing> &runs, bool 
                             run.outcome, Or(verdict), PerOrNone(run.per), run.adapter,
                             run.profile.empty() ? "-" : run.profile, run.command}));
     }
-    return campaign::AlignColumns(rows);
+    return Aligned(rows);
 }
 
 std::vector<std::string> RunShowLines(const StoredRun &run) {
@@ -120,7 +130,7 @@ std::vector<std::string> RunShowLines(const StoredRun &run) {
                                           ", read back " + Or(run.idBurn->readBack)});
     if (run.linkCheck)
         fields.push_back({"link check:", *run.linkCheck});
-    std::vector<std::string> lines = campaign::AlignColumns(fields);
+    std::vector<std::string> lines = Aligned(fields);
     if (!run.perPoints.empty()) {
         std::vector<Cells> rows = {{"MHz", "power", "mode", "cycles", "received", "PER", "PER min",
                                     "PER max", "duration s"}};
@@ -138,7 +148,7 @@ std::vector<std::string> RunShowLines(const StoredRun &run) {
             rows.push_back(row);
         }
         lines.push_back("");
-        Append(lines, campaign::AlignColumns(rows));
+        Append(lines, Aligned(rows));
     }
     if (!run.rxPoints.empty()) {
         std::vector<Cells> rows = {{"MHz", "RX count", "RSSI dBm", "outcome"}};
@@ -147,11 +157,12 @@ std::vector<std::string> RunShowLines(const StoredRun &run) {
                             ReadingText(point.rssiDbm),
                             std::string(link::FailureText(point.outcome.Why()))});
         lines.push_back("");
-        Append(lines, campaign::AlignColumns(rows));
+        Append(lines, Aligned(rows));
     }
     lines.push_back("");
     lines.push_back("log:");
-    Append(lines, run.log);
+    for (const std::string &line : run.log)
+        lines.push_back(platform::PrintableText(line));
     return lines;
 }
 
@@ -188,7 +199,7 @@ std::vector<std::string> CompareLines(const StoredRun &first, const StoredRun &s
         row(point.setting, &point, take(point.setting));
     for (const Point point : unmatched)
         row(point->setting, nullptr, point);
-    return campaign::AlignColumns(rows);
+    return Aligned(rows);
 }
 
 } // namespace kestran::results

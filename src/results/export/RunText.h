@@ -1,5 +1,6 @@
 #pragma once
 // Stored runs as the runner prints them: a list, one run in full, two runs' PER side by side.
+// Stored texts are shown printable (platform/PrintableText.h), each on its own line.
 
 #include "results/store/RunQueries.h"
 

@@ -1,6 +1,7 @@
 #include "results/store/Sqlite.h"
 
 #include "platform/PrintableText.h"
+#include "platform/TextEncoding.h"
 
 #include <sqlite3.h>
 
@@ -28,6 +29,11 @@ SqliteStatement &SqliteStatement::Bind(int index, double value) {
 }
 
 SqliteStatement &SqliteStatement::Bind(int index, std::string_view text) {
+    std::string utf8;
+    if (!platform::IsUtf8(text)) {
+        utf8 = platform::Utf8FromWindows1252(text);
+        text = utf8;
+    }
     if (const int code = sqlite3_bind_text64(statement_, index, text.data(), text.size(),
                                              SQLITE_TRANSIENT, SQLITE_UTF8);
         code != SQLITE_OK)

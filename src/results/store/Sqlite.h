@@ -28,6 +28,9 @@ public:
     // Parameters count from 1, as in the SQL text's ?1, ?2...
     SqliteStatement &Bind(int index, int64_t value);
     SqliteStatement &Bind(int index, double value);
+    // A text is bound as UTF-8, as SQLite's texts are and as the lab's server alone takes
+    // them: each byte that is not UTF-8 (an operator typed in a Windows code page, a
+    // station.ini a Windows editor saved) is read as Windows-1252 (platform/TextEncoding.h).
     SqliteStatement &Bind(int index, std::string_view text);
     SqliteStatement &BindNull(int index);
     template <typename T> SqliteStatement &Bind(int index, const std::optional<T> &value) {
