@@ -23,6 +23,11 @@ Options:
                       (default: the first)
   --sim NAME[=VALUE]  a fault of the simulated bench; may be given more than once
   --log FILE          also append the log lines to FILE
+  --events -|fd:N|FILE
+                      a plan's events as JSON Lines, one object a line, flushed
+                      as each happens (see the README): - on standard output (the
+                      log lines then go to standard error), fd:N on a file
+                      descriptor given open, or FILE (emptied first)
   --trace             every adapter call on standard error as it completes, e.g.
                       WriteMemory handle=257 addr=0x00008009 len=1 data=FF
   --realtime          the simulated bench on the wall clock, not on simulated time

@@ -7,9 +7,11 @@
 #include "cli/RunRecording.h"
 #include "cli/StepRun.h"
 #include "cli/commands/Commands.h"
+#include "cli/io/EventsOutput.h"
 #include "cli/io/ScriptReader.h"
 #include "commandline/ExitStatus.h"
 #include "commandline/UsageError.h"
+#include "plan/PlanCommand.h"
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
@@ -136,12 +138,26 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
                      " while the --log FIFO had no reader; no command was run");
         return commandline::ExitStatus({.interruptSignal = signal});
     }
+    const bool eventsOnStandardOutput = options.events == kEventsOnStandardOutput;
+    std::unique_ptr<FileOutput> eventsFile;
+    if (options.events && !eventsOnStandardOutput &&
+        !(eventsFile =
+              OpenEventsOutput(*options.events, logFile.get(), out, err, environment.interrupts))) {
+        const int signal = environment.interrupts.Signal();
+        Say(err, std::string("interrupted by ") + SignalName(signal) +
+                     " while the --events FIFO had no reader; no command was run");
+        return commandline::ExitStatus({.interruptSignal = signal});
+    }
     const station::StationSettings settings = station::ReadStationSettings();
     const std::optional<std::string> server = ServerOf(options, environment, settings);
-    Session session(SessionOptionsOf(options, environment, settings), out, err, logFile.get());
+    Session session(SessionOptionsOf(options, environment, settings), out, err, logFile.get(),
+                    eventsOnStandardOutput ? &out : eventsFile.get());
+    // Standard output then carries the events alone.
+    if (eventsOnStandardOutput)
+        session.Log().SendTo(err);
     std::optional<PreparedPlan> plan;
     std::vector<Step> steps;
-    if (!options.scriptPath && options.command.front() == kPlanCommand)
+    if (!options.scriptPath && options.command.front() == plan::kPlanCommand)
         plan = ReadPlanCommand(session, options.command);
     else
         steps = ReadSteps(session, options, script);
@@ -151,6 +167,8 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
     commandline::RunEnd end = plan ? RunPlan(session, *plan) : RunSteps(session, steps);
     if (logFile)
         logFile->Close();
+    if (eventsFile)
+        eventsFile->Close();
     for (const std::string &failure : session.WriteFailures())
         Say(err, failure);
     end.writeFailed = session.WriteFailed() || !session.Recorder().Failure().empty();

@@ -1,9 +1,9 @@
 #include "cli/RunRecording.h"
 #include "commandline/ExitStatus.h"
 
-#include "cli/PlanRunner.h"
 #include "cli/commands/Commands.h"
 #include "commandline/ArgReader.h"
+#include "plan/PlanCommand.h"
 #include "platform/Sha256.h"
 #include "platform/Version.h"
 
@@ -14,7 +14,7 @@ namespace {
 // The boards a command reaches: the DUT on the single-wire bus, the PER boards, the board on
 // the ID port (`argument` says which ID it gets), or none (the simulated bench's state).
 std::string BoardsOf(const std::string &name, const std::string &argument) {
-    if (name == kPlanCommand)
+    if (name == plan::kPlanCommand)
         return ""; // its steps' runs say which boards each reached
     if (name == "burn-id")
         return argument == "rx" || argument == "RX" ? "rx" : "tx";
