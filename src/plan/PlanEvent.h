@@ -25,7 +25,7 @@ struct StepAttemptBegan {
     size_t step = 0; // from 1
     size_t steps = 0;
     std::string name;
-    std::string command; // as the runner runs it
+    std::string command;  // as the runner runs it
     uint32_t attempt = 1; // across the step's and its group's attempts
     // How many the step has (1: it is tried once); none where its group's tries run on.
     std::optional<uint32_t> attempts = 1;
@@ -77,5 +77,8 @@ public:
 // The overall verdict as people read it: "PASS", "MARGINAL", "FAIL", "bench error — not the
 // board's fault"; "interrupted" for none.
 std::string PlanVerdictText(std::optional<StepVerdict> verdict);
+
+// "6 pass, 0 marginal, 0 fail, 0 error, 0 not run".
+std::string StepCountsText(const StepCounts &counts);
 
 } // namespace kestran::plan

@@ -34,11 +34,8 @@ struct LineWriter {
              std::to_string(group.attempts) + " did not pass; again");
     }
     void operator()(const PlanEnded &ended) const {
-        const StepCounts &n = ended.steps;
         Line("plan verdict: " + PlanVerdictText(ended.verdict));
-        Line("plan steps: " + std::to_string(n.pass) + " pass, " + std::to_string(n.marginal) +
-             " marginal, " + std::to_string(n.fail) + " fail, " + std::to_string(n.error) +
-             " error, " + std::to_string(n.notRun) + " not run");
+        Line("plan steps: " + StepCountsText(ended.steps));
     }
 };
 

@@ -40,13 +40,13 @@ std::optional<StepVerdict> Run::RunStepAttempts(size_t index, bool groupRetries)
             return std::nullopt;
         }
         const uint32_t number = ++attempts_[index];
-        events_.Take(StepAttemptBegan{
-            .step = index + 1,
-            .steps = plan_.steps.size(),
-            .name = step.name,
-            .command = commands_[index],
-            .attempt = number,
-            .attempts = groupRetries ? std::nullopt : std::optional(step.attempts)});
+        events_.Take(StepAttemptBegan{.step = index + 1,
+                                      .steps = plan_.steps.size(),
+                                      .name = step.name,
+                                      .command = commands_[index],
+                                      .attempt = number,
+                                      .attempts = groupRetries ? std::nullopt
+                                                               : std::optional(step.attempts)});
         const std::optional<AttemptJudged> judged = steps_.RunAttempt(index, number);
         if (!judged) {
             interrupted_ = true;
