@@ -16,9 +16,7 @@ struct Fields {
     template <typename Count> Count Number(const char *name) const {
         return static_cast<Count>(object.value(QLatin1String(name)).toInteger());
     }
-    std::optional<plan::StepVerdict> Verdict() const {
-        return plan::VerdictNamed(Text("verdict"));
-    }
+    std::optional<plan::StepVerdict> Verdict() const { return plan::VerdictNamed(Text("verdict")); }
 };
 
 } // namespace
@@ -43,9 +41,9 @@ std::optional<plan::PlanEvent> ReadPlanEvent(const QByteArray &line) {
             .name = fields.Text("name"),
             .command = fields.Text("command"),
             .attempt = fields.Number<uint32_t>("attempt"),
-            .attempts = attempts.isNull() ? std::nullopt
-                                          : std::optional(static_cast<uint32_t>(
-                                                attempts.toInteger()))};
+            .attempts = attempts.isNull()
+                            ? std::nullopt
+                            : std::optional(static_cast<uint32_t>(attempts.toInteger()))};
     }
     if (kind == "step_judged") {
         const std::optional<plan::StepVerdict> verdict = fields.Verdict();
