@@ -162,24 +162,31 @@ private:
 };
 
 // What the runner makes of each of the plan's events: its "@" lines in the log, its JSON line
-// where --events sends them, and the plan's own record, which keeps the plan's last lines.
+// where --events sends them, and the plan's own record, which keeps the plan's first and last
+// lines. Its row is written as the plan begins, so that a plan killed on the way is in the
+// board's history, interrupted, as a killed command is.
 class RunnerEvents final : public plan::PlanEvents {
 public:
     RunnerEvents(Session &session, const PreparedPlan &prepared)
         : session_(session), prepared_(prepared) {}
 
     void Take(const plan::PlanEvent &event) override {
-        if (std::holds_alternative<plan::PlanEnded>(event)) {
+        results::RunRecorder &recorder = session_.Recorder();
+        const bool began = std::holds_alternative<plan::PlanBegan>(event);
+        if (began) {
             BeginRecord(session_, {std::string(plan::kPlanCommand)}, prepared_.text,
                         &prepared_.trace);
-            if (session_.Recorder().RunOpen()) {
-                session_.Recorder().Context().uuid = prepared_.trace.planRun;
-                session_.Recorder().Context().started = started_;
-            }
+            if (recorder.RunOpen())
+                recorder.Context().uuid = prepared_.trace.planRun;
         }
+        if (std::holds_alternative<plan::PlanEnded>(event) && held_)
+            recorder.Resume(*std::exchange(held_, std::nullopt));
         plan::WritePlanLog(session_.Log(), event);
         if (Output *events = session_.Events())
             events->Write(plan::PlanEventJsonLine(event));
+        // Its steps' runs come and go meanwhile.
+        if (began)
+            held_ = recorder.Hold();
     }
 
     // The plan's own record ends with the overall verdict (none: cut short) and `end`.
@@ -200,7 +207,7 @@ public:
 private:
     Session &session_;
     const PreparedPlan &prepared_;
-    campaign::WallTime started_ = std::chrono::system_clock::now();
+    std::optional<results::RunRecorder::HeldRun> held_;
 };
 
 // On standard error: the signal, what it cut short, and the steps it left undone.

@@ -206,9 +206,10 @@ TEST_F(StationModeTest, AScanRunsThePlanAndItsVerdictStaysUntilTheNextScan) {
         EXPECT_EQ(run.context.adapter, "simulated bench");
         EXPECT_EQ(run.context.profile, "kr2401.ini");
     }
-    ASSERT_TRUE(runs.back().ending);
-    EXPECT_EQ(runs.back().context.kind, "plan");
-    EXPECT_EQ(runs.back().ending->outcome, results::RunOutcome::Passed);
+    // The plan's own run first: its row is written as the plan begins.
+    ASSERT_TRUE(runs.front().ending);
+    EXPECT_EQ(runs.front().context.kind, "plan");
+    EXPECT_EQ(runs.front().ending->outcome, results::RunOutcome::Passed);
     EXPECT_EQ(RunsOf("KR-000124").size(), 7u);
 }
 
@@ -342,7 +343,7 @@ TEST_F(StationModeTest, APlanStoppedMidwayIsRecordedInterrupted) {
             ASSERT_TRUE(run.ending);
             EXPECT_EQ(run.ending->outcome, results::RunOutcome::Interrupted);
         }
-        EXPECT_EQ(runs.back().context.kind, "plan");
+        EXPECT_EQ(runs.front().context.kind, "plan");
     }
 }
 
