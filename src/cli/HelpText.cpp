@@ -94,7 +94,7 @@ LIST: comma-separated channels in MHz and ranges FROM:TO[:STEP] ("2402,2440:2480
 or names as the window's lists show them ("7dbm,0dbm"). X: a PER from 0 to 1.
 
 Interrupts: SIGINT (Ctrl-C) or SIGTERM during start-up (reading the script, opening
-a --log FIFO, scanning the profiles) ends the run at once: no command runs. Later, the
+a --log or --events FIFO, scanning the profiles) ends the run at once: no command runs. Later, the
 command under way ends first (its own waits are the window's, a few seconds at most),
 a PER run stops after its current cycle, and no further command starts. Whatever was
 written stays whole: every log line and CSV row is written whole or not at all. On
