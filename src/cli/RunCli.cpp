@@ -128,26 +128,26 @@ std::unique_ptr<FileOutput> OpenLog(const std::string &path, const Interrupts &i
     }
 }
 
+// An interrupt came while the FIFO `option` names waited for its reader: nothing has run.
+int InterruptedOpening(Output &err, const Interrupts &interrupts, std::string_view option) {
+    const int signal = interrupts.Signal();
+    Say(err, std::string("interrupted by ") + SignalName(signal) + " while the " +
+                 std::string(option) + " FIFO had no reader; no command was run");
+    return commandline::ExitStatus({.interruptSignal = signal});
+}
+
 int RunCommands(const GlobalOptions &options, Output &out, Output &err,
                 const CliEnvironment &environment) {
     const std::string script = options.scriptPath ? ReadScriptFile(*options.scriptPath) : "";
     std::unique_ptr<FileOutput> logFile;
-    if (options.logPath && !(logFile = OpenLog(*options.logPath, environment.interrupts))) {
-        const int signal = environment.interrupts.Signal();
-        Say(err, std::string("interrupted by ") + SignalName(signal) +
-                     " while the --log FIFO had no reader; no command was run");
-        return commandline::ExitStatus({.interruptSignal = signal});
-    }
+    if (options.logPath && !(logFile = OpenLog(*options.logPath, environment.interrupts)))
+        return InterruptedOpening(err, environment.interrupts, "--log");
     const bool eventsOnStandardOutput = options.events == kEventsOnStandardOutput;
     std::unique_ptr<FileOutput> eventsFile;
     if (options.events && !eventsOnStandardOutput &&
         !(eventsFile =
-              OpenEventsOutput(*options.events, logFile.get(), out, err, environment.interrupts))) {
-        const int signal = environment.interrupts.Signal();
-        Say(err, std::string("interrupted by ") + SignalName(signal) +
-                     " while the --events FIFO had no reader; no command was run");
-        return commandline::ExitStatus({.interruptSignal = signal});
-    }
+              OpenEventsOutput(*options.events, logFile.get(), out, err, environment.interrupts)))
+        return InterruptedOpening(err, environment.interrupts, "--events");
     const station::StationSettings settings = station::ReadStationSettings();
     const std::optional<std::string> server = ServerOf(options, environment, settings);
     Session session(SessionOptionsOf(options, environment, settings), out, err, logFile.get(),

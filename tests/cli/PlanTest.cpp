@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -359,6 +360,19 @@ TEST_F(PlanTest, AnEventsTargetThatCannotBeWrittenIsRefused) {
         EXPECT_NE(run.err.front().find(c.message), std::string::npos) << run.err.front();
     }
     ::close(readOnly);
+}
+
+// An interrupt while the events' FIFO waits for its reader ends the run before anything runs.
+TEST_F(PlanTest, AnInterruptWhileTheEventsFifoWaitsRunsNothing) {
+    const std::string fifo = (folder_.path() / "events.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CliEnvironment environment;
+    environment.interrupts = InterruptAfter(SIGINT, 1000);
+    const CliRun run = RunPlan("[step a]\nrun = carrier\n", "", {"--events", fifo}, environment);
+    EXPECT_EQ(run.status, 130);
+    EXPECT_TRUE(run.out.empty()) << testing::PrintToString(run.out);
+    EXPECT_EQ(run.err, Lines{"kestran-cli: interrupted by SIGINT while the --events FIFO had no "
+                             "reader; no command was run"});
 }
 
 // Events that cannot be written are a failed write, as any output's: status 4, said, and the
