@@ -1,5 +1,5 @@
 // The station mode as an operator meets it: from the Enter of a scan to the runner's first
-// step, and from the runner's last line to the verdict painted on the view. The sample plan
+// step, and from the runner's last event to the verdict painted on the view. The sample plan
 // runs on the real kestran-cli, recorded, on the simulated bench.
 
 #include "app/station/PlanProcess.h"
@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <variant>
 #include <vector>
 
 using namespace kestran::app;
@@ -61,9 +62,9 @@ void BM_StationScan(benchmark::State &state) {
     QElapsedTimer clockOnWall;
     clockOnWall.start();
     qint64 scanned = 0, firstStep = -1, lastLine = 0, shown = -1;
-    QObject::connect(&mode->Process(), &PlanProcess::LineRead, [&](const QString &line) {
+    QObject::connect(&mode->Process(), &PlanProcess::EventRead, [&](const plan::PlanEvent &event) {
         lastLine = clockOnWall.nsecsElapsed();
-        if (firstStep < 0 && line.startsWith(QLatin1String("@ step ")))
+        if (firstStep < 0 && std::holds_alternative<plan::StepAttemptBegan>(event))
             firstStep = lastLine;
     });
     bool passed = true;

@@ -59,6 +59,8 @@ GlobalOptions ParseGlobalOptions(const std::vector<std::string> &args) {
             options.faults.push_back(ParseFault(*fault));
         else if (auto logPath = ValueOf("--log", args, i))
             options.logPath = *logPath;
+        else if (auto events = ValueOf("--events", args, i))
+            options.events = *events;
         else if (auto script = ValueOf("--script", args, i))
             options.scriptPath = *script;
         else if (auto results = ValueOf("--results", args, i))

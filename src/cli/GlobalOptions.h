@@ -18,6 +18,7 @@ struct GlobalOptions {
     std::optional<std::string> chip;
     std::vector<sim::SimFault> faults;
     std::optional<std::string> logPath;
+    std::optional<std::string> events; // "-", "fd:N" or a file (io/EventsOutput.h)
     std::optional<std::string> scriptPath;
     // The results database, or "none"; the lab's server (a libpq connection string or a
     // service name; empty for "none"); the operator's name in the records.

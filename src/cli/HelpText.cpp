@@ -23,6 +23,11 @@ Options:
                       (default: the first)
   --sim NAME[=VALUE]  a fault of the simulated bench; may be given more than once
   --log FILE          also append the log lines to FILE
+  --events -|fd:N|FILE
+                      a plan's events as JSON Lines, one object a line, flushed
+                      as each happens (see the README): - on standard output (the
+                      log lines then go to standard error), fd:N on a file
+                      descriptor given open, or FILE (emptied first)
   --trace             every adapter call on standard error as it completes, e.g.
                       WriteMemory handle=257 addr=0x00008009 len=1 data=FF
   --realtime          the simulated bench on the wall clock, not on simulated time
@@ -89,7 +94,7 @@ LIST: comma-separated channels in MHz and ranges FROM:TO[:STEP] ("2402,2440:2480
 or names as the window's lists show them ("7dbm,0dbm"). X: a PER from 0 to 1.
 
 Interrupts: SIGINT (Ctrl-C) or SIGTERM during start-up (reading the script, opening
-a --log FIFO, scanning the profiles) ends the run at once: no command runs. Later, the
+a --log or --events FIFO, scanning the profiles) ends the run at once: no command runs. Later, the
 command under way ends first (its own waits are the window's, a few seconds at most),
 a PER run stops after its current cycle, and no further command starts. Whatever was
 written stays whole: every log line and CSV row is written whole or not at all. On

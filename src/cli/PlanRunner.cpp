@@ -1,5 +1,4 @@
 #include "cli/PlanRunner.h"
-#include "commandline/ExitStatus.h"
 
 #include "cli/RunRecording.h"
 #include "cli/io/Interrupts.h"
@@ -7,14 +6,19 @@
 #include "commandline/ArgReader.h"
 #include "commandline/UsageError.h"
 #include "plan/Judge.h"
+#include "plan/PlanCommand.h"
+#include "plan/PlanEventJson.h"
 #include "plan/PlanFileError.h"
+#include "plan/PlanLog.h"
+#include "plan/PlanRun.h"
 #include "platform/Sha256.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
+#include <utility>
+#include <variant>
 
 namespace kestran::cli {
 
@@ -50,7 +54,7 @@ std::vector<std::string> StepWords(const plan::PlanStep &step, const std::string
         refuse("run = is one command");
     const std::vector<std::string> &words = lines.front().words;
     const std::string &name = words.front();
-    if (name == kPlanCommand || name == "results")
+    if (name == plan::kPlanCommand || name == "results")
         refuse("a plan runs bench commands, not '" + name + "'");
     if ((name == "per" || name == "per-sweep") && HasOption(words, "--max-per"))
         refuse("the PER limit is per-max, in the step or the limits file, not --max-per");
@@ -118,74 +122,16 @@ std::string Joined(const std::vector<std::string> &texts) {
     return joined;
 }
 
-// ", attempt 2 of 3"; without `of` (a group's tries run on), ", attempt 4"; nothing for a
-// step tried once.
-std::string AttemptText(uint32_t number, uint32_t of) {
-    if (of == 1)
-        return {};
-    return ", attempt " + std::to_string(number) + (of > 1 ? " of " + std::to_string(of) : "");
-}
-
-// The plan's overall verdict as its last lines say it.
-std::string VerdictLine(std::optional<StepVerdict> verdict) {
-    if (!verdict)
-        return "interrupted";
-    switch (*verdict) {
-    case StepVerdict::Pass:
-        return "PASS";
-    case StepVerdict::Marginal:
-        return "MARGINAL";
-    case StepVerdict::Fail:
-        return "FAIL";
-    case StepVerdict::Error:
-        break;
-    }
-    return "bench error — not the board's fault";
-}
-
-class PlanRun {
+// The plan's steps as the runner runs them: each attempt one of the session's commands,
+// recorded with the plan's trace and judged against the step's limits.
+class SessionSteps final : public plan::PlanSteps {
 public:
-    PlanRun(Session &session, const PreparedPlan &prepared)
-        : session_(session), prepared_(prepared), verdicts_(prepared.steps.size()),
-          attempts_(prepared.steps.size()) {}
+    SessionSteps(Session &session, const PreparedPlan &prepared)
+        : session_(session), prepared_(prepared) {}
 
-    commandline::RunEnd Run();
-
-private:
-    const plan::Plan &Plan() const { return prepared_.plan; }
-    // The step at `index` with its own attempts; none when interrupted.
-    std::optional<Judgement> RunStepAttempts(size_t index, bool groupRetries);
-    // The group or the lone step at `index`: whether the plan goes on after it.
-    bool RunUnit(size_t index, size_t count, const plan::PlanGroup *group);
-    void Log(const std::string &line) { session_.Log().Append("@ " + line); }
-    // On standard error: the signal, what it cut short, and the steps it left undone.
-    void SayInterrupted();
-    // The plan's own run, with what `tell` logs.
-    void RecordPlan(const campaign::WallTime &started, std::optional<StepVerdict> overall,
-                    const commandline::RunEnd &end, const std::function<void()> &tell);
-
-    Session &session_;
-    const PreparedPlan &prepared_;
-    std::vector<std::optional<StepVerdict>> verdicts_; // none: not run (yet)
-    std::vector<uint32_t> attempts_;                   // each step's, across its group's
-    bool interrupted_ = false;
-    bool usageError_ = false;
-    bool writeFailed_ = false;
-};
-
-std::optional<Judgement> PlanRun::RunStepAttempts(size_t index, bool groupRetries) {
-    const plan::PlanStep &step = Plan().steps[index];
-    const Step &command = prepared_.steps[index];
-    std::optional<Judgement> judged;
-    for (uint32_t attempt = 1; attempt <= step.attempts; ++attempt) {
-        if (session_.Interrupted()) {
-            interrupted_ = true;
-            return std::nullopt;
-        }
-        const uint32_t number = ++attempts_[index];
-        Log("step " + std::to_string(index + 1) + " of " + std::to_string(Plan().steps.size()) +
-            ": " + step.name + " (" + command.text + ")" +
-            AttemptText(number, groupRetries ? 0 : step.attempts));
+    std::optional<plan::AttemptJudged> RunAttempt(size_t index, uint32_t attempt) override {
+        const plan::PlanStep &step = prepared_.plan.steps[index];
+        const Step &command = prepared_.steps[index];
         std::string limits;
         StepPlan stepPlan{prepared_.trace, [&](Session &session, const link::Outcome &outcome) {
                               std::vector<std::string> applied;
@@ -196,139 +142,92 @@ std::optional<Judgement> PlanRun::RunStepAttempts(size_t index, bool groupRetrie
                               return StepJudgement{verdict, limits};
                           }};
         stepPlan.trace.step = step.name;
-        stepPlan.trace.attempt = number;
+        stepPlan.trace.attempt = attempt;
         commandline::RunEnd end;
-        judged = RunStep(session_, command, end, &stepPlan);
+        const std::optional<Judgement> judged = RunStep(session_, command, end, &stepPlan);
         usageError_ = usageError_ || end.usageError;
-        writeFailed_ = writeFailed_ || session_.WriteFailed();
-        if (!judged || session_.Interrupted()) {
-            interrupted_ = true;
+        if (!judged || session_.Interrupted())
             return std::nullopt;
-        }
-        Log("step " + step.name + ": " + std::string(plan::VerdictName(judged->verdict)) +
-            (judged->why.empty() ? "" : ", " + judged->why) +
-            (limits.empty() ? "" : " (" + limits + ")"));
-        if (judged->verdict <= StepVerdict::Marginal || writeFailed_)
-            break;
+        return plan::AttemptJudged{*judged, limits};
     }
-    return judged;
-}
+    bool Interrupted() const override { return session_.Interrupted(); }
+    bool WriteFailed() const override { return session_.WriteFailed(); }
+    // A step's value did not convert, or its file would not open.
+    bool UsageError() const { return usageError_; }
 
-bool PlanRun::RunUnit(size_t index, size_t count, const plan::PlanGroup *group) {
-    const uint32_t groupAttempts = group != nullptr ? group->attempts : 1;
-    bool failed = false;
-    for (uint32_t attempt = 1; attempt <= groupAttempts; ++attempt) {
-        failed = false;
-        std::fill(verdicts_.begin() + static_cast<ptrdiff_t>(index),
-                  verdicts_.begin() + static_cast<ptrdiff_t>(index + count), std::nullopt);
-        for (size_t step = index; step < index + count; ++step) {
-            const std::optional<Judgement> judged = RunStepAttempts(step, groupAttempts > 1);
-            if (!judged)
-                return false;
-            verdicts_[step] = judged->verdict;
-            if (writeFailed_)
-                return false;
-            if (judged->verdict >= StepVerdict::Error) {
-                failed = true;
-                if (Plan().steps[step].onFail == plan::OnFail::Stop)
-                    break;
-            }
+private:
+    Session &session_;
+    const PreparedPlan &prepared_;
+    bool usageError_ = false;
+};
+
+// What the runner makes of each of the plan's events: its "@" lines in the log, its JSON line
+// where --events sends them, and the plan's own record, which keeps the plan's first and last
+// lines. Its row is written as the plan begins, so that a plan killed on the way is in the
+// board's history, interrupted, as a killed command is.
+class RunnerEvents final : public plan::PlanEvents {
+public:
+    RunnerEvents(Session &session, const PreparedPlan &prepared)
+        : session_(session), prepared_(prepared) {}
+
+    void Take(const plan::PlanEvent &event) override {
+        results::RunRecorder &recorder = session_.Recorder();
+        const bool began = std::holds_alternative<plan::PlanBegan>(event);
+        if (began) {
+            BeginRecord(session_, {std::string(plan::kPlanCommand)}, prepared_.text,
+                        &prepared_.trace);
+            if (recorder.RunOpen())
+                recorder.Context().uuid = prepared_.trace.planRun;
         }
-        if (!failed)
-            return true;
-        if (attempt < groupAttempts)
-            Log("group " + group->name + ": attempt " + std::to_string(attempt) + " of " +
-                std::to_string(groupAttempts) + " did not pass; again");
+        if (std::holds_alternative<plan::PlanEnded>(event) && held_)
+            recorder.Resume(*std::exchange(held_, std::nullopt));
+        plan::WritePlanLog(session_.Log(), event);
+        if (Output *events = session_.Events())
+            events->Write(plan::PlanEventJsonLine(event));
+        // Its steps' runs come and go meanwhile.
+        if (began)
+            held_ = recorder.Hold();
     }
-    const plan::OnFail onFail = group != nullptr ? group->onFail : Plan().steps[index].onFail;
-    return onFail == plan::OnFail::Continue;
-}
 
-void PlanRun::SayInterrupted() {
-    std::string undone = session_.CutShort();
+    // The plan's own record ends with the overall verdict (none: cut short) and `end`.
+    void EndRecord(std::optional<StepVerdict> overall, const commandline::RunEnd &end) {
+        StepEnding ending;
+        ending.end = end;
+        ending.end.writeFailed = session_.WriteFailed();
+        if (overall)
+            ending.judged =
+                Judgement{*overall, *overall == StepVerdict::Pass
+                                        ? std::string()
+                                        : "plan verdict: " + plan::PlanVerdictText(overall)};
+        else
+            ending.outcome = link::Outcome::Failed(link::Failure::Interrupted);
+        cli::EndRecord(session_, ending);
+    }
+
+private:
+    Session &session_;
+    const PreparedPlan &prepared_;
+    std::optional<results::RunRecorder::HeldRun> held_;
+};
+
+// On standard error: the signal, what it cut short, and the steps it left undone.
+void SayInterrupted(Session &session, const plan::Plan &plan, const plan::PlanOutcome &outcome) {
+    std::string undone = session.CutShort();
     std::string notRun;
-    for (size_t index = 0; index < verdicts_.size(); ++index)
-        if (!verdicts_[index] && attempts_[index] == 0)
-            notRun += (notRun.empty() ? "" : ", ") + Plan().steps[index].name;
+    for (size_t index = 0; index < outcome.verdicts.size(); ++index)
+        if (!outcome.verdicts[index] && outcome.attempts[index] == 0)
+            notRun += (notRun.empty() ? "" : ", ") + plan.steps[index].name;
     if (!notRun.empty())
         undone += (undone.empty() ? "" : "; ") + std::string("steps not run: ") + notRun;
-    Say(session_.StandardError(), std::string("interrupted by ") +
-                                      SignalName(session_.InterruptSignal()) +
-                                      (undone.empty() ? "" : "; " + undone));
-}
-
-void PlanRun::RecordPlan(const campaign::WallTime &started, std::optional<StepVerdict> overall,
-                         const commandline::RunEnd &end, const std::function<void()> &tell) {
-    results::RunRecorder &recorder = session_.Recorder();
-    BeginRecord(session_, {std::string(kPlanCommand)}, prepared_.text, &prepared_.trace);
-    if (recorder.RunOpen()) {
-        recorder.Context().uuid = prepared_.trace.planRun;
-        recorder.Context().started = started;
-    }
-    tell();
-    StepEnding ending;
-    ending.end = end;
-    ending.end.writeFailed = session_.WriteFailed();
-    if (overall)
-        ending.judged = Judgement{*overall, *overall == StepVerdict::Pass
-                                                ? std::string()
-                                                : "plan verdict: " + VerdictLine(overall)};
-    else
-        ending.outcome = link::Outcome::Failed(link::Failure::Interrupted);
-    EndRecord(session_, ending);
-}
-
-commandline::RunEnd PlanRun::Run() {
-    const campaign::WallTime started = std::chrono::system_clock::now();
-    Log("plan " + prepared_.trace.plan + ": serial " + prepared_.trace.serial + ", operator " +
-        session_.Options().operatorName + ", " + std::to_string(Plan().steps.size()) + " steps");
-    for (size_t index = 0; index < Plan().steps.size();) {
-        const auto group = std::find_if(Plan().groups.begin(), Plan().groups.end(),
-                                        [&](const plan::PlanGroup &g) { return g.first == index; });
-        const bool grouped = group != Plan().groups.end();
-        const size_t count = grouped ? group->count : 1;
-        if (!RunUnit(index, count, grouped ? &*group : nullptr))
-            break;
-        index += count;
-    }
-    std::optional<StepVerdict> overall;
-    size_t counts[4] = {};
-    for (const std::optional<StepVerdict> &verdict : verdicts_)
-        if (verdict) {
-            overall = plan::Worse(overall.value_or(StepVerdict::Pass), *verdict);
-            ++counts[static_cast<size_t>(*verdict)];
-        }
-    if (interrupted_ || !overall)
-        overall.reset();
-    commandline::RunEnd end;
-    end.usageError = usageError_;
-    end.writeFailed = writeFailed_;
-    if (!overall) {
-        // Or a failed write stopped it, which its status says.
-        end.interruptSignal = session_.InterruptSignal();
-        if (session_.Interrupted())
-            SayInterrupted();
-    } else {
-        end.commandFailed = *overall == StepVerdict::Fail ||
-                            (*overall == StepVerdict::Marginal && !Plan().marginalPasses);
-        end.benchError = *overall == StepVerdict::Error;
-    }
-    const size_t notRun =
-        static_cast<size_t>(std::count(verdicts_.begin(), verdicts_.end(), std::nullopt));
-    // The plan's own record keeps its last lines.
-    RecordPlan(started, overall, end, [&] {
-        Log("plan verdict: " + VerdictLine(overall));
-        Log("plan steps: " + std::to_string(counts[0]) + " pass, " + std::to_string(counts[1]) +
-            " marginal, " + std::to_string(counts[3]) + " fail, " + std::to_string(counts[2]) +
-            " error, " + std::to_string(notRun) + " not run");
-    });
-    return end;
+    Say(session.StandardError(), std::string("interrupted by ") +
+                                     SignalName(session.InterruptSignal()) +
+                                     (undone.empty() ? "" : "; " + undone));
 }
 
 } // namespace
 
 PreparedPlan ReadPlanCommand(Session &session, const std::vector<std::string> &words) {
-    commandline::ArgReader args(std::string(kPlanCommand),
+    commandline::ArgReader args(std::string(plan::kPlanCommand),
                                 std::vector<std::string>(words.begin() + 1, words.end()));
     const std::optional<std::string> serial = args.Option("--serial");
     const std::string file = args.Positional("FILE");
@@ -387,7 +286,33 @@ PreparedPlan ReadPlanCommand(Session &session, const std::vector<std::string> &w
 }
 
 commandline::RunEnd RunPlan(Session &session, const PreparedPlan &prepared) {
-    return PlanRun(session, prepared).Run();
+    SessionSteps steps(session, prepared);
+    RunnerEvents events(session, prepared);
+    std::vector<std::string> commands;
+    for (const Step &step : prepared.steps)
+        commands.push_back(step.text);
+    const plan::PlanOutcome outcome =
+        plan::RunPlan(prepared.plan, commands,
+                      {.plan = prepared.trace.plan,
+                       .serial = prepared.trace.serial,
+                       .operatorName = session.Options().operatorName},
+                      steps, events);
+    commandline::RunEnd end;
+    end.usageError = steps.UsageError();
+    end.writeFailed = session.WriteFailed();
+    if (!outcome.verdict) {
+        // Or a failed write stopped it, which its status says.
+        end.interruptSignal = session.InterruptSignal();
+        if (session.Interrupted())
+            SayInterrupted(session, prepared.plan, outcome);
+    } else {
+        end.commandFailed =
+            *outcome.verdict == StepVerdict::Fail ||
+            (*outcome.verdict == StepVerdict::Marginal && !prepared.plan.marginalPasses);
+        end.benchError = *outcome.verdict == StepVerdict::Error;
+    }
+    events.EndRecord(outcome.verdict, end);
+    return end;
 }
 
 } // namespace kestran::cli

@@ -11,12 +11,9 @@
 #include "results/RunRecord.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kestran::cli {
-
-inline constexpr std::string_view kPlanCommand = "plan";
 
 struct PreparedPlan {
     plan::Plan plan;

@@ -7,9 +7,11 @@
 #include "cli/RunRecording.h"
 #include "cli/StepRun.h"
 #include "cli/commands/Commands.h"
+#include "cli/io/EventsOutput.h"
 #include "cli/io/ScriptReader.h"
 #include "commandline/ExitStatus.h"
 #include "commandline/UsageError.h"
+#include "plan/PlanCommand.h"
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
 #include "profiles/ProfileFolder.h"
@@ -120,25 +122,38 @@ std::unique_ptr<FileOutput> OpenLog(const std::string &path, const Interrupts &i
     }
 }
 
+// An interrupt came while the FIFO `option` names waited for its reader: nothing has run.
+int InterruptedOpening(Output &err, const Interrupts &interrupts, std::string_view option) {
+    const int signal = interrupts.Signal();
+    Say(err, std::string("interrupted by ") + SignalName(signal) + " while the " +
+                 std::string(option) + " FIFO had no reader; no command was run");
+    return commandline::ExitStatus({.interruptSignal = signal});
+}
+
 int RunCommands(const GlobalOptions &options, Output &out, Output &err,
                 const CliEnvironment &environment) {
     const std::string script = options.scriptPath ? ReadScriptFile(*options.scriptPath) : "";
     std::unique_ptr<FileOutput> logFile;
-    if (options.logPath && !(logFile = OpenLog(*options.logPath, environment.interrupts))) {
-        const int signal = environment.interrupts.Signal();
-        Say(err, std::string("interrupted by ") + SignalName(signal) +
-                     " while the --log FIFO had no reader; no command was run");
-        return commandline::ExitStatus({.interruptSignal = signal});
-    }
+    if (options.logPath && !(logFile = OpenLog(*options.logPath, environment.interrupts)))
+        return InterruptedOpening(err, environment.interrupts, "--log");
+    const bool eventsOnStandardOutput = options.events == kEventsOnStandardOutput;
+    std::unique_ptr<FileOutput> eventsFile;
+    if (options.events && !eventsOnStandardOutput &&
+        !(eventsFile =
+              OpenEventsOutput(*options.events, logFile.get(), out, err, environment.interrupts)))
+        return InterruptedOpening(err, environment.interrupts, "--events");
     const station::StationSettings settings = station::ReadStationSettings();
     const station::ResultsPlace results =
         station::ResultsPlaceOf(ResultsOptionsOf(options), settings, environment.recordByDefault);
     CheckServer(results.server);
     Session session(SessionOptionsOf(options, environment, settings, results), out, err,
-                    logFile.get());
+                    logFile.get(), eventsOnStandardOutput ? &out : eventsFile.get());
+    // Standard output then carries the events alone.
+    if (eventsOnStandardOutput)
+        session.Log().SendTo(err);
     std::optional<PreparedPlan> plan;
     std::vector<Step> steps;
-    if (!options.scriptPath && options.command.front() == kPlanCommand)
+    if (!options.scriptPath && options.command.front() == plan::kPlanCommand)
         plan = ReadPlanCommand(session, options.command);
     else
         steps = ReadSteps(session, options, script);
@@ -148,6 +163,8 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
     commandline::RunEnd end = plan ? RunPlan(session, *plan) : RunSteps(session, steps);
     if (logFile)
         logFile->Close();
+    if (eventsFile)
+        eventsFile->Close();
     for (const std::string &failure : session.WriteFailures())
         Say(err, failure);
     end.writeFailed = session.WriteFailed() || !session.Recorder().Failure().empty();

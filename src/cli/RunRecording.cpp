@@ -1,8 +1,8 @@
 #include "cli/RunRecording.h"
 #include "commandline/ExitStatus.h"
 
-#include "cli/PlanRunner.h"
 #include "commandline/ArgReader.h"
+#include "plan/PlanCommand.h"
 #include "platform/Sha256.h"
 #include "platform/Version.h"
 #include "station/Commands.h"
@@ -13,7 +13,7 @@ namespace {
 
 // The boards a command reaches (`argument`: the ID board's, for an ID burn).
 std::string BoardsOf(const std::string &name, const std::string &argument) {
-    if (name == kPlanCommand)
+    if (name == plan::kPlanCommand)
         return ""; // its steps' runs say which boards each reached
     return station::BoardsOf(name, argument);
 }

@@ -71,8 +71,10 @@ void RequireListable(const std::filesystem::path &folder) {
 
 } // namespace
 
-Session::Session(const SessionOptions &options, Output &out, Output &err, Output *logFile)
-    : options_(options), out_(out), err_(err), logFile_(logFile), station_(ChooseBackend(options)),
+Session::Session(const SessionOptions &options, Output &out, Output &err, Output *logFile,
+                 Output *events)
+    : options_(options), out_(out), err_(err), logFile_(logFile), events_(events),
+      station_(ChooseBackend(options)),
       adapterText_(
           results::AdapterText(station_.Adapter(), options.faults, options.executableFolder)),
       recorder_(OpenRecorder(options, err)), log_(out, logFile) {
@@ -119,6 +121,10 @@ bool Session::IsLogFile(const std::string &path) const {
     return logFile_ != nullptr && logFile_->IsFile(path);
 }
 
+bool Session::IsEventsFile(const std::string &path) const {
+    return events_ != nullptr && events_->IsFile(path);
+}
+
 void Session::KeepFailure(const Output &closed) {
     if (closed.Failed())
         closedFailures_.push_back(closed.Failure());
@@ -134,6 +140,8 @@ std::vector<std::string> Session::WriteFailures() const {
         failures.push_back(out_.Failure());
     if (logFile_ != nullptr && logFile_->Failed())
         failures.push_back(logFile_->Failure());
+    if (events_ != nullptr && events_ != &out_ && events_->Failed())
+        failures.push_back(events_->Failure());
     failures.insert(failures.end(), closedFailures_.begin(), closedFailures_.end());
     if (err_.Failed())
         failures.push_back(err_.Failure());

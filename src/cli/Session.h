@@ -44,7 +44,9 @@ public:
     // Throws profiles::ProfileError (a profile folder that is missing or cannot be read) and
     // commandline::UsageError (--sim or --trace without the simulated bench, a chip the folder does
     // not hold).
-    Session(const SessionOptions &options, Output &out, Output &err, Output *logFile);
+    // `logFile` and `events` (a plan's, as JSON Lines) may be null; `events` may be `out`.
+    Session(const SessionOptions &options, Output &out, Output &err, Output *logFile,
+            Output *events);
 
     station::Station &Station() { return station_; }
     const station::Station &Station() const { return station_; }
@@ -70,8 +72,12 @@ public:
     Output &StandardError() { return err_; }
     const Output &StandardOutput() const { return out_; }
     const Output &StandardError() const { return err_; }
-    // Whether `path` is the --log file.
+    // Where a plan's events go; null: nowhere.
+    Output *Events() { return events_; }
+    bool EventsOnStandardOutput() const { return events_ == &out_; }
+    // Whether `path` is the --log file, or the --events one.
     bool IsLogFile(const std::string &path) const;
+    bool IsEventsFile(const std::string &path) const;
     // Keeps the failure of an output that is closed before the run ends (a PER CSV).
     void KeepFailure(const Output &closed);
     // Keeps the failure of a file written in one piece ("cannot write 'run.json': ...").
@@ -104,6 +110,7 @@ private:
     Output &out_;
     Output &err_;
     Output *logFile_;
+    Output *events_;
     std::vector<std::string> closedFailures_;
     std::string cutShort_;
     bool failedVerdict_ = false;

@@ -12,7 +12,7 @@ int ExitStatus(const RunEnd &end) {
     if (end.benchError)
         return kExitBenchError;
     if (end.interruptSignal != 0)
-        return 128 + end.interruptSignal;
+        return kExitSignalBase + end.interruptSignal;
     return kExitOk;
 }
 

@@ -11,6 +11,7 @@ inline constexpr int kExitProfiles = 3;   // the profile folder is missing or ca
 inline constexpr int kExitWrite = 4;      // a write to an output failed
 inline constexpr int kExitBenchError = 5; // a plan's bench fault: the board was not judged
 // An interrupt that left work undone ends the run with 128 + the signal (130, 143).
+inline constexpr int kExitSignalBase = 128;
 
 struct RunEnd {
     bool writeFailed = false;   // a write to an output failed

@@ -124,6 +124,26 @@ void RunRecorder::End(RunEnding ending) {
     Flush();
 }
 
+std::optional<RunRecorder::HeldRun> RunRecorder::Hold() {
+    if (!open_)
+        return std::nullopt;
+    Queue([](Batch &) {});
+    Flush();
+    open_ = false;
+    std::lock_guard lock(mutex_);
+    return HeldRun{context_, writtenRun_ == runsBegun_ ? writtenId_ : 0};
+}
+
+void RunRecorder::Resume(HeldRun held) {
+    Flush();
+    Begin(std::move(held.context));
+    // The writer is idle: its next commit, this run's, goes to the row already written.
+    std::lock_guard lock(mutex_);
+    beginSent_ = held.id != 0;
+    writtenRun_ = held.id != 0 ? runsBegun_ : 0;
+    writtenId_ = held.id;
+}
+
 // Keeps the containers' room: a soak's next batches then grow into memory already touched.
 void RunRecorder::Empty(Batch &batch) {
     batch.begin.reset();

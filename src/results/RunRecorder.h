@@ -22,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -65,6 +66,17 @@ public:
     const std::optional<campaign::Verdict> &Verdict() const { return verdict_; }
     // Ends the run, and returns once all of it is in the database or recording failed.
     void End(RunEnding ending);
+
+    // A run that stays open while others begin and end (a plan's own, around its steps'):
+    // Hold writes its row with its lines so far at once, as an open run whose process is gone
+    // reads interrupted, and sets it aside; Resume makes it the open run again, for the rest
+    // of its lines and its end. Hold gives none when no run is open.
+    struct HeldRun {
+        RunContext context;
+        int64_t id = 0; // its row; 0: none was written (recording failed)
+    };
+    std::optional<HeldRun> Hold();
+    void Resume(HeldRun held);
 
     // Returns once everything handed over so far is in the database, or recording failed.
     void Flush();

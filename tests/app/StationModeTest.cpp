@@ -6,10 +6,12 @@
 
 #include "app/QtText.h"
 #include "app/bench/BenchMenu.h"
+#include "app/station/PlanEventReader.h"
 #include "app/station/PlanProcess.h"
 #include "app/station/StationMode.h"
 #include "app/station/StationView.h"
 #include "app/sweeps/RxSweepWindow.h"
+#include "plan/PlanEventJson.h"
 #include "results/AdapterText.h"
 #include "results/store/RunQueries.h"
 #include "results/store/RunStore.h"
@@ -61,12 +63,13 @@ protected:
 
     // The window on the sample profiles, with its Bench menu and the station mode on `plan`,
     // entered, the operator confirmed.
-    void OpenStation(const QString &plan = kSamplePlan) {
+    void OpenStation(const QString &plan = kSamplePlan,
+                     const QString &runner = QStringLiteral(KESTRAN_CLI_PATH)) {
         Open(QStringLiteral(KESTRAN_SOURCE_DIR "/config"));
         menu = BenchMenu::AddTo(*form, *station, [this](const QString &text) { messages << text; });
         ASSERT_NE(menu, nullptr);
         mode = StationMode::AddTo(*form,
-                                  {.runner = QStringLiteral(KESTRAN_CLI_PATH),
+                                  {.runner = runner,
                                    .plan = plan,
                                    .operatorName = QStringLiteral("ann"),
                                    .simOptions =
@@ -203,9 +206,10 @@ TEST_F(StationModeTest, AScanRunsThePlanAndItsVerdictStaysUntilTheNextScan) {
         EXPECT_EQ(run.context.adapter, "simulated bench");
         EXPECT_EQ(run.context.profile, "kr2401.ini");
     }
-    ASSERT_TRUE(runs.back().ending);
-    EXPECT_EQ(runs.back().context.kind, "plan");
-    EXPECT_EQ(runs.back().ending->outcome, results::RunOutcome::Passed);
+    // The plan's own run first: its row is written as the plan begins.
+    ASSERT_TRUE(runs.front().ending);
+    EXPECT_EQ(runs.front().context.kind, "plan");
+    EXPECT_EQ(runs.front().ending->outcome, results::RunOutcome::Passed);
     EXPECT_EQ(RunsOf("KR-000124").size(), 7u);
 }
 
@@ -339,59 +343,215 @@ TEST_F(StationModeTest, APlanStoppedMidwayIsRecordedInterrupted) {
             ASSERT_TRUE(run.ending);
             EXPECT_EQ(run.ending->outcome, results::RunOutcome::Interrupted);
         }
-        EXPECT_EQ(runs.back().context.kind, "plan");
+        EXPECT_EQ(runs.front().context.kind, "plan");
     }
 }
 
-// The plan's own lines among the commands' lines; and the verdict its status and last line give.
-TEST(PlanLines, ThePlansLinesAndItsEndAreReadAsTheRunnerWritesThem) {
-    using Kind = PlanLine::Kind;
-    const PlanLine begun = ReadPlanLine("@ plan verdict: serial SN-1, operator ann, 2 steps");
-    EXPECT_EQ(begun.kind, Kind::PlanBegun); // a plan may be named "verdict"
-    EXPECT_EQ(begun.name, "verdict");
-    EXPECT_EQ(begun.steps, 2);
-    const PlanLine step =
-        ReadPlanLine("@ step 3 of 6: per mid (per --channel 2440 --cycles 10), attempt 4");
-    EXPECT_EQ(step.kind, Kind::StepBegun);
-    EXPECT_EQ(step.step, 3);
-    EXPECT_EQ(step.name, "per mid");
-    EXPECT_EQ(step.text, "per --channel 2440 --cycles 10");
-    EXPECT_EQ(step.attempt, "attempt 4");
-    const PlanLine judged = ReadPlanLine("@ step id: pass (ID read back as written)");
-    EXPECT_EQ(judged.kind, Kind::StepJudged);
-    EXPECT_EQ(judged.verdict, "pass");
-    EXPECT_EQ(judged.why, "(ID read back as written)");
-    EXPECT_EQ(ReadPlanLine("@ step link: error, no DUT on the single-wire bus").why,
-              "no DUT on the single-wire bus");
-    EXPECT_EQ(ReadPlanLine("@ group radio: attempt 1 of 2 did not pass; again").kind,
-              Kind::GroupAgain);
-    EXPECT_EQ(ReadPlanLine("@ plan verdict: MARGINAL").text, "MARGINAL");
-    EXPECT_EQ(ReadPlanLine("@ plan steps: 6 pass, 0 marginal").kind, Kind::PlanCounts);
-    for (const char *other : {"@ PER:0.02", "@ step", "VK58 EVK: Swire OK", ""})
-        EXPECT_EQ(ReadPlanLine(other).kind, Kind::Other) << other;
+// The view follows the runner's events, not its log: a runner whose plan lines are worded
+// otherwise on their way, wherever they go, shows the same steps, readings and verdict.
+TEST_F(StationModeTest, ARewordedLogChangesNothingTheStationShows) {
+    const QString reworded = QDir(base.path()).filePath(QStringLiteral("reworded-runner"));
+    {
+        QFile script(reworded);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/bash\n"
+                     "set -o pipefail\n"
+                     "reword() { sed -u -e 's/^@ step /@ Schritt /' -e 's/^@ plan /@ Plan /' "
+                     "-e 's/^@ group /@ Gruppe /' -e 's/: pass/: bestanden/'; }\n"
+                     "{ '" KESTRAN_CLI_PATH
+                     "' \"$@\" 2>&1 1>&3 3>&- | reword >&2; } 3>&1 | reword\n");
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    struct Shown {
+        QString verdict;
+        QString why; // under the verdict, after its serial and time
+        std::vector<QStringList> steps;
+    };
+    const auto scan = [this](const QString &runner) {
+        OpenStation(kSamplePlan, runner);
+        Action("Bench-loss-2").trigger(); // the radio group tried twice, then failed
+        Shown shown;
+        if (ScanAndWait(QStringLiteral("KR-9")) != PlanVerdict::Fail)
+            return shown;
+        shown.verdict = View().verdict->text();
+        shown.why = View().detail->text().section(QStringLiteral(" — "), 1);
+        for (int column = 0; column < View().steps->columnCount(); ++column)
+            shown.steps.push_back(Column(*View().steps, column));
+        return shown;
+    };
+    const Shown plain = scan(QStringLiteral(KESTRAN_CLI_PATH));
+    ASSERT_EQ(plain.verdict, "FAIL");
+    EXPECT_TRUE(plain.why.startsWith("per-mid: PER 0.")) << plain.why.toStdString();
+    EXPECT_EQ(plain.steps[1][2], "2"); // the group's second try
+    EXPECT_EQ(plain.steps[2], (QStringList{"pass", "pass", "fail", "marginal", "pass", "pass"}));
+    const Shown fromReworded = scan(reworded);
+    EXPECT_EQ(fromReworded.verdict, plain.verdict);
+    EXPECT_EQ(fromReworded.why, plain.why);
+    EXPECT_EQ(fromReworded.steps, plain.steps);
+}
 
+// Each event in its place on the view: a step's attempt and verdict in its row (a step the
+// plan file did not list gets a row of its own), its reading with the limits, a group's try
+// again under the verdict, and the step that decided the verdict.
+TEST(StationView, EachEventInItsPlace) {
+    namespace plan = kestran::plan;
+    StationView view;
+    view.ShowPlan(QStringLiteral("board check"), {{"link", "swb-sp"}, {"per", "per --cycles 2"}});
+    view.ShowTesting(QStringLiteral("SN-1"));
+    const auto row = [&view](int at) {
+        QStringList cells;
+        for (int column = 0; column < view.steps->columnCount(); ++column)
+            cells << (view.steps->item(at, column) ? view.steps->item(at, column)->text()
+                                                   : QString());
+        return cells;
+    };
+    struct Case {
+        plan::PlanEvent event;
+        int row;
+        QStringList cells; // the row's after the event
+    };
+    const Case cases[] = {
+        {plan::StepAttemptBegan{.step = 1,
+                                .steps = 3,
+                                .name = "link",
+                                .command = "swb-sp",
+                                .attempt = 1,
+                                .attempts = 2},
+         0,
+         {"link", "1 of 2", "running", ""}},
+        {plan::StepJudged{.step = 1,
+                          .name = "link",
+                          .verdict = plan::StepVerdict::Pass,
+                          .why = "",
+                          .limits = "ID read back as written"},
+         0,
+         {"link", "1 of 2", "pass", "(ID read back as written)"}},
+        {plan::StepAttemptBegan{.step = 2,
+                                .steps = 3,
+                                .name = "per",
+                                .command = "per --cycles 2",
+                                .attempt = 4,
+                                .attempts = std::nullopt},
+         1,
+         {"per", "4", "running", ""}},
+        {plan::StepJudged{.step = 2,
+                          .name = "per",
+                          .verdict = plan::StepVerdict::Fail,
+                          .why = "PER 0.3 at 2402 MHz above 0.1",
+                          .limits = "PER at most 0.1"},
+         1,
+         {"per", "4", "fail", "PER 0.3 at 2402 MHz above 0.1 (PER at most 0.1)"}},
+        {plan::StepAttemptBegan{.step = 3,
+                                .steps = 3,
+                                .name = "carrier",
+                                .command = "carrier",
+                                .attempt = 1,
+                                .attempts = 1},
+         2,
+         {"carrier", "1", "running", ""}},
+        {plan::StepJudged{.step = 3,
+                          .name = "carrier",
+                          .verdict = plan::StepVerdict::Error,
+                          .why = "no adapter",
+                          .limits = ""},
+         2,
+         {"carrier", "1", "error", "no adapter"}},
+    };
+    for (const Case &c : cases) {
+        view.Show(c.event);
+        EXPECT_EQ(row(c.row), c.cells) << c.row;
+    }
+    EXPECT_EQ(view.steps->rowCount(), 3);
+    view.Show(plan::GroupRepeated{.group = "radio", .attempt = 1, .attempts = 2});
+    EXPECT_EQ(view.detail->text(), "group radio: attempt 1 of 2 did not pass; again");
+    view.Show(plan::PlanEnded{.verdict = plan::StepVerdict::Fail,
+                              .steps = {.pass = 1, .marginal = 0, .fail = 1, .error = 1}});
+    view.ShowEnd(PlanVerdict::Fail, {});
+    EXPECT_EQ(view.verdict->text(), "FAIL");
+    EXPECT_TRUE(view.detail->text().endsWith(
+        QStringLiteral(" — per: PER 0.3 at 2402 MHz above 0.1 (PER at most 0.1)")))
+        << view.detail->text().toStdString();
+    view.ShowEnd(PlanVerdict::Pass, {});
+    EXPECT_TRUE(view.detail->text().endsWith(
+        QStringLiteral(" — 1 pass, 0 marginal, 1 fail, 1 error, 0 not run")))
+        << view.detail->text().toStdString();
+}
+
+// The plan's events as the runner writes them, read back; and the verdict its status and its
+// last event give.
+TEST(PlanEvents, ThePlansEventsAndItsEndAreReadAsTheRunnerWritesThem) {
+    namespace plan = kestran::plan;
+    const plan::PlanEvent events[] = {
+        plan::PlanBegan{.plan = "verdict", .serial = "SN-1", .operatorName = "ann", .steps = 2},
+        plan::StepAttemptBegan{.step = 3,
+                               .steps = 6,
+                               .name = "per mid",
+                               .command = "per --channel 2440 --cycles 10",
+                               .attempt = 4,
+                               .attempts = std::nullopt},
+        plan::StepAttemptBegan{.step = 1,
+                               .steps = 6,
+                               .name = "link",
+                               .command = "swb-sp",
+                               .attempt = 1,
+                               .attempts = 2},
+        plan::StepJudged{.step = 2,
+                         .name = "id",
+                         .verdict = plan::StepVerdict::Pass,
+                         .why = "",
+                         .limits = "ID read back as written"},
+        plan::StepJudged{.step = 1,
+                         .name = "link",
+                         .verdict = plan::StepVerdict::Error,
+                         .why = "no DUT on the single-wire bus",
+                         .limits = ""},
+        plan::StepJudged{.step = 4,
+                         .name = "J\xc3\xbcrgen's \"step\"\t",
+                         .verdict = plan::StepVerdict::Fail,
+                         .why = "PER 0.3 at 2402 MHz above 0.2",
+                         .limits = "PER at most 0.2"},
+        plan::GroupRepeated{.group = "radio", .attempt = 1, .attempts = 2},
+        plan::PlanEnded{.verdict = plan::StepVerdict::Marginal,
+                        .steps = {.pass = 5, .marginal = 1, .fail = 0, .error = 0, .notRun = 0}},
+        plan::PlanEnded{.verdict = std::nullopt,
+                        .steps = {.pass = 1, .marginal = 0, .fail = 0, .error = 0, .notRun = 1}},
+    };
+    for (const plan::PlanEvent &event : events) {
+        const std::string line = plan::PlanEventJsonLine(event);
+        SCOPED_TRACE(line);
+        EXPECT_EQ(ReadPlanEvent(QByteArray::fromStdString(line)), std::optional(event));
+    }
+    // The log's lines, and lines that are no event of a plan.
+    for (const char *other :
+         {"@ PER:0.02", "@ step link: pass", "VK58 EVK: Swire OK", "", "[1]", "{\"event\": 3}",
+          "{\"event\": \"step_judged\", \"verdict\": \"great\"}", "{\"event\": \"fly\"}",
+          "{\"event\": \"plan_ended\", \"verdict\": \"PASS\"}"})
+        EXPECT_EQ(ReadPlanEvent(other), std::nullopt) << other;
+
+    using kestran::plan::StepVerdict;
     struct Case {
         bool exited;
         int status;
-        const char *line;
+        std::optional<StepVerdict> planVerdict; // the plan_ended event's
         PlanVerdict verdict;
     };
     const Case cases[] = {
-        {true, 0, "PASS", PlanVerdict::Pass},
-        {true, 0, "MARGINAL", PlanVerdict::Marginal}, // marginal = pass
-        {true, 1, "MARGINAL", PlanVerdict::Marginal},
-        {true, 1, "FAIL", PlanVerdict::Fail},
-        {true, 5, "bench error — not the board's fault", PlanVerdict::BenchError},
-        {true, 2, "", PlanVerdict::Refused},
-        {true, 3, "", PlanVerdict::Refused},
-        {true, 4, "PASS", PlanVerdict::NotRecorded}, // the board passed; the record failed
-        {true, 130, "", PlanVerdict::Interrupted},
-        {true, 143, "", PlanVerdict::Interrupted},
-        {true, 6, "", PlanVerdict::RunnerFailed},
-        {false, 0, "", PlanVerdict::RunnerFailed},
+        {true, 0, StepVerdict::Pass, PlanVerdict::Pass},
+        {true, 0, StepVerdict::Marginal, PlanVerdict::Marginal}, // marginal = pass
+        {true, 1, StepVerdict::Marginal, PlanVerdict::Marginal},
+        {true, 1, StepVerdict::Fail, PlanVerdict::Fail},
+        {true, 5, StepVerdict::Error, PlanVerdict::BenchError},
+        {true, 2, std::nullopt, PlanVerdict::Refused},
+        {true, 3, std::nullopt, PlanVerdict::Refused},
+        {true, 4, StepVerdict::Pass,
+         PlanVerdict::NotRecorded}, // the board passed; the record failed
+        {true, 130, std::nullopt, PlanVerdict::Interrupted},
+        {true, 143, std::nullopt, PlanVerdict::Interrupted},
+        {true, 6, std::nullopt, PlanVerdict::RunnerFailed},
+        {false, 0, std::nullopt, PlanVerdict::RunnerFailed},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(VerdictOf(c.exited, c.status, QString::fromUtf8(c.line)), c.verdict) << c.status;
+        EXPECT_EQ(VerdictOf(c.exited, c.status, c.planVerdict), c.verdict) << c.status;
 }
 
 } // namespace

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <regex>
 
@@ -239,6 +243,150 @@ TEST_F(PlanTest, AnInterruptStopsThePlanAndNothingFurtherRuns) {
         run.err.front().starts_with("kestran-cli: interrupted by SIGINT; per stopped after"))
         << run.err.front();
     EXPECT_TRUE(run.err.front().ends_with("; steps not run: carrier")) << run.err.front();
+}
+
+// --events: the plan's events as JSON Lines, one a line, alike in a file, on standard output
+// (the log then on standard error) and on a descriptor given open.
+TEST_F(PlanTest, ThePlansEventsGoWhereEventsSays) {
+    const std::string plan =
+        PlanFile("[step link]\nrun = swb-sp\nattempts = 2\n"
+                 "[step per]\nrun = per --channel 2402 --power -18dbm --cycles 2\nper-max = 0.1\n"
+                 "attempts = 2\non-fail = continue\n[step carrier]\nrun = carrier\n");
+    const auto run = [&](const std::string &target) {
+        return RunCliLines({"--results", "none", "--operator", "ann", "--events", target, "plan",
+                            plan, "--serial", "SN-1"});
+    };
+    const std::string per = R"("name": "per", "command": "per --channel 2402 --power -18dbm )"
+                            R"(--cycles 2", )";
+    const std::string perFailed =
+        R"(\{"event": "step_judged", "step": 2, "name": "per", "verdict": "fail", "why": "PER )"
+        R"(0\.3\d* at 2402 MHz above 0\.1", "limits": "PER at most 0\.1"\})";
+    const std::vector<std::string> expected = {
+        R"(\{"event": "plan_began", "plan": "test\.plan", "serial": "SN-1", "operator": "ann", )"
+        R"("steps": 3\})",
+        R"(\{"event": "step_attempt_began", "step": 1, "steps": 3, "name": "link", )"
+        R"("command": "swb-sp", "attempt": 1, "attempts": 2\})",
+        R"(\{"event": "step_judged", "step": 1, "name": "link", "verdict": "pass", "why": "", )"
+        R"("limits": ""\})",
+        R"(\{"event": "step_attempt_began", "step": 2, "steps": 3, )" + per +
+            R"("attempt": 1, "attempts": 2\})",
+        perFailed,
+        R"(\{"event": "step_attempt_began", "step": 2, "steps": 3, )" + per +
+            R"("attempt": 2, "attempts": 2\})",
+        perFailed,
+        R"(\{"event": "step_attempt_began", "step": 3, "steps": 3, "name": "carrier", )"
+        R"("command": "carrier", "attempt": 1, "attempts": 1\})",
+        R"(\{"event": "step_judged", "step": 3, "name": "carrier", "verdict": "pass", )"
+        R"("why": "", "limits": ""\})",
+        R"(\{"event": "plan_ended", "verdict": "fail", "pass": 2, "marginal": 0, "fail": 1, )"
+        R"("error": 0, "not_run": 0\})"};
+
+    const std::string file = (folder_.path() / "events.jsonl").string();
+    const CliRun toFile = run(file);
+    EXPECT_EQ(toFile.status, 1);
+    const Lines events = ReadLines(file);
+    ASSERT_EQ(events.size(), expected.size()) << testing::PrintToString(events);
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_TRUE(std::regex_match(events[i], std::regex(expected[i]))) << events[i];
+    EXPECT_TRUE(toFile.Says("@ plan verdict: FAIL")); // the log as it was
+
+    const CliRun toStandardOutput = run("-");
+    EXPECT_EQ(toStandardOutput.status, 1);
+    EXPECT_EQ(toStandardOutput.out, events);
+    EXPECT_NE(
+        std::find(toStandardOutput.err.begin(), toStandardOutput.err.end(), "@ plan verdict: FAIL"),
+        toStandardOutput.err.end());
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const CliRun toDescriptor = run("fd:" + std::to_string(ends[1]));
+    ::close(ends[1]);
+    std::string piped;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        piped.append(buffer, static_cast<size_t>(n));
+    ::close(ends[0]);
+    EXPECT_EQ(toDescriptor.status, 1);
+    EXPECT_EQ(SplitLines(piped), events);
+    EXPECT_TRUE(piped.ends_with("}\n"));
+}
+
+// A target that cannot take the events, or that another output of the run writes, is refused
+// before anything runs.
+TEST_F(PlanTest, AnEventsTargetThatCannotBeWrittenIsRefused) {
+    const std::string log = (folder_.path() / "run.log").string();
+    const std::string events = (folder_.path() / "e.jsonl").string();
+    const int readOnly = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    struct Case {
+        std::vector<std::string> options;
+        std::string plan;
+        std::string message; // standard error's first line holds it
+    };
+    const std::string carrier = "[step a]\nrun = carrier\n";
+    const Case cases[] = {
+        {{"--events", (folder_.path() / "no" / "e.jsonl").string()},
+         carrier,
+         "kestran-cli: --events: cannot write '" + (folder_.path() / "no" / "e.jsonl").string() +
+             "': No such file or directory"},
+        {{"--events", "fd:"},
+         carrier,
+         "kestran-cli: --events 'fd:': fd: takes a file descriptor's"},
+        {{"--events", "fd:3x"}, carrier, "kestran-cli: --events 'fd:3x': fd: takes a file"},
+        {{"--events", "fd:-1"}, carrier, "kestran-cli: --events 'fd:-1': fd: takes a file"},
+        {{"--events", "fd:1000000"},
+         carrier,
+         "kestran-cli: --events: cannot write 'fd:1000000': Bad file descriptor"},
+        {{"--events", "fd:" + std::to_string(readOnly)},
+         carrier,
+         "kestran-cli: --events: cannot write 'fd:" + std::to_string(readOnly) +
+             "': Bad file descriptor"},
+        {{"--log", log, "--events", log},
+         carrier,
+         "kestran-cli: --events '" + log + "' is the --log file"},
+        {{"--events", events},
+         "[step a]\nrun = per --cycles 1 --csv " + events + "\n",
+         "test.plan:1: step a: per: --csv '" + events + "' is the --events file"},
+        {{"--events", "-"},
+         "[step a]\nrun = per --cycles 1 --csv -\n",
+         "test.plan:1: step a: per: --csv - is standard output, where the events go"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        const CliRun run = RunPlan(c.plan, "", c.options);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty()) << testing::PrintToString(run.out);
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_NE(run.err.front().find(c.message), std::string::npos) << run.err.front();
+    }
+    ::close(readOnly);
+}
+
+// An interrupt while the events' FIFO waits for its reader ends the run before anything runs.
+TEST_F(PlanTest, AnInterruptWhileTheEventsFifoWaitsRunsNothing) {
+    const std::string fifo = (folder_.path() / "events.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CliEnvironment environment;
+    environment.interrupts = InterruptAfter(SIGINT, 1000);
+    const CliRun run = RunPlan("[step a]\nrun = carrier\n", "", {"--events", fifo}, environment);
+    EXPECT_EQ(run.status, 130);
+    EXPECT_TRUE(run.out.empty()) << testing::PrintToString(run.out);
+    EXPECT_EQ(run.err, Lines{"kestran-cli: interrupted by SIGINT while the --events FIFO had no "
+                             "reader; no command was run"});
+}
+
+// Events that cannot be written are a failed write, as any output's: status 4, said, and the
+// plan goes no further than the step under way.
+TEST_F(PlanTest, AnEventsWriteThatFailsFailsTheRun) {
+    const CliRun run =
+        RunPlan("[step a]\nrun = swb-sp\n[step b]\nrun = carrier\n", "", {"--events", "/dev/full"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_NE(std::find(run.err.begin(), run.err.end(),
+                        "kestran-cli: cannot write '/dev/full': No space left on device"),
+              run.err.end())
+        << testing::PrintToString(run.err);
+    EXPECT_TRUE(run.Says("@ step a: pass"));
+    EXPECT_FALSE(run.Says("@ step 2 of 2: b (carrier)"));
 }
 
 } // namespace

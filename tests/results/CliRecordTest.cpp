@@ -213,7 +213,8 @@ TEST_F(CliRecord, APlansAttemptsAndItsVerdictAreRecordedWithTheSerial) {
             .string();
     const CliRun run = Run({"--operator", "ann", "plan", plan, "--serial", "SN-0042"});
     ASSERT_EQ(run.status, 1);
-    const results::StoredRun link = Stored(1);
+    // The plan's own run first, written as it begins; then each attempt.
+    const results::StoredRun link = Stored(2);
     ASSERT_TRUE(link.context.plan);
     const results::PlanTrace &trace = *link.context.plan;
     EXPECT_EQ(trace.serial, "SN-0042");
@@ -225,12 +226,12 @@ TEST_F(CliRecord, APlansAttemptsAndItsVerdictAreRecordedWithTheSerial) {
     EXPECT_EQ(trace.attempt, 1u);
     EXPECT_EQ(link.ending->stepVerdict, plan::StepVerdict::Pass);
     EXPECT_EQ(link.context.operatorName, "ann");
-    for (const int64_t id : {2, 3}) {
+    for (const int64_t id : {3, 4}) {
         const results::StoredRun edge = Stored(id);
         SCOPED_TRACE(id);
         ASSERT_TRUE(edge.context.plan && edge.ending);
         EXPECT_EQ(edge.context.plan->step, "edge");
-        EXPECT_EQ(edge.context.plan->attempt, static_cast<uint32_t>(id - 1));
+        EXPECT_EQ(edge.context.plan->attempt, static_cast<uint32_t>(id - 2));
         EXPECT_EQ(edge.context.plan->limits, "PER at most 0.1, marginal above 0.05");
         EXPECT_EQ(edge.context.plan->planRun, trace.planRun);
         EXPECT_EQ(edge.ending->stepVerdict, plan::StepVerdict::Fail);
@@ -239,14 +240,14 @@ TEST_F(CliRecord, APlansAttemptsAndItsVerdictAreRecordedWithTheSerial) {
         EXPECT_TRUE(edge.ending->why.starts_with("PER 0.")) << edge.ending->why;
         EXPECT_EQ(edge.perPoints.size(), 1u);
     }
-    const results::StoredRun own = Stored(4);
+    const results::StoredRun own = Stored(1);
     ASSERT_TRUE(own.context.plan && own.ending);
     EXPECT_EQ(own.context.uuid, trace.planRun);
     EXPECT_EQ(own.context.kind, "plan");
     EXPECT_EQ(own.context.plan->step, "");
     EXPECT_EQ(own.ending->stepVerdict, plan::StepVerdict::Fail);
     EXPECT_EQ(own.ending->why, "plan verdict: FAIL");
-    EXPECT_LE(own.context.started, Stored(1).context.started); // it spans its steps
+    EXPECT_LE(own.context.started, Stored(2).context.started); // it spans its steps
     EXPECT_EQ(own.log.back(), "@ plan steps: 1 pass, 0 marginal, 1 fail, 0 error, 0 not run");
 
     const CliRun listed = Run({"results", "list", "--serial", "SN-0042"});
@@ -272,21 +273,24 @@ TEST_F(CliRecord, BoardsUnpluggedMidPlanAreABenchErrorInTheRecords) {
                 .string();
         const CliRun run = Run({"--sim", unplug, "plan", plan, "--serial", "SN-9"});
         EXPECT_EQ(run.status, 5);
-        EXPECT_EQ(Stored(1).ending->stepVerdict, plan::StepVerdict::Pass);
-        const results::StoredRun soak = Stored(2);
+        EXPECT_EQ(Stored(2).ending->stepVerdict, plan::StepVerdict::Pass);
+        const results::StoredRun soak = Stored(3);
         EXPECT_EQ(soak.ending->stepVerdict, plan::StepVerdict::Error);
         EXPECT_EQ(soak.ending->outcome, results::RunOutcome::Failed);
         EXPECT_EQ(soak.ending->exitStatus, 5);
-        EXPECT_FALSE(soak.ending->why.empty()); // which board it missed first
-        const results::StoredRun next = Stored(3);
+        EXPECT_FALSE(soak.ending->why.empty());   // which board it missed first
+        const results::StoredRun own = Stored(1); // the plan's, written as it began
         if (onFail == "continue") {
+            const results::StoredRun next = Stored(4);
             EXPECT_EQ(next.context.plan->step, "carrier");
             EXPECT_EQ(next.ending->why, "no adapter");
-            EXPECT_EQ(Stored(4).ending->stepVerdict, plan::StepVerdict::Error);
+            EXPECT_EQ(own.ending->stepVerdict, plan::StepVerdict::Error);
         } else {
-            EXPECT_EQ(next.context.plan->step, ""); // the plan's own run: the carrier never ran
-            EXPECT_EQ(next.ending->stepVerdict, plan::StepVerdict::Error);
-            EXPECT_EQ(next.log.back(),
+            EXPECT_EQ(own.context.plan->step, ""); // the plan's own run: the carrier never ran
+            results::RunStore store(database_);
+            EXPECT_FALSE(results::LoadRun(store.Database(), 4));
+            EXPECT_EQ(own.ending->stepVerdict, plan::StepVerdict::Error);
+            EXPECT_EQ(own.log.back(),
                       "@ plan steps: 1 pass, 0 marginal, 0 fail, 1 error, 1 not run");
         }
     }
@@ -304,11 +308,11 @@ TEST_F(CliRecord, AnInterruptedPlanIsRecordedSo) {
     const CliRun run = RunCliLines(
         {"--results", database_.string(), "plan", plan, "--serial", "SN-7"}, environment);
     EXPECT_EQ(run.status, 130);
-    const results::StoredRun soak = Stored(1);
+    const results::StoredRun soak = Stored(2);
     ASSERT_TRUE(soak.ending);
     EXPECT_EQ(soak.ending->outcome, results::RunOutcome::Interrupted);
     EXPECT_FALSE(soak.ending->stepVerdict);
-    const results::StoredRun own = Stored(2);
+    const results::StoredRun own = Stored(1); // written as the plan began
     ASSERT_TRUE(own.ending && own.context.plan);
     EXPECT_EQ(own.ending->outcome, results::RunOutcome::Interrupted);
     EXPECT_EQ(own.context.plan->serial, "SN-7");

@@ -170,6 +170,44 @@ TEST(ResultsStore, AKilledRunKeepsItsCyclesAndIsInterrupted) {
     EXPECT_EQ(ListRuns(store.Database(), {}).front().outcome, "interrupted");
 }
 
+// A run held open around others (a plan's own, around its steps'): its row is there at once,
+// open, and its end and its last lines go to that row, not to another's.
+TEST(ResultsStore, AHeldRunIsWrittenAtOnceAndEndsInItsOwnRow) {
+    TempFolder folder;
+    const auto path = folder.path() / "results.sqlite";
+    RunRecorder recorder(OpenRunStore(path));
+    recorder.Begin(Context("plan"));
+    recorder.Append("@ plan board check: serial SN-1, operator ann, 1 steps");
+    std::optional<RunRecorder::HeldRun> held = recorder.Hold();
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(recorder.RunOpen());
+    {
+        RunStore store(path);
+        const std::vector<RunListing> listed = ListRuns(store.Database(), {});
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed.front().outcome, "running"); // its process is this one
+    }
+    RecordPerRun(recorder);
+    recorder.Resume(*held);
+    recorder.Append("@ plan verdict: PASS");
+    recorder.End({.ended = kStart + 9s, .outcome = RunOutcome::Passed});
+
+    RunStore store(path);
+    const std::optional<StoredRun> plan = LoadRun(store.Database(), 1);
+    ASSERT_TRUE(plan && plan->ending);
+    EXPECT_EQ(plan->context.kind, "plan");
+    EXPECT_EQ(plan->ending->outcome, RunOutcome::Passed);
+    EXPECT_EQ(plan->log,
+              (std::vector<std::string>{"@ plan board check: serial SN-1, operator ann, 1 steps",
+                                        "@ plan verdict: PASS"}));
+    const std::optional<StoredRun> per = LoadRun(store.Database(), 2);
+    ASSERT_TRUE(per && per->ending);
+    EXPECT_EQ(per->context.kind, "per");
+    EXPECT_EQ(per->log, (std::vector<std::string>{"@ Start PER Test ", "@ RX count line"}));
+    EXPECT_EQ(ListRuns(store.Database(), {}).size(), 2u);
+    EXPECT_FALSE(RunRecorder().Hold()); // nothing recorded, nothing held
+}
+
 // The first schema, as version 1 of Kestran wrote it, with a run in it.
 constexpr const char *kVersion1File = R"(
 CREATE TABLE runs (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE, command TEXT NOT NULL,

@@ -1,8 +1,15 @@
 #pragma once
 // kestran-cli running a test plan as a child process of the window: one plan executor for
-// both programs, and the same records. Its standard output comes a line at a time, its end
-// with its exit status and what it said on standard error.
+// both programs, and the same records. It is started with --events - (which the arguments
+// must hold): its standard output carries the plan's events, read as they come, and its
+// standard error the log lines and its own messages ("kestran-cli: ..."), of which only the
+// messages are kept. Pipes work alike on Linux and on Windows, where a descriptor beyond the
+// standard three does not reach a child. Its end comes with its exit status and the
+// messages.
 
+#include "plan/PlanEvent.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
@@ -27,17 +34,21 @@ public:
     void StopAndWait(int ms);
 
 signals:
-    void LineRead(const QString &line);
+    void EventRead(const kestran::plan::PlanEvent &event);
     // `exited` false: it crashed, was killed or never started (`errors` then says why).
-    // `errors`: its standard error, without the adapter's line and the pointer to --help.
+    // `errors`: its messages, without the adapter's line, one a line.
     void Ended(bool exited, int status, const QString &errors);
 
 private:
-    void ReadLines(bool toTheEnd);
+    void ReadEvents(bool toTheEnd);
+    void ReadMessages(bool toTheEnd);
+    // A line of standard error: kept when it is one of the runner's messages.
+    void KeepMessage(QByteArrayView line);
     void End(bool exited, int status);
 
     QProcess process_;
-    QString errors_;
+    QByteArray errorText_; // standard error's last line, while it is not whole
+    QStringList said_;
     bool ended_ = true;
 };
 

@@ -103,7 +103,7 @@ StationMode::StationMode(TForm1 &form, StationSetup setup)
         ReadPlanForView();
     });
     connect(view_, &StationView::SerialScanned, this, &StationMode::Scan);
-    connect(process_, &PlanProcess::LineRead, this, &StationMode::TakeLine);
+    connect(process_, &PlanProcess::EventRead, this, &StationMode::TakeEvent);
     connect(process_, &PlanProcess::Ended, this, &StationMode::End);
     form.installEventFilter(this);
     ReadPlanForView();
@@ -214,6 +214,8 @@ QStringList StationMode::RunnerArguments(const QString &serial) const {
     // The window sends the runs to the lab's server itself, never holding up the verdict.
     arguments << QStringLiteral("--results-server=none");
     arguments << QStringLiteral("--operator=") + view_->Operator();
+    // The view follows the plan's events, never the wording of its log.
+    arguments << QStringLiteral("--events=-");
     arguments << QStringLiteral("plan") << setup_.plan << QStringLiteral("--serial=") + serial;
     return arguments;
 }
@@ -223,7 +225,7 @@ void StationMode::Scan(const QString &serial) {
         return view_->Note(
             QStringLiteral("A plan is running on %1: scan %2 again after its verdict")
                 .arg(underTest_, serial));
-    verdictLine_.clear();
+    planVerdict_.reset();
     underTest_ = serial;
     stopping_ = false;
     recorded_ = form_.Records().RecordsFor().has_value();
@@ -232,17 +234,16 @@ void StationMode::Scan(const QString &serial) {
     process_->Run(setup_.runner, RunnerArguments(serial));
 }
 
-void StationMode::TakeLine(const QString &line) {
-    const PlanLine read = ReadPlanLine(line);
-    if (read.kind == PlanLine::Kind::PlanVerdict)
-        verdictLine_ = read.text;
-    view_->Show(read);
+void StationMode::TakeEvent(const kestran::plan::PlanEvent &event) {
+    if (const auto *ended = std::get_if<kestran::plan::PlanEnded>(&event))
+        planVerdict_ = ended->verdict;
+    view_->Show(event);
 }
 
 void StationMode::End(bool exited, int status, const QString &errors) {
     // Killed after it outlived the wait: stopped all the same.
     const PlanVerdict verdict =
-        !exited && stopping_ ? PlanVerdict::Interrupted : VerdictOf(exited, status, verdictLine_);
+        !exited && stopping_ ? PlanVerdict::Interrupted : VerdictOf(exited, status, planVerdict_);
     view_->ShowEnd(verdict, errors);
     ShutWhileRunning(false);
     if (recorded_)

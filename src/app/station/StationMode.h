@@ -1,18 +1,20 @@
 #pragma once
 // The window's station mode: one large view (StationView) in the place of the top bar and
 // the three pages, which stay as they are, one switch away in the Station menu. Each scan
-// runs the plan as kestran-cli does it (PlanProcess), with the window's profile folder and
-// chip, the faults armed in the Bench menu, the window's recording setting and the operator;
-// the window's own bench stays idle meanwhile. Leaving the mode, or closing the window,
-// mid-plan stops the plan: its records say interrupted, and the switch follows its end.
+// runs the plan as kestran-cli does it (PlanProcess), shown from its events, with the window's
+// profile folder and chip, the faults armed in the Bench menu, the window's recording setting and
+// the operator; the window's own bench stays idle meanwhile. Leaving the mode, or closing the
+// window, mid-plan stops the plan: its records say interrupted, and the switch follows its end.
 
-#include "app/station/PlanLines.h"
+#include "app/station/PlanVerdict.h"
+#include "plan/PlanEvent.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -73,7 +75,7 @@ protected:
 
 private:
     void Scan(const QString &serial);
-    void TakeLine(const QString &line);
+    void TakeEvent(const kestran::plan::PlanEvent &event);
     void End(bool exited, int status, const QString &errors);
     void ShowPages(bool station);
     // The plan's title and steps on the view, as the file gives them.
@@ -88,7 +90,7 @@ private:
     PlanProcess *process_;
     QAction *modeAction_;
     QAction *planAction_;
-    QString verdictLine_;
+    std::optional<kestran::plan::StepVerdict> planVerdict_; // as the plan's end gave it
     QString underTest_;     // the serial of the plan under way, or of the last
     bool recorded_ = false; // the plan under way records: the lab's server is told at its end
     bool leaving_ = false;  // the mode is left once the plan under way has ended

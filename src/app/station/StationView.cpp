@@ -227,34 +227,44 @@ void StationView::SetStepCell(int row, int column, const QString &text, const QS
     item->setToolTip(tip.isEmpty() ? text : tip);
 }
 
-void StationView::Show(const PlanLine &line) {
-    switch (line.kind) {
-    case PlanLine::Kind::StepBegun: {
-        const int row = StepRow(line.name, line.step);
-        SetStepCell(row, kStepAttempt,
-                    line.attempt.isEmpty() ? QStringLiteral("1") : line.attempt.mid(8));
-        SetStepCell(row, kStepVerdict, QStringLiteral("running"));
-        steps->item(row, kStepVerdict)->setForeground(QColor(0x15, 0x65, 0xc0));
-        SetStepCell(row, kStepWhy, {});
-        steps->scrollToItem(steps->item(row, kStepName));
-        break;
-    }
-    case PlanLine::Kind::StepJudged: {
-        const int row = StepRow(line.name);
-        SetStepCell(row, kStepVerdict, line.verdict);
-        steps->item(row, kStepVerdict)->setForeground(StepColour(line.verdict));
-        SetStepCell(row, kStepWhy, line.why);
-        break;
-    }
-    case PlanLine::Kind::GroupAgain:
-        detail->setText(QStringLiteral("group ") + line.name + QStringLiteral(": ") + line.why);
-        break;
-    case PlanLine::Kind::PlanCounts:
-        counts_ = line.text;
-        break;
-    default:
-        break;
-    }
+void StationView::Show(const kestran::plan::PlanEvent &event) {
+    if (const auto *begun = std::get_if<kestran::plan::StepAttemptBegan>(&event))
+        ShowBegun(*begun);
+    else if (const auto *judged = std::get_if<kestran::plan::StepJudged>(&event))
+        ShowJudged(*judged);
+    else if (const auto *group = std::get_if<kestran::plan::GroupRepeated>(&event))
+        detail->setText(QStringLiteral("group %1: attempt %2 of %3 did not pass; again")
+                            .arg(QString::fromStdString(group->group))
+                            .arg(group->attempt)
+                            .arg(group->attempts));
+    else if (const auto *ended = std::get_if<kestran::plan::PlanEnded>(&event))
+        counts_ = QString::fromStdString(kestran::plan::StepCountsText(ended->steps));
+}
+
+void StationView::ShowBegun(const kestran::plan::StepAttemptBegan &begun) {
+    const int row = StepRow(QString::fromStdString(begun.name), static_cast<int>(begun.step));
+    // "2 of 3"; "4" where a group's tries run on.
+    SetStepCell(row, kStepAttempt,
+                begun.attempts && *begun.attempts > 1
+                    ? QStringLiteral("%1 of %2").arg(begun.attempt).arg(*begun.attempts)
+                    : QString::number(begun.attempt));
+    SetStepCell(row, kStepVerdict, QStringLiteral("running"));
+    steps->item(row, kStepVerdict)->setForeground(QColor(0x15, 0x65, 0xc0));
+    SetStepCell(row, kStepWhy, {});
+    steps->scrollToItem(steps->item(row, kStepName));
+}
+
+void StationView::ShowJudged(const kestran::plan::StepJudged &judged) {
+    const int row = StepRow(QString::fromStdString(judged.name), static_cast<int>(judged.step));
+    const QString verdictName = QString::fromLatin1(kestran::plan::VerdictName(judged.verdict));
+    SetStepCell(row, kStepVerdict, verdictName);
+    steps->item(row, kStepVerdict)->setForeground(StepColour(verdictName));
+    // "PER 0.0238 at 2440 MHz (PER at most 0.05, marginal above 0.03)"
+    QString why = QString::fromStdString(judged.why);
+    if (!judged.limits.empty())
+        why += (why.isEmpty() ? QStringLiteral("(") : QStringLiteral(" (")) +
+               QString::fromStdString(judged.limits) + QLatin1Char(')');
+    SetStepCell(row, kStepWhy, why);
 }
 
 int StationView::FirstStepJudged(const QString &stepVerdict) const {

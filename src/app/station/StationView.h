@@ -4,7 +4,8 @@
 // plan's steps as they run, one big verdict readable across a bench that stays until the next
 // scan, and the last units tested below it. It only shows; StationMode runs the plans.
 
-#include "app/station/PlanLines.h"
+#include "app/station/PlanVerdict.h"
+#include "plan/PlanEvent.h"
 
 #include <QWidget>
 
@@ -32,7 +33,8 @@ public:
 
     // A plan begins on `serial`: the last verdict goes, the steps start afresh.
     void ShowTesting(const QString &serial);
-    void Show(const PlanLine &line);
+    // What the plan's run has come to: a step begun or judged, a group again, its counts.
+    void Show(const kestran::plan::PlanEvent &event);
     // The plan ended: the big verdict, with `errors` (the runner's standard error) where the
     // board has none.
     void ShowEnd(PlanVerdict verdict, const QString &errors);
@@ -62,6 +64,8 @@ private:
     // The verdict's look: its text as large as the width allows, on `background`.
     void ShowVerdict(const QString &text, const QString &background, const QString &foreground);
     void FitVerdict();
+    void ShowBegun(const kestran::plan::StepAttemptBegan &begun);
+    void ShowJudged(const kestran::plan::StepJudged &judged);
     // The row of the first step judged `verdict`; -1 for none.
     int FirstStepJudged(const QString &verdict) const;
     // "per-mid: PER 0.2982 ...", for the line under the big verdict.

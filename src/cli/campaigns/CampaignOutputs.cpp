@@ -9,11 +9,15 @@ namespace kestran::cli {
 
 namespace {
 
-void RefuseLogFile(const Session &session, const commandline::ArgReader &args,
-                   std::string_view option, const std::optional<std::string> &path) {
-    if (path && session.IsLogFile(*path))
+void RefuseRunOutput(const Session &session, const commandline::ArgReader &args,
+                     std::string_view option, const std::optional<std::string> &path) {
+    const char *taken = !path                         ? nullptr
+                        : session.IsLogFile(*path)    ? "--log"
+                        : session.IsEventsFile(*path) ? "--events"
+                                                      : nullptr;
+    if (taken != nullptr)
         throw commandline::UsageError(args.Command() + ": " + std::string(option) + " " +
-                                      QuotedPath(*path) + " is the --log file");
+                                      QuotedPath(*path) + " is the " + taken + " file");
 }
 
 // Whether two paths name one file: where both exist, the same file however it is reached
@@ -32,9 +36,12 @@ bool SameFile(const std::string &a, const std::string &b) {
 
 ResultPaths ReadResultPaths(const Session &session, commandline::ArgReader &args) {
     ResultPaths paths{args.Option("--csv"), args.Option("--json")};
-    RefuseLogFile(session, args, "--csv", paths.csv);
-    RefuseLogFile(session, args, "--json", paths.json);
+    RefuseRunOutput(session, args, "--csv", paths.csv);
+    RefuseRunOutput(session, args, "--json", paths.json);
     const bool csvFile = paths.csv && *paths.csv != kStandardOutputPath;
+    if (paths.csv && !csvFile && session.EventsOnStandardOutput())
+        throw commandline::UsageError(args.Command() +
+                                      ": --csv - is standard output, where the events go");
     // Rows in the stream the log lines or the messages go to would spoil both; "-" is the way
     // to have them on standard output.
     if (csvFile && session.StandardOutput().IsFile(*paths.csv))

@@ -25,7 +25,8 @@ struct ResultPaths {
 };
 
 // "--csv FILE|-" and "--json FILE". Throws commandline::UsageError for a file that is the --log
-// file (rows written over log lines would spoil both) or for one file named for both.
+// or the --events file (rows written over their lines would spoil both), for "-" where the
+// events go, or for one file named for both.
 ResultPaths ReadResultPaths(const Session &session, commandline::ArgReader &args);
 
 class CsvOutput {

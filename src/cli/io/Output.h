@@ -57,6 +57,9 @@ public:
     FileOutput(StandardStream stream, const Interrupts &interrupts);
     // A file opened elsewhere (a pipe): written, never closed.
     FileOutput(NativeFile file, std::string name, const Interrupts &interrupts);
+    // The descriptor `descriptor` the runner was given open (a pipe's end, as "fd:N" names
+    // it): written, never closed. Throws std::system_error when it is not open for writing.
+    static std::unique_ptr<FileOutput> Inherited(int descriptor, const Interrupts &interrupts);
     // Opens `path` (created when missing). A FIFO is waited for until it has a reader; nullptr
     // when an interrupt comes first (Windows has no FIFOs in its file system: a named pipe
     // is opened as any file). Throws std::system_error when it cannot be opened.

@@ -33,6 +33,14 @@ NativeFile FileOutput::StandardFile(StandardStream stream) {
     return stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
 }
 
+std::unique_ptr<FileOutput> FileOutput::Inherited(int descriptor, const Interrupts &interrupts) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+        throw std::system_error(EBADF, std::generic_category());
+    return std::unique_ptr<FileOutput>(new FileOutput(
+        descriptor, "file descriptor " + std::to_string(descriptor), interrupts, false));
+}
+
 std::unique_ptr<FileOutput> FileOutput::Open(const std::string &path, Mode mode,
                                              const Interrupts &interrupts) {
     const int flags =

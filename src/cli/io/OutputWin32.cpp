@@ -3,9 +3,12 @@
 #include "cli/io/Output.h"
 #include "platform/WindowsErrorText.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <string>
 #include <system_error>
 
 namespace kestran::cli {
@@ -45,6 +48,16 @@ LONGLONG Position(HANDLE file, DWORD from) {
 
 NativeFile FileOutput::StandardFile(StandardStream stream) {
     return GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+// A descriptor of the C runtime's, as a program started through it passes them on.
+std::unique_ptr<FileOutput> FileOutput::Inherited(int descriptor, const Interrupts &interrupts) {
+    const intptr_t handle = _get_osfhandle(descriptor);
+    if (handle == -1 || handle == -2) // -2: open, but with no stream behind it
+        throw std::system_error(EBADF, std::generic_category());
+    return std::unique_ptr<FileOutput>(
+        new FileOutput(reinterpret_cast<HANDLE>(handle),
+                       "file descriptor " + std::to_string(descriptor), interrupts, false));
 }
 
 // Append mode is kept by moving to the end of the file before each text (WriteWhole), so that
