@@ -5,6 +5,7 @@
 #include "cli/GlobalOptions.h"
 #include "cli/RunCli.h"
 #include "cli/io/Output.h"
+#include "results/server/ServerTarget.h"
 #include "station/Settings.h"
 
 #include <filesystem>
@@ -16,16 +17,25 @@ namespace kestran::cli {
 
 inline constexpr std::string_view kResultsCommand = "results";
 
-// `options.command` begins with "results". Returns the exit status.
-int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err);
+// `options.command` begins with "results". Returns the exit status. Start-up ends (an
+// interrupt is honoured, not the end of the process) when sync begins to send.
+int RunResultsCommand(const GlobalOptions &options, const CliEnvironment &environment, Output &out,
+                      Output &err);
 
 // The lab's server, from --results-server or (recording by default) the settings. Throws
 // UsageError for a setting libpq cannot read or one holding a password.
 std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvironment &environment,
                                     const station::StationSettings &settings);
 
+// The lab's server `server` names (ServerOf's), with the settings' timeout. Throws
+// ServerTargetError naming the setting that is wrong.
+results::ServerTarget ServerTargetOf(const GlobalOptions &options,
+                                     const station::StationSettings &settings,
+                                     const std::string &server);
+
 // Sends what `file` has not sent; a server that cannot take them is said on `err`, the runs
 // wait for the next send.
-void SendToServer(const std::filesystem::path &file, const std::string &server, Output &err);
+void SendToServer(const std::filesystem::path &file, const results::ServerTarget &server,
+                  Output &err);
 
 } // namespace kestran::cli

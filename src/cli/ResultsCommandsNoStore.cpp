@@ -13,7 +13,7 @@ constexpr const char *kNoStore = "this build of Kestran keeps no results databas
 
 } // namespace
 
-int RunResultsCommand(const GlobalOptions &, Output &, Output &err) {
+int RunResultsCommand(const GlobalOptions &, const CliEnvironment &, Output &, Output &err) {
     err.Write(std::string("kestran-cli: results: ") + kNoStore + "\n");
     return commandline::kExitFailure;
 }
@@ -25,6 +25,11 @@ std::optional<std::string> ServerOf(const GlobalOptions &options, const CliEnvir
     return std::nullopt;
 }
 
-void SendToServer(const std::filesystem::path &, const std::string &, Output &) {}
+results::ServerTarget ServerTargetOf(const GlobalOptions &, const station::StationSettings &,
+                                     const std::string &) {
+    return {};
+}
+
+void SendToServer(const std::filesystem::path &, const results::ServerTarget &, Output &) {}
 
 } // namespace kestran::cli

@@ -158,7 +158,8 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
     if (session.Recorder().Opened() && !session.Recorder().Failure().empty())
         Say(err, session.Recorder().Failure());
     if (server && session.Recorder().Opened())
-        SendToServer(*session.Options().resultsFile, *server, err);
+        SendToServer(*session.Options().resultsFile, ServerTargetOf(options, settings, *server),
+                     err);
     return commandline::ExitStatus(end);
 }
 
@@ -183,7 +184,7 @@ int RunCli(const std::vector<std::string> &args, Output &out, Output &err,
     if (!options.scriptPath && options.command.empty())
         return ReportUsage(err, "no command given");
     if (!options.command.empty() && options.command.front() == kResultsCommand)
-        return RunResultsCommand(options, out, err);
+        return RunResultsCommand(options, environment, out, err);
     try {
         return RunCommands(options, out, err, environment);
     } catch (const profiles::ProfileError &error) {
