@@ -165,8 +165,11 @@ PgResult PgConnection::Execute(const std::string &sql, const Parameters &paramet
         if (result == nullptr)
             break;
         const ExecStatusType status = PQresultStatus(result);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && failure.empty())
-            failure = Message(PQresultErrorMessage(result));
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && failure.empty()) {
+            // Its first line: the rest may quote the whole row.
+            const char *primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+            failure = Message(primary != nullptr ? primary : PQresultErrorMessage(result));
+        }
         last = PgResult(result);
     }
     if (!failure.empty())
