@@ -26,7 +26,8 @@ class CliProcess {
 public:
     CliProcess(const std::filesystem::path &folder, const std::vector<std::string> &args)
         : folder_(folder) {
-        std::vector<std::string> words = {KESTRAN_CLI_PATH, "--config", KESTRAN_SOURCE_DIR "/config"};
+        std::vector<std::string> words = {KESTRAN_CLI_PATH, "--config",
+                                          KESTRAN_SOURCE_DIR "/config"};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<std::string> variables = {"XDG_CONFIG_HOME=" + (folder / "settings").string(),
                                               "XDG_DATA_HOME=" + (folder / "data").string()};

@@ -106,9 +106,8 @@ private:
         for (;;) {
             const bool reading = fromClient < limit_;
             stalled_ = stalled_ || !reading;
-            pollfd waits[] = {{server, POLLIN, 0},
-                              {stop_[0], POLLIN, 0},
-                              {reading ? client : -1, POLLIN, 0}};
+            pollfd waits[] = {
+                {server, POLLIN, 0}, {stop_[0], POLLIN, 0}, {reading ? client : -1, POLLIN, 0}};
             poll(waits, 3, -1);
             if (waits[1].revents != 0)
                 break;
