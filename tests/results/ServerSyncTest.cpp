@@ -579,7 +579,11 @@ TEST(ServerTarget, ASettingThatDoesNotReadIsNamedWithoutItsPassword) {
         {"postgresql://bench:Leak-77b@[::1/kestran",
          "end of string reached when looking for matching \"]\" in IPv6 host address in URI: "
          "\"...\""},
+        {"postgresql://bench:Le\"ak\"-77b@[::1/kestran",
+         "end of string reached when looking for matching \"]\" in IPv6 host address in URI: "
+         "\"...\""},
         {"postgresql://bench:Leak%zz77b@db/kestran", "invalid percent-encoded token: \"...\""},
+        {"postgresql://bench:Le\"ak%zz77b@db/kestran", "invalid percent-encoded token: \"...\""},
         {"postgresql://bench:Leak-77b@db/kestran?hots=db", "invalid URI query parameter: \"hots\""},
         {"host=db Leak-77b", "missing \"=\" after \"...\" in connection info string"},
         {"hots=db password=Leak-77b", "invalid connection option \"hots\""},

@@ -64,7 +64,17 @@ std::string ParseFailure(const char *error, const std::string &setting) {
     std::string shown;
     for (size_t at = 0; at < why.size();) {
         const size_t open = why.find('"', at);
-        const size_t close = open == std::string::npos ? open : why.find('"', open + 1);
+        // The quote ends at the farthest mark that makes the quoted text a part of the setting,
+        // which may hold marks itself; else at the next.
+        size_t close = std::string::npos;
+        for (size_t end = why.rfind('"'); open != std::string::npos && end > open;
+             end = why.rfind('"', end - 1))
+            if (setting.find(why.substr(open + 1, end - open - 1)) != std::string::npos) {
+                close = end;
+                break;
+            }
+        if (close == std::string::npos && open != std::string::npos)
+            close = why.find('"', open + 1);
         if (close == std::string::npos) {
             shown += why.substr(at);
             break;
