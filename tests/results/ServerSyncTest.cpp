@@ -249,7 +249,7 @@ TEST_F(ServerSync, ARunTheServerRefusesWaitsAndTheRunsAfterItGo) {
         cluster_->Query("DROP SCHEMA IF EXISTS kestran CASCADE");
         PrepareTables();
         cluster_->Query(c.rule);
-        const auto station = Station(std::to_string(&c - cases), 3);
+        const auto station = Station("bench-" + std::to_string(&c - cases), 3);
         const std::string name = ReadServerTarget(cluster_->ConnInfo()).name;
         for (int send = 0; send < 2; ++send) {
             const SyncReport refused = Send(station, cluster_->ConnInfo());
