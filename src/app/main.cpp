@@ -79,7 +79,7 @@ int main(int argc, char *argv[]) {
                        settingsFile.empty() ? settingsFile
                                             : settingsFile.parent_path() / "window.ini");
         if (settings.resultsFile && settings.resultsServer)
-            SendRunsToServer(form, *settings.resultsFile, form.Records(), *settings.resultsServer);
+            SendRunsToServer(form, *settings.resultsFile, form.Records(), settings);
         StationMode *stationMode = StationMode::AddTo(
             form, {.plan = commandLine.stationPlan,
                    .operatorName = ToQString(settings.operatorName),

@@ -10,6 +10,7 @@
 #include "results/export/RunText.h"
 #include "results/server/ServerQueries.h"
 #include "results/server/ServerSync.h"
+#include "results/server/StationServer.h"
 #include "results/store/RunQueries.h"
 #include "results/store/RunStore.h"
 #include "station/ResultsPlace.h"
@@ -25,10 +26,16 @@ void Say(Output &err, const std::string &message) {
     err.Write("kestran-cli: " + platform::PrintableText(message) + "\n");
 }
 
-// A failure of the command itself (no such run, a database that cannot be read).
+using Lines = std::vector<std::string>;
+
+// A failure of the command itself (no such run, a database that cannot be read, runs that
+// could not be sent), or an interrupt that left runs unsent.
 class ResultsFailure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ResultsFailure(const std::string &why, Lines done = {}, int signal = 0)
+        : std::runtime_error(why), done(std::move(done)), signal(signal) {}
+    Lines done; // what the command did before, for standard output
+    int signal; // the interrupt that stopped it; 0: none
 };
 
 int64_t RunNumber(commandline::ArgReader &args) {
@@ -88,19 +95,53 @@ results::RunFilter ReadFilter(commandline::ArgReader &args) {
     return filter;
 }
 
-using Lines = std::vector<std::string>;
 // What a command prints: from the station's database, or from the lab's server.
 struct ResultsAction {
     std::function<Lines(results::RunStore &store)> local = {};
     std::function<Lines()> server = {};
 };
 
-results::ServerTarget ServerNamed(const std::string &command, const std::string &server) {
-    if (server.empty())
+// The server a results command may read or send to, and where it was named.
+struct NamedServer {
+    std::optional<std::string> server; // station::ResultsPlace's
+    const GlobalOptions &options;
+    const station::StationSettings &settings;
+};
+
+results::ServerTarget ServerNamed(const std::string &command, const NamedServer &named) {
+    if (!named.server || named.server->empty())
         throw commandline::UsageError(command +
                                       ": no server: give --results-server or results_server "
                                       "in the station's settings");
-    return results::ReadServerTarget(server);
+    return ServerTargetOf(named.options, named.settings, *named.server);
+}
+
+// Sends what the station has not sent, until an interrupt. What was sent goes to standard
+// output; what kept runs back, or the interrupt, is a failure.
+Lines Sync(results::RunStore &store, const results::ServerTarget &target,
+           const CliEnvironment &environment) {
+    // From here an interrupt stops the sending, the run under way left for the next send.
+    if (environment.commandsStarting)
+        environment.commandsStarting();
+    const Interrupts &interrupts = environment.interrupts;
+    const results::SyncReport report = results::SendRuns(
+        store.Database(), target,
+        {.afterServerCommit = {}, .keepGoing = [&] { return interrupts.Signal() == 0; }});
+    const std::string sent =
+        "sent " + std::to_string(report.sent) + " runs to the " + target.name +
+        (report.known > 0 ? ", " + std::to_string(report.known) + " it had already"
+                          : std::string());
+    const std::string waiting = std::to_string(report.waiting) + " runs wait to be sent";
+    if (const int signal = interrupts.Signal(); signal != 0 && report.waiting > 0)
+        throw ResultsFailure(std::string("interrupted by ") + SignalName(signal) + "; " + sent +
+                                 (report.refusal.empty() ? "" : "; " + report.refusal) + "; " +
+                                 waiting,
+                             {}, signal);
+    const std::string trouble = results::SyncTrouble(report);
+    if (!trouble.empty())
+        throw ResultsFailure(trouble + "; " + waiting,
+                             report.sent + report.known > 0 ? Lines{sent} : Lines{});
+    return Lines{sent};
 }
 
 std::function<std::string(const results::StoredRun &)> ReadFormat(commandline::ArgReader &args) {
@@ -130,7 +171,7 @@ Lines TextLines(const std::string &text) {
 }
 
 ResultsAction ReadAction(const std::string &verb, commandline::ArgReader &args,
-                         const std::string &server) {
+                         const NamedServer &server, const CliEnvironment &environment) {
     if (verb == "list") {
         const results::RunFilter filter = ReadFilter(args);
         if (args.Flag("--from-server")) {
@@ -171,14 +212,8 @@ ResultsAction ReadAction(const std::string &verb, commandline::ArgReader &args,
     }
     if (verb == "sync") {
         const results::ServerTarget target = ServerNamed(args.Command(), server);
-        return {[target](results::RunStore &store) {
-            const results::SyncReport report = results::SendRuns(store.Database(), target);
-            if (!report.failure.empty())
-                throw ResultsFailure(report.failure + "; " + std::to_string(report.waiting) +
-                                     " runs wait to be sent");
-            return Lines{"sent " + std::to_string(report.sent) + " runs to the " + target.name +
-                         (report.known > 0 ? ", " + std::to_string(report.known) + " it had already"
-                                           : std::string())};
+        return {[target, &environment](results::RunStore &store) {
+            return Sync(store, target, environment);
         }};
     }
     throw commandline::UsageError("results: no command '" + verb +
@@ -196,33 +231,44 @@ Lines Local(const ResultsAction &action, const std::filesystem::path &file) {
 
 } // namespace
 
-void CheckServer(const std::optional<std::string> &server) {
+void CheckServer(const GlobalOptions &options, const station::StationSettings &settings,
+                 const std::optional<std::string> &server) {
     if (!server)
         return;
     try {
-        results::ReadServerTarget(*server);
+        ServerTargetOf(options, settings, *server);
     } catch (const results::ServerTargetError &error) {
         throw commandline::UsageError(error.what());
     }
 }
 
-void SendToServer(const std::filesystem::path &file, const std::string &server, Output &err) {
+results::ServerTarget ServerTargetOf(const GlobalOptions &options,
+                                     const station::StationSettings &settings,
+                                     const std::string &server) {
+    return results::StationServer(server, options.resultsServer ? "--results-server" : "",
+                                  settings);
+}
+
+void SendToServer(const std::filesystem::path &file, const results::ServerTarget &server,
+                  Output &err) {
     try {
         results::RunStore store(file);
-        const results::SyncReport report =
-            results::SendRuns(store.Database(), results::ReadServerTarget(server));
-        if (!report.failure.empty())
-            Say(err, report.failure + "; " + std::to_string(report.waiting) + " runs wait in " +
+        const results::SyncReport report = results::SendRuns(store.Database(), server);
+        const std::string trouble = results::SyncTrouble(report);
+        if (!trouble.empty())
+            Say(err, trouble + "; " + std::to_string(report.waiting) + " runs wait in " +
                          store.Name() + " for the next send");
     } catch (const results::StoreError &error) {
         Say(err, std::string("cannot send runs: ") + error.what());
     }
 }
 
-int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
+int RunResultsCommand(const GlobalOptions &options, const CliEnvironment &environment, Output &out,
+                      Output &err) {
+    const station::StationSettings settings = station::ReadStationSettings();
     // The station's database and server, whether or not its runs are recorded by default.
     const station::ResultsPlace place =
-        station::ResultsPlaceOf(ResultsOptionsOf(options), station::ReadStationSettings(), true);
+        station::ResultsPlaceOf(ResultsOptionsOf(options), settings, true);
     ResultsAction action;
     std::optional<std::filesystem::path> file;
     try {
@@ -230,7 +276,7 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
         if (words.size() < 2)
             throw commandline::UsageError("results: which? list, show, export, compare or sync");
         commandline::ArgReader args("results " + words[1], {words.begin() + 2, words.end()});
-        action = ReadAction(words[1], args, place.server.value_or(""));
+        action = ReadAction(words[1], args, {place.server, options, settings}, environment);
         args.Finish();
         file = place.file;
         if (!file && action.local)
@@ -251,8 +297,11 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
         Say(err, std::string("results: ") + error.what());
         return commandline::kExitFailure;
     } catch (const ResultsFailure &error) {
+        for (const std::string &line : error.done)
+            out.Write(line + "\n");
         Say(err, error.what());
-        return commandline::kExitFailure;
+        return error.signal != 0 ? commandline::ExitStatus({.interruptSignal = error.signal})
+                                 : commandline::kExitFailure;
     }
     if (out.Failed()) {
         Say(err, out.Failure());

@@ -13,16 +13,22 @@ constexpr const char *kNoStore = "this build of Kestran keeps no results databas
 
 } // namespace
 
-int RunResultsCommand(const GlobalOptions &, Output &, Output &err) {
+int RunResultsCommand(const GlobalOptions &, const CliEnvironment &, Output &, Output &err) {
     err.Write(std::string("kestran-cli: results: ") + kNoStore + "\n");
     return commandline::kExitFailure;
 }
 
-void CheckServer(const std::optional<std::string> &server) {
+void CheckServer(const GlobalOptions &, const station::StationSettings &,
+                 const std::optional<std::string> &server) {
     if (server)
         throw commandline::UsageError(std::string("--results-server: ") + kNoStore);
 }
 
-void SendToServer(const std::filesystem::path &, const std::string &, Output &) {}
+results::ServerTarget ServerTargetOf(const GlobalOptions &, const station::StationSettings &,
+                                     const std::string &) {
+    return {};
+}
+
+void SendToServer(const std::filesystem::path &, const results::ServerTarget &, Output &) {}
 
 } // namespace kestran::cli

@@ -145,7 +145,7 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
     const station::StationSettings settings = station::ReadStationSettings();
     const station::ResultsPlace results =
         station::ResultsPlaceOf(ResultsOptionsOf(options), settings, environment.recordByDefault);
-    CheckServer(results.server);
+    CheckServer(options, settings, results.server);
     Session session(SessionOptionsOf(options, environment, settings, results), out, err,
                     logFile.get(), eventsOnStandardOutput ? &out : eventsFile.get());
     // Standard output then carries the events alone.
@@ -172,7 +172,8 @@ int RunCommands(const GlobalOptions &options, Output &out, Output &err,
     if (session.Recorder().Opened() && !session.Recorder().Failure().empty())
         Say(err, session.Recorder().Failure());
     if (results.server && session.Recorder().Opened())
-        SendToServer(*session.Options().resultsFile, *results.server, err);
+        SendToServer(*session.Options().resultsFile,
+                     ServerTargetOf(options, settings, *results.server), err);
     return commandline::ExitStatus(end);
 }
 
@@ -197,7 +198,7 @@ int RunCli(const std::vector<std::string> &args, Output &out, Output &err,
     if (!options.scriptPath && options.command.empty())
         return ReportUsage(err, "no command given");
     if (!options.command.empty() && options.command.front() == kResultsCommand)
-        return RunResultsCommand(options, out, err);
+        return RunResultsCommand(options, environment, out, err);
     try {
         return RunCommands(options, out, err, environment);
     } catch (const profiles::ProfileError &error) {

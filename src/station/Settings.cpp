@@ -76,6 +76,7 @@ StationSettings ReadStationSettings() {
     else if (!fallback.empty())
         settings.resultsFile = fallback;
     settings.resultsServer = value("results_server");
+    settings.resultsServerTimeout = value("results_server_timeout");
     return settings;
 }
 

@@ -8,6 +8,7 @@
 //   operator = ann                 ; the operator (default: the user)
 //   results = /data/kestran.sqlite ; the results database, or "none"
 //   results_server = service=lab   ; the lab's server (ServerTarget.h); never a password
+//   results_server_timeout = 30    ; seconds a statement may wait for the server
 //
 // Command-line options given to a front end go before any of these.
 
@@ -23,6 +24,7 @@ struct StationSettings {
     // The results database; none: recording is off ("none").
     std::optional<std::filesystem::path> resultsFile;
     std::optional<std::string> resultsServer;
+    std::optional<std::string> resultsServerTimeout; // whole seconds, as written
 };
 
 // The settings file's path; empty when no settings folder can be told.

@@ -48,7 +48,8 @@ public:
             throw;
         }
         std::ofstream passfile(PassFile(true));
-        passfile << "127.0.0.1:" << port_ << ":lab:bench:right-password\n";
+        // Any port: a relay in front of the server has its own.
+        passfile << "127.0.0.1:*:lab:bench:right-password\n";
         std::ofstream(PassFile(false))
             << "127.0.0.1:" << port_ << ":lab:bench:" << kWrongPassword << "\n";
         std::filesystem::permissions(PassFile(true), std::filesystem::perms::owner_read |
@@ -64,9 +65,10 @@ public:
         std::filesystem::remove(PassFile(false), ignored);
     }
 
-    // The lab's database as a station reaches it; `rightPassword` chooses the password file.
-    std::string ConnInfo(bool rightPassword = true, int connectTimeout = 10) const {
-        return "host=127.0.0.1 port=" + std::to_string(port_) +
+    // The lab's database as a station reaches it; `rightPassword` chooses the password file,
+    // `port` a relay's port instead of the server's own.
+    std::string ConnInfo(bool rightPassword = true, int connectTimeout = 10, int port = 0) const {
+        return "host=127.0.0.1 port=" + std::to_string(port != 0 ? port : port_) +
                " dbname=lab user=bench connect_timeout=" + std::to_string(connectTimeout) +
                " passfile=" + PassFile(rightPassword).string();
     }
@@ -91,6 +93,7 @@ public:
         std::system(
             (as_ + bin_ + "/pg_ctl -D " + Data() + " -s -m immediate stop 2>/dev/null").c_str());
     }
+    int Port() const { return port_; }
     // The postmaster, for a test that stops it answering.
     int ServerPid() const {
         std::ifstream pidFile(folder_ / "data" / "postmaster.pid");

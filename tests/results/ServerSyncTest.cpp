@@ -2,8 +2,10 @@
 // sender died between the server's commit and its own mark, with two senders at once; a
 // wrong password or a server that does not answer leaves them waiting, and nothing twice.
 
+#include "CliProcess.h"
 #include "PgCluster.h"
 #include "PlanRuns.h"
+#include "StallingRelay.h"
 #include "cli/CliRun.h"
 #include "cli/GlobalOptions.h"
 #include "cli/ResultsCommands.h"
@@ -38,8 +40,8 @@ protected:
     }
     void SetUp() override { cluster_->Query("DROP SCHEMA IF EXISTS kestran CASCADE"); }
 
-    // A station's database with `runs` ended PER runs of three cycles each.
-    std::filesystem::path Station(const std::string &name, int runs) {
+    // A station's database with `runs` more ended PER runs of `cycles` cycles each.
+    std::filesystem::path Station(const std::string &name, int runs, uint32_t cycles = 3) {
         const auto path = folder_.path() / (name + ".sqlite");
         RunRecorder recorder(OpenRunStore(path));
         for (int i = 0; i < runs; ++i) {
@@ -53,7 +55,7 @@ protected:
                             .adapter = "simulated bench",
                             .boards = "tx,rx"});
             recorder.Append("@ Start PER Test ");
-            for (uint32_t n = 1; n <= 3; ++n)
+            for (uint32_t n = 1; n <= cycles; ++n)
                 recorder.Cycle({.cycle = n, .received = 990, .per = 0.01});
             recorder.End({.ended = std::chrono::system_clock::now()});
         }
@@ -92,9 +94,47 @@ protected:
         return SendRuns(store.Database(), ReadServerTarget(conninfo), hooks);
     }
 
+    // The server's own tables, before a send, for a lab's rule added to them.
+    static void PrepareTables() {
+        PgConnection server(ReadServerTarget(cluster_->ConnInfo()));
+        PrepareServer(server);
+    }
+    // Whether `work` ended before the relay was cut, a minute on: cutting frees a sender stuck
+    // in a send, so that the test ends either way.
+    static bool EndsBeforeTheRelayIsCut(StallingRelay &relay, const std::function<void()> &work) {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool ended = false;
+        std::thread worker([&] {
+            work();
+            const std::lock_guard lock(mutex);
+            ended = true;
+            changed.notify_all();
+        });
+        bool inTime = false;
+        {
+            std::unique_lock lock(mutex);
+            inTime = changed.wait_for(lock, 60s, [&] { return ended; });
+        }
+        if (!inTime)
+            relay.Cut();
+        worker.join();
+        return inTime;
+    }
+    static bool BecomesTrue(const std::function<bool()> &state) {
+        for (int look = 0; look < 6000 && !state(); ++look)
+            std::this_thread::sleep_for(10ms);
+        return state();
+    }
+
     static PgCluster *cluster_;
     profiles::TempFolder folder_;
 };
+
+// A run far larger than the sockets' buffers, and what a relay lets through before it stalls:
+// the start of a session and a few small runs.
+constexpr uint32_t kLargeRun = 200'000;
+constexpr size_t kRelayLimit = 64 * 1024;
 
 PgCluster *ServerSync::cluster_ = nullptr;
 
@@ -183,6 +223,178 @@ TEST_F(ServerSync, AServerThatHangsIsGivenUp) {
     EXPECT_LT(waited, 60s); // given up, not waited for forever
     EXPECT_EQ(Send(station, cluster_->ConnInfo()).sent, 1u);
     EXPECT_EQ(Count("runs"), "1");
+}
+
+// A rule of the lab's that a run breaks, on its row or on its measurements: that run is rolled
+// back on the server and waits, tried again at each send; the runs after it go, and it goes
+// once the server takes it.
+TEST_F(ServerSync, ARunTheServerRefusesWaitsAndTheRunsAfterItGo) {
+    struct Case {
+        const char *rule;
+        const char *lifted;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE kestran.runs ADD CONSTRAINT lab_rule CHECK (station_run <> 2)",
+         "ALTER TABLE kestran.runs DROP CONSTRAINT lab_rule",
+         "new row for relation \"runs\" violates check constraint \"lab_rule\""},
+        {"CREATE FUNCTION kestran.lab_rule() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF "
+         "(SELECT station_run FROM kestran.runs WHERE id = NEW.run_id) = 2 THEN RAISE EXCEPTION "
+         "''no such run at this lab''; END IF; RETURN NEW; END'; CREATE TRIGGER lab_rule BEFORE "
+         "INSERT ON kestran.log_lines FOR EACH ROW EXECUTE FUNCTION kestran.lab_rule()",
+         "DROP TRIGGER lab_rule ON kestran.log_lines", "no such run at this lab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        cluster_->Query("DROP SCHEMA IF EXISTS kestran CASCADE");
+        PrepareTables();
+        cluster_->Query(c.rule);
+        const auto station = Station("bench-" + std::to_string(&c - cases), 3);
+        const std::string name = ReadServerTarget(cluster_->ConnInfo()).name;
+        for (int send = 0; send < 2; ++send) {
+            const SyncReport refused = Send(station, cluster_->ConnInfo());
+            EXPECT_EQ(refused.sent, send == 0 ? 2u : 0u);
+            EXPECT_EQ(refused.refused, 1u);
+            EXPECT_EQ(refused.waiting, 1u);
+            EXPECT_EQ(refused.failure, "");
+            EXPECT_EQ(SyncTrouble(refused), name + " refused run 2: " + c.why);
+        }
+        const auto runsThere = [] {
+            return cluster_->Query(
+                "SELECT string_agg(station_run::text, ',' ORDER BY station_run) FROM kestran.runs");
+        };
+        EXPECT_EQ(runsThere(), "1,3");
+        EXPECT_EQ(Count("log_lines"), "2");
+        EXPECT_EQ(Count("per_cycles"), "6");
+        cluster_->Query(c.lifted);
+        const SyncReport taken = Send(station, cluster_->ConnInfo());
+        EXPECT_EQ(taken.sent, 1u);
+        EXPECT_EQ(taken.waiting, 0u);
+        EXPECT_EQ(SyncTrouble(taken), "");
+        EXPECT_EQ(runsThere(), "1,2,3");
+        EXPECT_EQ(Count("log_lines"), "3");
+        EXPECT_EQ(Count("per_cycles"), "9");
+    }
+}
+
+// Both of the runner's sends say the run refused and send the rest: `results sync` fails, a
+// command's own status stays its own.
+TEST_F(ServerSync, TheRunnerSaysARefusedRunAndSendsTheRest) {
+    PrepareTables();
+    cluster_->Query("ALTER TABLE kestran.runs ADD CONSTRAINT lab_rule CHECK (station_run <> 1)");
+    const auto station = Station("bench-1", 2);
+    const std::string name = ReadServerTarget(cluster_->ConnInfo()).name;
+    const std::string refusal =
+        "kestran-cli: " + name +
+        " refused run 1: new row for relation \"runs\" violates check constraint \"lab_rule\"; ";
+    const cli::CliRun sync = cli::RunCliLines({"--results", station.string(), "--results-server",
+                                               cluster_->ConnInfo(), "results", "sync"});
+    EXPECT_EQ(sync.status, 1);
+    EXPECT_EQ(sync.out, cli::Lines{"sent 1 runs to the " + name});
+    EXPECT_EQ(sync.err, cli::Lines{refusal + "1 runs wait to be sent"});
+    const cli::CliRun command = cli::RunCliLines(
+        {"--results", station.string(), "--results-server", cluster_->ConnInfo(), "swb-sp"});
+    EXPECT_EQ(command.status, 0);
+    EXPECT_EQ(command.err,
+              cli::Lines{refusal + "1 runs wait in '" + station.string() + "' for the next send"});
+    EXPECT_EQ(Count("runs"), "2"); // runs 2 and 3, the command's own
+}
+
+// A server that stops taking a statement half-way (a relay that stops reading): the send is
+// given up after the timeout, and the run goes at the next send.
+TEST_F(ServerSync, ASendTheServerStopsTakingIsGivenUp) {
+    const auto station = Station("bench-1", 1, kLargeRun);
+    StallingRelay relay(cluster_->Port(), kRelayLimit);
+    const ServerTarget target = ReadServerTarget(cluster_->ConnInfo(true, 10, relay.Port()), 1s);
+    SyncReport stalled;
+    EXPECT_TRUE(EndsBeforeTheRelayIsCut(relay, [&] {
+        RunStore store(station);
+        stalled = SendRuns(store.Database(), target);
+    }));
+    EXPECT_TRUE(relay.Stalled());
+    EXPECT_EQ(stalled.failure, target.name + ": the server took nothing of the statement for 1 s");
+    EXPECT_EQ(stalled.sent, 0u);
+    EXPECT_EQ(stalled.waiting, 1u);
+    relay.Cut(); // the server's end of the stalled session with it, and its transaction
+    EXPECT_EQ(Send(station, cluster_->ConnInfo()).sent, 1u);
+    EXPECT_EQ(Count("per_cycles"), std::to_string(kLargeRun));
+}
+
+// The same behind the runner: `results sync` and a command's own send end after the settings'
+// timeout, the runs waiting, the command's status its own.
+TEST_F(ServerSync, TheRunnerGivesUpASendTheServerStopsTaking) {
+    struct Case {
+        std::vector<std::string> command;
+        int status;
+        std::string said; // after the server's name
+    };
+    const Case cases[] = {
+        {{"results", "sync"}, 1, "1 runs wait to be sent"},
+        {{"swb-sp"}, 0, "2 runs wait in 'r.sqlite' for the next send"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command.front());
+        profiles::TempFolder folder;
+        std::filesystem::create_directories(CliProcess::SettingsFile(folder.path()).parent_path());
+        folder.Write("settings/kestran/station.ini", "[station]\nresults_server_timeout = 1\n");
+        std::filesystem::copy_file(Station(c.command.front(), 1, kLargeRun),
+                                   folder.path() / "r.sqlite");
+        StallingRelay relay(cluster_->Port(), kRelayLimit);
+        const std::string conninfo = cluster_->ConnInfo(true, 10, relay.Port());
+        std::vector<std::string> args = {"--results", "r.sqlite", "--results-server", conninfo};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        CliProcess runner(folder.path(), args);
+        int status = -1;
+        EXPECT_TRUE(EndsBeforeTheRelayIsCut(relay, [&] { status = runner.Wait(); }));
+        EXPECT_EQ(status, c.status);
+        EXPECT_TRUE(runner.Err().ends_with("kestran-cli: " + ReadServerTarget(conninfo).name +
+                                           ": the server took nothing of the statement for 1 s; " +
+                                           c.said + "\n"))
+            << runner.Err();
+        relay.Cut();
+        EXPECT_EQ(Send(folder.path() / "r.sqlite", cluster_->ConnInfo()).waiting, 0u);
+    }
+}
+
+// SIGINT while `results sync` waits for a server that stopped taking a run: it says how many
+// runs went and that the rest wait, which go at the next send.
+TEST_F(ServerSync, AnInterruptedSyncSaysWhatItSent) {
+    profiles::TempFolder folder;
+    std::filesystem::create_directories(CliProcess::SettingsFile(folder.path()).parent_path());
+    folder.Write("settings/kestran/station.ini", "[station]\nresults_server_timeout = 3600\n");
+    Station("bench-1", 2);
+    const auto station = Station("bench-1", 1, kLargeRun);
+    StallingRelay relay(cluster_->Port(), kRelayLimit);
+    const std::string conninfo = cluster_->ConnInfo(true, 10, relay.Port());
+    CliProcess sync(folder.path(), {"--results", station.string(), "--results-server", conninfo,
+                                    "results", "sync"});
+    ASSERT_TRUE(BecomesTrue([&] { return relay.Stalled(); }));
+    sync.Signal(SIGINT);
+    int status = -1;
+    EXPECT_TRUE(EndsBeforeTheRelayIsCut(relay, [&] { status = sync.Wait(); }));
+    EXPECT_EQ(status, 128 + SIGINT);
+    EXPECT_EQ(sync.Err(), "kestran-cli: interrupted by SIGINT; sent 2 runs to the " +
+                              ReadServerTarget(conninfo).name + "; 1 runs wait to be sent\n");
+    EXPECT_EQ(sync.Out(), "");
+    relay.Cut();
+    EXPECT_EQ(Send(station, cluster_->ConnInfo()).sent, 1u);
+    EXPECT_EQ(Count("runs"), "3");
+}
+
+// Closing the window while its sender is stuck in a send ends the sender at once, whatever the
+// timeout; the run waits for the next start.
+TEST_F(ServerSync, ClosingTheBackgroundSenderEndsASendTheServerStoppedTaking) {
+    const auto station = Station("bench-1", 1, kLargeRun);
+    StallingRelay relay(cluster_->Port(), kRelayLimit);
+    auto sender = std::make_unique<BackgroundSender>(
+        station, ReadServerTarget(cluster_->ConnInfo(true, 10, relay.Port()), 3600s), nullptr,
+        BackgroundSender::Timing{.settleMs = 10, .retryMs = 60'000});
+    ASSERT_TRUE(BecomesTrue([&] { return relay.Stalled(); }));
+    EXPECT_TRUE(EndsBeforeTheRelayIsCut(relay, [&] { sender.reset(); }));
+    relay.Cut();
+    const SyncReport next = Send(station, cluster_->ConnInfo());
+    EXPECT_EQ(next.sent + next.known, 1u);
+    EXPECT_EQ(Count("per_cycles"), std::to_string(kLargeRun));
 }
 
 // The window's sending: what an earlier session left goes at the start, each run as it ends,
@@ -354,6 +566,52 @@ TEST(ServerTarget, APasswordIsRefusedAndAServiceNameTaken) {
     ASSERT_NE(at, tls.keywords.end());
     EXPECT_EQ(tls.values[static_cast<size_t>(at - tls.keywords.begin())], "verify-full");
     EXPECT_THROW(ReadServerTarget("host='unclosed"), ServerTargetError);
+}
+
+// A setting libpq cannot read is named by what is wrong with it, on one line, never quoting
+// the setting, which may hold a password, but for its keywords.
+TEST(ServerTarget, ASettingThatDoesNotReadIsNamedWithoutItsPassword) {
+    struct Case {
+        const char *setting;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"postgresql://bench:Leak-77b@[::1/kestran",
+         "end of string reached when looking for matching \"]\" in IPv6 host address in URI: "
+         "\"...\""},
+        {"postgresql://bench:Le\"ak\"-77b@[::1/kestran",
+         "end of string reached when looking for matching \"]\" in IPv6 host address in URI: "
+         "\"...\""},
+        {"postgresql://bench:Leak%zz77b@db/kestran", "invalid percent-encoded token: \"...\""},
+        {"postgresql://bench:Le\"ak%zz77b@db/kestran", "invalid percent-encoded token: \"...\""},
+        {"postgresql://bench:Leak-77b@db/kestran?hots=db", "invalid URI query parameter: \"hots\""},
+        {"host=db Leak-77b", "missing \"=\" after \"...\" in connection info string"},
+        {"hots=db password=Leak-77b", "invalid connection option \"hots\""},
+        {"host=db password='Leak-77b", "unterminated quoted string in connection info string"},
+    };
+    for (const Case &c : cases) {
+        try {
+            ReadServerTarget(c.setting);
+            ADD_FAILURE() << c.setting;
+        } catch (const ServerTargetError &error) {
+            EXPECT_EQ(std::string(error.what()), c.why) << c.setting;
+        }
+    }
+}
+
+TEST(ServerTarget, TheTimeoutIsWholeSeconds) {
+    EXPECT_EQ(ReadServerTimeout(std::nullopt), kAnswerTimeout);
+    EXPECT_EQ(ReadServerTimeout("1"), 1s);
+    EXPECT_EQ(ReadServerTimeout("3600"), 3600s);
+    for (const char *wrong : {"0", "3601", "-5", "5s", " 5", "0x10", "", "1.5"}) {
+        try {
+            ReadServerTimeout(wrong);
+            ADD_FAILURE() << wrong;
+        } catch (const ServerTargetError &error) {
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("a number of seconds from 1 to 3600, not '") + wrong + "'");
+        }
+    }
 }
 
 // A front end that sends the runs itself (the window's station mode) starts the runner with

@@ -4,6 +4,7 @@
 #include "app/history/HistoryWindow.h"
 
 #include "results/server/BackgroundSender.h"
+#include "results/server/StationServer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -75,7 +76,7 @@ HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &
 }
 
 void SendRunsToServer(QMainWindow &window, const std::filesystem::path &database,
-                      WindowRecords &records, const std::string &server) {
+                      WindowRecords &records, const station::StationSettings &settings) {
     QStatusBar *bar = window.statusBar();
     const auto told = [bar = QPointer<QStatusBar>(bar)](const std::string &state) {
         QMetaObject::invokeMethod(
@@ -88,10 +89,11 @@ void SendRunsToServer(QMainWindow &window, const std::filesystem::path &database
     };
     try {
         // It stops when the window goes; runs left unsent go at the next start.
-        auto *sender =
-            new SenderHolder(std::make_unique<kestran::results::BackgroundSender>(
-                                 database, kestran::results::ReadServerTarget(server), told),
-                             &window);
+        auto *sender = new SenderHolder(
+            std::make_unique<kestran::results::BackgroundSender>(
+                database, kestran::results::StationServer(*settings.resultsServer, "", settings),
+                told),
+            &window);
         records.TellRunEnded([sender = sender->sender.get()] { sender->RunEnded(); });
     } catch (const kestran::results::ServerTargetError &error) {
         told(error.what());

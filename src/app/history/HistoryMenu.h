@@ -2,10 +2,11 @@
 // The window's Results menu: "History..." opens the station's recorded runs (HistoryWindow);
 // "Record runs" turns the window's own recording on and off, a choice kept between sessions.
 
+#include "station/Settings.h"
+
 #include <QMainWindow>
 
 #include <filesystem>
-#include <string>
 
 // Adds the menu to `window`'s menu bar, the window growing by the bar when it had none.
 // `database` is the station's results database (station::StationSettings); `choices` the file
@@ -20,10 +21,11 @@ class WindowRecords;
 HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &database,
                               WindowRecords &records, const std::filesystem::path &choices);
 
-// Sends the window's runs to the lab's `server` (a results_server setting) in the background
-// as they end, and what earlier sessions left; while runs wait, the status bar says why. A
-// build that keeps no results database sends nothing.
+// Sends the window's runs to the lab's server (the settings' results_server, which is set) in
+// the background as they end, and what earlier sessions left; while runs wait, the status bar
+// says why. Closing the window stops the sending within moments. A build that keeps no
+// results database sends nothing.
 void SendRunsToServer(QMainWindow &window, const std::filesystem::path &database,
-                      WindowRecords &records, const std::string &server);
+                      WindowRecords &records, const station::StationSettings &settings);
 
 } // namespace kestran::app

@@ -10,6 +10,6 @@ HistoryWindow *AddHistoryMenu(QMainWindow &, const std::filesystem::path &, Wind
 }
 
 void SendRunsToServer(QMainWindow &, const std::filesystem::path &, WindowRecords &,
-                      const std::string &) {}
+                      const station::StationSettings &) {}
 
 } // namespace kestran::app

@@ -63,13 +63,14 @@ void BackgroundSender::SendOnce() {
                                                      const std::lock_guard lock(mutex_);
                                                      return !stopping_;
                                                  }});
-        if (!report.failure.empty())
-            state = report.failure + "; " + std::to_string(report.waiting) + " runs wait";
+        const std::string trouble = SyncTrouble(report);
+        if (!trouble.empty())
+            state = trouble + "; " + std::to_string(report.waiting) + " runs wait";
     } catch (const StoreError &error) {
         state = std::string("cannot send runs: ") + error.what();
     }
     const std::lock_guard lock(mutex_);
-    if (state != state_) {
+    if (state != state_ && !stopping_) {
         state_ = state;
         if (told_)
             told_(state_);

@@ -28,7 +28,8 @@ public:
     BackgroundSender(std::filesystem::path database, ServerTarget server,
                      std::function<void(const std::string &)> told)
         : BackgroundSender(std::move(database), std::move(server), std::move(told), Timing{}) {}
-    // Stops after the run being sent, if any; what is left goes at the next start.
+    // Stops within moments, even in the middle of a run the server is slow to take: that run
+    // and what is left go at the next start.
     ~BackgroundSender();
     BackgroundSender(const BackgroundSender &) = delete;
     BackgroundSender &operator=(const BackgroundSender &) = delete;

@@ -33,7 +33,7 @@ int64_t IntegerAt(const PgResult &rows, int row, int column) {
 } // namespace
 
 std::vector<RunListing> ListServerRuns(const ServerTarget &target, const RunFilter &filter) {
-    PgConnection server(target.keywords, target.values, target.name, kAnswerTimeout);
+    PgConnection server(target);
     PrepareServer(server);
     // Each condition that is not asked for is void: libpq's statements are planned with their
     // values, so that a serial is looked up in its index.

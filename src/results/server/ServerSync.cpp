@@ -302,26 +302,44 @@ void PrepareServer(PgConnection &server) {
     server.Execute("COMMIT");
 }
 
+std::string SyncTrouble(const SyncReport &report) {
+    std::string trouble = report.refusal;
+    if (!report.failure.empty())
+        trouble += (trouble.empty() ? "" : "; ") + report.failure;
+    return trouble;
+}
+
 SyncReport SendRuns(SqliteDatabase &local, const ServerTarget &target, const SyncHooks &hooks) {
     SyncReport report;
     std::vector<int64_t> runs;
+    std::string refusal; // of the first run refused
     try {
         runs = RunsToSend(local);
         report.waiting = runs.size();
         if (runs.empty())
             return report;
-        PgConnection server(target.keywords, target.values, target.name, kAnswerTimeout);
+        PgConnection server(target, hooks.keepGoing);
         PrepareServer(server);
         SqliteStatement mark = local.Prepare("UPDATE runs SET sent = ?2 WHERE id = ?1");
         for (const int64_t id : runs) {
             if (hooks.keepGoing && !hooks.keepGoing())
                 break;
             const std::optional<StoredRun> run = LoadRun(local, id);
-            server.Execute("BEGIN");
-            const std::optional<std::string> serverId = InsertRun(server, *run);
-            if (serverId)
-                InsertMeasurements(server, *run, *serverId);
-            server.Execute("COMMIT");
+            std::optional<std::string> serverId;
+            try {
+                server.Execute("BEGIN");
+                serverId = InsertRun(server, *run);
+                if (serverId)
+                    InsertMeasurements(server, *run, *serverId);
+                server.Execute("COMMIT");
+            } catch (const StoreError &error) {
+                if (!server.Open())
+                    throw;
+                server.Execute("ROLLBACK");
+                if (report.refused++ == 0)
+                    refusal = "run " + std::to_string(id) + ": " + error.Why();
+                continue;
+            }
             if (hooks.afterServerCommit)
                 hooks.afterServerCommit(id);
             mark.Bind(1, id).Bind(2, campaign::IsoTime(std::chrono::system_clock::now())).Run();
@@ -331,6 +349,11 @@ SyncReport SendRuns(SqliteDatabase &local, const ServerTarget &target, const Syn
     } catch (const StoreError &error) {
         report.failure = error.what();
     }
+    if (report.refused > 0)
+        report.refusal =
+            target.name + " refused " +
+            (report.refused == 1 ? refusal
+                                 : std::to_string(report.refused) + " runs (" + refusal + ")");
     return report;
 }
 

@@ -9,6 +9,7 @@
 // PGSERVICEFILE), which libpq reads by itself.
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,16 +23,26 @@ public:
 
 // A connection attempt gives up after this unless the setting has a connect_timeout.
 inline constexpr int kConnectTimeoutSeconds = 10;
-// A statement the server does not answer within this fails, and the connection is left.
+// A statement the server does not take in or answer within this fails, and the connection is
+// left, unless the station's settings say otherwise.
 inline constexpr std::chrono::seconds kAnswerTimeout{30};
 
 struct ServerTarget {
     std::vector<std::string> keywords; // for PQconnectdbParams, password never among them
     std::vector<std::string> values;
     std::string name; // for messages: "results server 'lab-db:5432/kestran'"
+    // How long a statement may go without the server taking any of it, or without its answer.
+    std::chrono::milliseconds timeout = kAnswerTimeout;
 };
 
-// Throws ServerTargetError for a setting libpq cannot read, or one that holds a password.
-ServerTarget ReadServerTarget(const std::string &setting);
+// Throws ServerTargetError for a setting libpq cannot read, or one that holds a password; its
+// message never quotes the setting, which may hold a password, and names not where the setting
+// came from, which the caller says.
+ServerTarget ReadServerTarget(const std::string &setting,
+                              std::chrono::milliseconds timeout = kAnswerTimeout);
+
+// The timeout from its setting in whole seconds (1 to 3600); none: kAnswerTimeout. Throws
+// ServerTargetError for anything else.
+std::chrono::milliseconds ReadServerTimeout(const std::optional<std::string> &setting);
 
 } // namespace kestran::results
