@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace kestran::results {
 
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
@@ -94,7 +97,7 @@ std::optional<std::string> SqliteStatement::OptionalText(int column) const {
 }
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path &path, Mode mode, int busyTimeoutMs)
-    : path_(path) {
+    : path_(path), busyTimeoutMs_(busyTimeoutMs) {
     const int flags =
         mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int code =
@@ -117,6 +120,23 @@ void SqliteDatabase::Execute(std::string_view sql) {
     if (const int code = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
         code != SQLITE_OK)
         Fail(code);
+}
+
+void SqliteDatabase::UseWal() {
+    // The switch upgrades a read lock to an exclusive one, which SQLite does not wait for (two
+    // waiting readers would deadlock): runners that open a new file together would give up at
+    // once. Each try starts without a lock, so it is tried again for as long as a lock is
+    // waited for.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+    for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 50)) {
+        const int code = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK)
+            return;
+        if ((code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
+            Fail(code);
+        sqlite3_sleep(pauseMs);
+    }
 }
 
 SqliteStatement SqliteDatabase::Prepare(std::string_view sql) const {

@@ -78,6 +78,8 @@ public:
 
     // One or more statements that give no rows.
     void Execute(std::string_view sql);
+    // Keeps the file in WAL mode, switching it when it is not yet.
+    void UseWal();
     SqliteStatement Prepare(std::string_view sql) const;
     int64_t LastInsertId() const;
     const std::filesystem::path &Path() const { return path_; }
@@ -90,6 +92,7 @@ public:
 private:
     std::filesystem::path path_;
     sqlite3 *db_ = nullptr;
+    int busyTimeoutMs_;
 };
 
 // A transaction that rolls back unless committed, so that a failure half-way leaves nothing.
