@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 namespace kestran::results {
@@ -96,12 +97,35 @@ std::optional<std::string> SqliteStatement::OptionalText(int column) const {
     return IsNull(column) ? std::nullopt : std::optional(Text(column));
 }
 
+namespace {
+
+// SQLite's URI of `path` with `query`: every byte but a path's own characters escaped, a
+// drive's path given a leading slash.
+std::string FileUri(const std::filesystem::path &path, std::string_view query) {
+    const std::string generic = std::filesystem::absolute(path).generic_string();
+    std::string uri = generic.starts_with('/') ? "file://" : "file:///";
+    for (const char c : generic) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 ||
+            std::string_view("/-._~").find(c) != std::string_view::npos) {
+            uri += c;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += {'%', kHex[byte >> 4], kHex[byte & 0xf]};
+        }
+    }
+    return uri + "?" + std::string(query);
+}
+
+} // namespace
+
 SqliteDatabase::SqliteDatabase(const std::filesystem::path &path, Mode mode, int busyTimeoutMs)
     : path_(path), busyTimeoutMs_(busyTimeoutMs) {
-    const int flags =
-        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int code =
-        sqlite3_open_v2(path.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags = mode == Mode::ReadWrite  ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                      : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                               : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    const std::string name = mode == Mode::Immutable ? FileUri(path, "immutable=1") : path.string();
+    const int code = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         const std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         sqlite3_close(db_);

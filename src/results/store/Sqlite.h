@@ -68,7 +68,9 @@ private:
 
 class SqliteDatabase {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    // Immutable reads the file alone, without locks or WAL's files beside it: for a file no one
+    // can write meanwhile (one in a read-only folder).
+    enum class Mode { ReadWrite, ReadOnly, Immutable };
     // Opens `path`, creating it in ReadWrite mode. Waits up to `busyTimeoutMs` for a lock
     // another process holds before giving up with "database is locked".
     SqliteDatabase(const std::filesystem::path &path, Mode mode, int busyTimeoutMs);
