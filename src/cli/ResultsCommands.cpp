@@ -11,6 +11,7 @@
 #include "results/server/ServerQueries.h"
 #include "results/server/ServerSync.h"
 #include "results/server/StationServer.h"
+#include "results/store/ReadOnlyStore.h"
 #include "results/store/RunQueries.h"
 #include "results/store/RunStore.h"
 #include "station/ResultsPlace.h"
@@ -47,10 +48,10 @@ int64_t RunNumber(commandline::ArgReader &args) {
     return *number;
 }
 
-results::StoredRun Load(results::RunStore &store, int64_t id) {
-    std::optional<results::StoredRun> run = results::LoadRun(store.Database(), id);
+results::StoredRun Load(results::SqliteDatabase &database, int64_t id) {
+    std::optional<results::StoredRun> run = results::LoadRun(database, id);
     if (!run)
-        throw ResultsFailure("results: no run " + std::to_string(id) + " in " + store.Name());
+        throw ResultsFailure("results: no run " + std::to_string(id) + " in " + database.Name());
     return *run;
 }
 
@@ -95,10 +96,12 @@ results::RunFilter ReadFilter(commandline::ArgReader &args) {
     return filter;
 }
 
-// What a command prints: from the station's database, or from the lab's server.
+// What a command prints: from the station's database (opened read-only unless the command
+// `writes` to it), or from the lab's server.
 struct ResultsAction {
-    std::function<Lines(results::RunStore &store)> local = {};
+    std::function<Lines(results::SqliteDatabase &database)> local = {};
     std::function<Lines()> server = {};
+    bool writes = false;
 };
 
 // The server a results command may read or send to, and where it was named.
@@ -118,14 +121,14 @@ results::ServerTarget ServerNamed(const std::string &command, const NamedServer 
 
 // Sends what the station has not sent, until an interrupt. What was sent goes to standard
 // output; what kept runs back, or the interrupt, is a failure.
-Lines Sync(results::RunStore &store, const results::ServerTarget &target,
+Lines Sync(results::SqliteDatabase &database, const results::ServerTarget &target,
            const CliEnvironment &environment) {
     // From here an interrupt stops the sending, the run under way left for the next send.
     if (environment.commandsStarting)
         environment.commandsStarting();
     const Interrupts &interrupts = environment.interrupts;
     const results::SyncReport report = results::SendRuns(
-        store.Database(), target,
+        database, target,
         {.afterServerCommit = {}, .keepGoing = [&] { return interrupts.Signal() == 0; }});
     const std::string sent =
         "sent " + std::to_string(report.sent) + " runs to the " + target.name +
@@ -180,20 +183,22 @@ ResultsAction ReadAction(const std::string &verb, commandline::ArgReader &args,
                 return results::RunListLines(results::ListServerRuns(target, filter), true);
             }};
         }
-        return {[filter](results::RunStore &store) {
-            return results::RunListLines(results::ListRuns(store.Database(), filter));
+        return {[filter](results::SqliteDatabase &database) {
+            return results::RunListLines(results::ListRuns(database, filter));
         }};
     }
     if (verb == "show") {
         const int64_t id = RunNumber(args);
-        return {[id](results::RunStore &store) { return results::RunShowLines(Load(store, id)); }};
+        return {[id](results::SqliteDatabase &database) {
+            return results::RunShowLines(Load(database, id));
+        }};
     }
     if (verb == "export") {
         const int64_t id = RunNumber(args);
         const auto format = ReadFormat(args);
-        return {[id, format](results::RunStore &store) {
+        return {[id, format](results::SqliteDatabase &database) {
             try {
-                return TextLines(format(Load(store, id)));
+                return TextLines(format(Load(database, id)));
             } catch (const results::ExportError &error) {
                 throw ResultsFailure(std::string("results export: ") + error.what());
             }
@@ -202,9 +207,9 @@ ResultsAction ReadAction(const std::string &verb, commandline::ArgReader &args,
     if (verb == "compare") {
         const int64_t first = RunNumber(args);
         const int64_t second = RunNumber(args);
-        return {[first, second](results::RunStore &store) {
+        return {[first, second](results::SqliteDatabase &database) {
             try {
-                return results::CompareLines(Load(store, first), Load(store, second));
+                return results::CompareLines(Load(database, first), Load(database, second));
             } catch (const results::ExportError &error) {
                 throw ResultsFailure(std::string("results compare: ") + error.what());
             }
@@ -212,9 +217,11 @@ ResultsAction ReadAction(const std::string &verb, commandline::ArgReader &args,
     }
     if (verb == "sync") {
         const results::ServerTarget target = ServerNamed(args.Command(), server);
-        return {[target, &environment](results::RunStore &store) {
-            return Sync(store, target, environment);
+        ResultsAction action{[target, &environment](results::SqliteDatabase &database) {
+            return Sync(database, target, environment);
         }};
+        action.writes = true;
+        return action;
     }
     throw commandline::UsageError("results: no command '" + verb +
                                   "' (list, show, export, compare, sync)");
@@ -225,8 +232,10 @@ Lines Local(const ResultsAction &action, const std::filesystem::path &file) {
     if (!std::filesystem::exists(file, missing))
         throw ResultsFailure("results: no results database at '" +
                              platform::PrintableText(file.string()) + "'");
+    if (!action.writes)
+        return action.local(*results::OpenToRead(file));
     results::RunStore store(file);
-    return action.local(store);
+    return action.local(store.Database());
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sqlite3.h>
 
 #include <sys/wait.h>
@@ -378,7 +380,12 @@ TEST(ResultsStore, APlansRunsReadBackWithTheirBoardAndVerdicts) {
     EXPECT_FALSE(ListRuns(store.Database(), {}).at(4).serial); // run 5, of no plan
 }
 
-// Each refused file is named, and nothing is written to it.
+std::string FileBytes(const std::filesystem::path &path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// Each refused file is named, and nothing is written to it or left beside it.
 TEST(ResultsStore, FilesThatCannotBeRecordedInAreNamed) {
     TempFolder folder;
     struct Case {
@@ -399,7 +406,7 @@ TEST(ResultsStore, FilesThatCannotBeRecordedInAreNamed) {
     for (const Case &c : cases) {
         const auto path = folder.path() / c.name;
         c.make(path);
-        const auto size = std::filesystem::file_size(path);
+        const std::string content = FileBytes(path);
         try {
             RunStore store(path);
             ADD_FAILURE() << c.name << " was taken";
@@ -409,7 +416,9 @@ TEST(ResultsStore, FilesThatCannotBeRecordedInAreNamed) {
                 << error.what();
             EXPECT_NE(std::string(error.what()).find(c.why), std::string::npos) << error.what();
         }
-        EXPECT_EQ(std::filesystem::file_size(path), size) << c.name;
+        EXPECT_TRUE(FileBytes(path) == content) << c.name << " was changed";
+        for (const char *beside : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(path.string() + beside)) << c.name << beside;
     }
 }
 
@@ -431,6 +440,49 @@ TEST(ResultsStore, ALockedFileFailsTheRecordNotTheRun) {
     recorder.Cycle(Cycle(2, 1000)); // nothing more once a record failed
     RunStore store(path);
     EXPECT_TRUE(ListRuns(store.Database(), {}).empty());
+}
+
+// Runners started together on a file that does not exist yet: each waits for the others'
+// creating the file, its schema and WAL, as it waits for any other write, and every run is
+// recorded.
+TEST(ResultsStore, RunnersOpeningANewFileTogetherAreAllRecorded) {
+    constexpr int kRunners = 6;
+    constexpr int kTries = 20;
+    TempFolder folder;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const auto path = folder.path() / ("results-" + std::to_string(attempt) + ".sqlite");
+        int barrier[2];
+        ASSERT_EQ(pipe(barrier), 0);
+        std::vector<pid_t> runners;
+        for (int n = 0; n < kRunners; ++n) {
+            const pid_t child = fork();
+            if (child == 0) {
+                close(barrier[1]);
+                char byte;
+                [[maybe_unused]] const auto released = read(barrier[0], &byte, 1); // at EOF
+                try {
+                    RunStore store(path);
+                    Batch batch;
+                    batch.begin = Context("per");
+                    store.Commit(0, batch);
+                    _exit(0);
+                } catch (const StoreError &error) {
+                    std::fprintf(stderr, "%s\n", error.what());
+                    _exit(1);
+                }
+            }
+            runners.push_back(child);
+        }
+        close(barrier[0]);
+        close(barrier[1]); // releases them all at once
+        for (const pid_t runner : runners) {
+            int status = 0;
+            waitpid(runner, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "try " << attempt;
+        }
+        RunStore store(path);
+        EXPECT_EQ(ListRuns(store.Database(), {}).size(), size_t{kRunners}) << "try " << attempt;
+    }
 }
 
 } // namespace

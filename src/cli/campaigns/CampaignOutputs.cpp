@@ -59,6 +59,20 @@ ResultPaths ReadResultPaths(const Session &session, commandline::ArgReader &args
     return paths;
 }
 
+ResultClaims::ResultClaims(std::string_view command, const ResultPaths &paths) {
+    const auto claim = [command](std::optional<OutputClaim> &held, std::string_view option,
+                                 const std::string &path) {
+        if (held.emplace(path).HeldElsewhere())
+            throw commandline::UsageError(std::string(command) + ": " + std::string(option) + " " +
+                                          QuotedPath(path) +
+                                          " is being written by another run of Kestran");
+    };
+    if (paths.csv && *paths.csv != kStandardOutputPath)
+        claim(csv_, "--csv", *paths.csv);
+    if (paths.json)
+        claim(json_, "--json", *paths.json);
+}
+
 CsvOutput::CsvOutput(Session &session, std::string_view command,
                      const std::optional<std::string> &path)
     : session_(session) {

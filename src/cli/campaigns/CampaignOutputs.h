@@ -6,6 +6,7 @@
 #include "campaign/Json.h"
 #include "campaign/Pacer.h"
 #include "cli/Session.h"
+#include "cli/io/OutputClaim.h"
 #include "commandline/ArgReader.h"
 
 #include <functional>
@@ -28,6 +29,18 @@ struct ResultPaths {
 // or the --events file (rows written over their lines would spoil both), for "-" where the
 // events go, or for one file named for both.
 ResultPaths ReadResultPaths(const Session &session, commandline::ArgReader &args);
+
+// The result files a command is about to write, held from its start to its end (OutputClaim),
+// so that another run of Kestran writing one of them is refused. Throws commandline::UsageError,
+// naming `command`, for a file another run holds.
+class ResultClaims {
+public:
+    ResultClaims(std::string_view command, const ResultPaths &paths);
+
+private:
+    std::optional<OutputClaim> csv_;
+    std::optional<OutputClaim> json_;
+};
 
 class CsvOutput {
 public:

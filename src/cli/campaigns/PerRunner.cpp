@@ -43,6 +43,7 @@ void AddResultToLog(Session &session, const PerRequest &request,
 
 link::Outcome RunPer(Session &session, const PerRequest &request) {
     const std::string command = CommandName(request.kind);
+    const ResultClaims claims(command, request.results);
     CsvOutput csv(session, command, request.results.csv);
     if (!csv.Ready()) {
         // Nothing failed: the interrupt left it undone, which the exit status says.

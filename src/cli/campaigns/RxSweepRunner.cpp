@@ -8,6 +8,7 @@
 namespace kestran::cli {
 
 link::Outcome RunRxSweep(Session &session, const RxSweepRequest &request) {
+    const ResultClaims claims("rx-sweep", request.results);
     CsvOutput csv(session, "rx-sweep", request.results.csv);
     if (!csv.Ready()) {
         session.NoteCutShort("rx-sweep not started: its CSV " + QuotedPath(*request.results.csv) +

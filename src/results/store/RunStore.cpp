@@ -48,11 +48,14 @@ bool Writable(const std::filesystem::path &path) {
 
 RunStore::RunStore(const std::filesystem::path &path, int busyTimeoutMs)
     : database_((OpenFolder(path), path), SqliteDatabase::Mode::ReadWrite, busyTimeoutMs) {
-    // WAL lets readers and one writer work at once; NORMAL syncs at checkpoints, so a killed
-    // process loses nothing committed (only a power cut could lose the last commits).
+    // The schema first: a file that is not a results database is refused before anything is
+    // written to it. WAL lets readers and one writer work at once; NORMAL syncs at
+    // checkpoints, so a killed process loses nothing committed (only a power cut could lose
+    // the last commits).
     try {
-        database_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
         Migrate(database_);
+        database_.UseWal();
+        database_.Execute("PRAGMA synchronous = NORMAL");
     } catch (const StoreError &error) {
         // SQLite's words for a file it may only read are seldom these.
         if (!Writable(path))

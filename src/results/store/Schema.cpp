@@ -129,33 +129,30 @@ CREATE INDEX runs_by_serial ON runs (serial) WHERE serial IS NOT NULL;
 
 constexpr std::array<std::string_view, kSchemaVersion> kSteps = {kVersion1, kVersion2, kVersion3};
 
-bool HasTables(SqliteDatabase &database) {
-    SqliteStatement count = database.Prepare("SELECT count(*) FROM sqlite_master");
-    count.Step();
-    return count.Int(0) != 0;
-}
-
 } // namespace
 
 int SchemaVersion(SqliteDatabase &database) {
-    SqliteStatement version = database.Prepare("PRAGMA user_version");
-    version.Step();
-    return static_cast<int>(version.Int(0));
-}
-
-void Migrate(SqliteDatabase &database) {
-    // Read without the write lock first: a file already up to date is never written.
-    int version = SchemaVersion(database);
-    if (version == kSchemaVersion)
-        return;
-    SqliteTransaction transaction(database);
-    version = SchemaVersion(database); // another process may have migrated meanwhile
+    // One statement, so that both are read from one state of a file another process may be
+    // creating meanwhile.
+    SqliteStatement read = database.Prepare(
+        "SELECT (SELECT user_version FROM pragma_user_version), count(*) FROM sqlite_master");
+    read.Step();
+    const int version = static_cast<int>(read.Int(0));
     if (version > kSchemaVersion)
         throw StoreError(database.Name(),
                          "results database of a newer version (" + std::to_string(version) +
                              "; this Kestran reads up to " + std::to_string(kSchemaVersion) + ")");
-    if (version == 0 && HasTables(database))
+    if (version == 0 && read.Int(1) != 0)
         throw StoreError(database.Name(), "not a Kestran results database (it holds other tables)");
+    return version;
+}
+
+void Migrate(SqliteDatabase &database) {
+    // Looked at without the write lock first: a file up to date or refused is never written.
+    if (SchemaVersion(database) == kSchemaVersion)
+        return;
+    SqliteTransaction transaction(database);
+    const int version = SchemaVersion(database); // another process may have made it meanwhile
     for (int step = version; step < kSchemaVersion; ++step)
         database.Execute(kSteps[static_cast<size_t>(step)]);
     database.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));

@@ -16,7 +16,8 @@ inline constexpr int kSchemaVersion = 3;
 // results database.
 void Migrate(SqliteDatabase &database);
 
-// The version of the file, 0 for an empty one.
+// The version of the file, 0 for an empty one, read without writing anything. Throws
+// StoreError, as Migrate does, for a later version or a file that is not a results database.
 int SchemaVersion(SqliteDatabase &database);
 
 } // namespace kestran::results

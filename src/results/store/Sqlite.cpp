@@ -5,6 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
 namespace kestran::results {
 
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
@@ -99,12 +103,35 @@ std::optional<std::string> SqliteStatement::OptionalText(int column) const {
     return IsNull(column) ? std::nullopt : std::optional(Text(column));
 }
 
+namespace {
+
+// SQLite's URI of `path` with `query`: every byte but a path's own characters escaped, a
+// drive's path given a leading slash.
+std::string FileUri(const std::filesystem::path &path, std::string_view query) {
+    const std::string generic = std::filesystem::absolute(path).generic_string();
+    std::string uri = generic.starts_with('/') ? "file://" : "file:///";
+    for (const char c : generic) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 ||
+            std::string_view("/-._~").find(c) != std::string_view::npos) {
+            uri += c;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += {'%', kHex[byte >> 4], kHex[byte & 0xf]};
+        }
+    }
+    return uri + "?" + std::string(query);
+}
+
+} // namespace
+
 SqliteDatabase::SqliteDatabase(const std::filesystem::path &path, Mode mode, int busyTimeoutMs)
-    : path_(path) {
-    const int flags =
-        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int code =
-        sqlite3_open_v2(path.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    : path_(path), busyTimeoutMs_(busyTimeoutMs) {
+    const int flags = mode == Mode::ReadWrite  ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                      : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                               : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    const std::string name = mode == Mode::Immutable ? FileUri(path, "immutable=1") : path.string();
+    const int code = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         const std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         sqlite3_close(db_);
@@ -123,6 +150,23 @@ void SqliteDatabase::Execute(std::string_view sql) {
     if (const int code = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
         code != SQLITE_OK)
         Fail(code);
+}
+
+void SqliteDatabase::UseWal() {
+    // The switch upgrades a read lock to an exclusive one, which SQLite does not wait for (two
+    // waiting readers would deadlock): runners that open a new file together would give up at
+    // once. Each try starts without a lock, so it is tried again for as long as a lock is
+    // waited for.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+    for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 50)) {
+        const int code = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK)
+            return;
+        if ((code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
+            Fail(code);
+        sqlite3_sleep(pauseMs);
+    }
 }
 
 SqliteStatement SqliteDatabase::Prepare(std::string_view sql) const {

@@ -71,7 +71,9 @@ private:
 
 class SqliteDatabase {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    // Immutable reads the file alone, without locks or WAL's files beside it: for a file no one
+    // can write meanwhile (one in a read-only folder).
+    enum class Mode { ReadWrite, ReadOnly, Immutable };
     // Opens `path`, creating it in ReadWrite mode. Waits up to `busyTimeoutMs` for a lock
     // another process holds before giving up with "database is locked".
     SqliteDatabase(const std::filesystem::path &path, Mode mode, int busyTimeoutMs);
@@ -81,6 +83,8 @@ public:
 
     // One or more statements that give no rows.
     void Execute(std::string_view sql);
+    // Keeps the file in WAL mode, switching it when it is not yet.
+    void UseWal();
     SqliteStatement Prepare(std::string_view sql) const;
     int64_t LastInsertId() const;
     const std::filesystem::path &Path() const { return path_; }
@@ -93,6 +97,7 @@ public:
 private:
     std::filesystem::path path_;
     sqlite3 *db_ = nullptr;
+    int busyTimeoutMs_;
 };
 
 // A transaction that rolls back unless committed, so that a failure half-way leaves nothing.
