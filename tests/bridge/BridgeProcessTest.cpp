@@ -7,6 +7,7 @@
 #include "link/LinkCheck.h"
 #include "link/SwbSp.h"
 #include "rf/Carrier.h"
+#include "support/ProcessEnded.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,30 @@ TEST(BridgeProcessTest, ABridgeThatCannotStartSaysWhy) {
         ExpectNoAdapter(run);
         EXPECT_TRUE(NoChildLeft());
     }
+}
+
+// A launcher (a 32-bit bridge run through an emulator) that waits for a bridge that never
+// greets: given up on, it goes with the bridge it started.
+TEST(BridgeProcessTest, ALauncherWhoseBridgeNeverGreetsLeavesNothingRunning) {
+    profiles::TempFolder folder;
+    const std::filesystem::path pidFile = folder.path() / "bridge.pid";
+    const std::filesystem::path bridge =
+        folder.Write("bridge", "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec sleep 600\n");
+    const std::filesystem::path launcher =
+        folder.Write("kestran-bridge", "#!/bin/sh\n'" + bridge.string() + "'\n");
+    for (const std::filesystem::path &script : {bridge, launcher})
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    {
+        BridgeRun run({}, {.startTimeoutMs = 1000}, launcher);
+        EXPECT_EQ(
+            run.client->Status(),
+            (BridgeStatus{false, "Adapter: bridge did not start (no answer within 1000 ms)"}));
+    }
+    pid_t bridgePid = 0;
+    std::ifstream(pidFile) >> bridgePid;
+    ASSERT_GT(bridgePid, 0);
+    EXPECT_TRUE(testsupport::EndsSoon(bridgePid));
+    EXPECT_TRUE(NoChildLeft());
 }
 
 struct Drill {
