@@ -51,8 +51,8 @@ public:
     std::string Kill();
 
     // Ends every child still running, and what they started, at once, without waiting for
-    // any: for a program about to end abruptly (an interrupt during start-up), whose children would
-    // otherwise outlive it. Safe in a signal handler.
+    // any: for a program about to end abruptly (an interrupt during start-up), whose children
+    // would otherwise outlive it. Safe in a signal handler.
     static void KillAllNow();
 
 private:
