@@ -15,6 +15,9 @@ ReceivedFrame ReadFrame(Transport &transport, Deadline deadline) {
     received.frame.payload.resize(fields.payloadLength);
     if (fields.payloadLength > 0)
         received.status = transport.Read(received.frame.payload, deadline);
+    // Once the header has come, the stream ending is the frame cut short.
+    if (received.status == IoStatus::Closed)
+        received.status = IoStatus::Cut;
     return received;
 }
 

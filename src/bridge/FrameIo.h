@@ -20,8 +20,9 @@ struct ReceivedFrame {
     Frame frame;
 };
 
-// Reads one frame. A header that breaks the protocol (length over the bound, unknown type)
-// throws ProtocolError before any of its payload is read.
+// Reads one frame: Closed when the stream ended before it, Cut when it ended within it. A
+// header that breaks the protocol (length over the bound, unknown type) throws ProtocolError
+// before any of its payload is read.
 ReceivedFrame ReadFrame(Transport &transport, Deadline deadline);
 
 // Sends one frame with a single Write.

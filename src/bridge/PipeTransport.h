@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace kestran::bridge {
@@ -60,15 +61,22 @@ public:
 
     // The process's standard input and output, taken over for the protocol. Afterwards
     // whatever else writes to standard output (a library's stray print) lands on standard
-    // error, and standard input reads nothing, so nothing can mix into the stream.
-    static std::unique_ptr<PipeTransport> FromStandardStreams();
+    // error, and standard input reads nothing, so nothing can mix into the stream. Nothing
+    // when either is closed, and `why` says which ("standard input is closed"); call it before
+    // anything could open a file in a closed stream's place.
+    static std::unique_ptr<PipeTransport> FromStandardStreams(std::string &why);
 
     IoStatus Read(std::span<uint8_t> buffer, Deadline deadline) override;
     IoStatus Write(std::span<const uint8_t> bytes, Deadline deadline) override;
+    std::string FailureText() const override { return failure_; }
 
 private:
+    // Keeps the system's words for the error just met; Failed.
+    IoStatus Failed();
+
     PipeEnd input_;
     PipeEnd output_;
+    std::string failure_;
 #ifdef _WIN32
     void *event_ = nullptr; // signals the end of an overlapped read or write
 #else

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -97,12 +98,25 @@ PipeTransport::~PipeTransport() {
     CloseEnd(output_);
 }
 
-std::unique_ptr<PipeTransport> PipeTransport::FromStandardStreams() {
+std::unique_ptr<PipeTransport> PipeTransport::FromStandardStreams(std::string &why) {
     const int input = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
-    const int output = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (input < 0 || output < 0 || nothing < 0)
+    if (input < 0) {
+        why = errno == EBADF ? "standard input is closed" : std::strerror(errno);
         return nullptr;
+    }
+    const int output = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (output < 0) {
+        why = errno == EBADF ? "standard output is closed" : std::strerror(errno);
+        close(input);
+        return nullptr;
+    }
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nothing < 0) {
+        why = std::string("cannot open /dev/null: ") + std::strerror(errno);
+        close(input);
+        close(output);
+        return nullptr;
+    }
     dup2(nothing, STDIN_FILENO);
     close(nothing);
     dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -116,13 +130,13 @@ IoStatus PipeTransport::Read(std::span<uint8_t> buffer, Deadline deadline) {
         if (got > 0)
             done += static_cast<size_t>(got);
         else if (got == 0)
-            return IoStatus::Closed;
+            return done == 0 ? IoStatus::Closed : IoStatus::Cut;
         else if (errno == EAGAIN) {
             if (const IoStatus ready = WaitFor(input_.handle, POLLIN, deadline);
                 ready != IoStatus::Done)
-                return ready;
+                return ready == IoStatus::Failed ? Failed() : ready;
         } else if (errno != EINTR)
-            return IoStatus::Failed;
+            return Failed();
     }
     return IoStatus::Done;
 }
@@ -139,11 +153,16 @@ IoStatus PipeTransport::Write(std::span<const uint8_t> bytes, Deadline deadline)
         else if (errno == EAGAIN) {
             if (const IoStatus ready = WaitFor(output_.handle, POLLOUT, deadline);
                 ready != IoStatus::Done)
-                return ready;
+                return ready == IoStatus::Failed ? Failed() : ready;
         } else if (errno != EINTR)
-            return IoStatus::Failed;
+            return Failed();
     }
     return IoStatus::Done;
+}
+
+IoStatus PipeTransport::Failed() {
+    failure_ = std::strerror(errno);
+    return IoStatus::Failed;
 }
 
 } // namespace kestran::bridge

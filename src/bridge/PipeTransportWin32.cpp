@@ -1,6 +1,7 @@
 #ifdef _WIN32
 
 #include "bridge/PipeTransport.h"
+#include "platform/WindowsErrorText.h"
 
 #include <windows.h>
 
@@ -107,18 +108,21 @@ PipeTransport::~PipeTransport() {
         CloseHandle(event_);
 }
 
-std::unique_ptr<PipeTransport> PipeTransport::FromStandardStreams() {
+std::unique_ptr<PipeTransport> PipeTransport::FromStandardStreams(std::string &why) {
     // Copies of our own, since pointing the C runtime's descriptors elsewhere closes the
-    // handles they held.
+    // handles they held. A stream the program was started without has no handle to copy.
     HANDLE input = nullptr;
     HANDLE output = nullptr;
     const HANDLE self = GetCurrentProcess();
     if (!DuplicateHandle(self, GetStdHandle(STD_INPUT_HANDLE), self, &input, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS) ||
-        !DuplicateHandle(self, GetStdHandle(STD_OUTPUT_HANDLE), self, &output, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
-        if (input != nullptr)
-            CloseHandle(input);
+        why = "standard input is closed";
+        return nullptr;
+    }
+    if (!DuplicateHandle(self, GetStdHandle(STD_OUTPUT_HANDLE), self, &output, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        why = "standard output is closed";
+        CloseHandle(input);
         return nullptr;
     }
     std::fflush(stdout);
@@ -138,10 +142,12 @@ IoStatus PipeTransport::Read(std::span<uint8_t> buffer, Deadline deadline) {
                  [&](DWORD size, DWORD *moved, OVERLAPPED *overlapped) {
                      return ReadFile(input_.handle, buffer.data() + done, size, moved, overlapped);
                  });
+        if (status == IoStatus::Failed)
+            return Failed();
+        if (status == IoStatus::Closed || (status == IoStatus::Done && got == 0))
+            return done == 0 ? IoStatus::Closed : IoStatus::Cut;
         if (status != IoStatus::Done)
             return status;
-        if (got == 0)
-            return IoStatus::Closed;
         done += got;
     }
     return IoStatus::Done;
@@ -156,11 +162,18 @@ IoStatus PipeTransport::Write(std::span<const uint8_t> bytes, Deadline deadline)
                  [&](DWORD size, DWORD *moved, OVERLAPPED *overlapped) {
                      return WriteFile(output_.handle, bytes.data() + done, size, moved, overlapped);
                  });
+        if (status == IoStatus::Failed)
+            return Failed();
         if (status != IoStatus::Done)
             return status;
         done += put;
     }
     return IoStatus::Done;
+}
+
+IoStatus PipeTransport::Failed() {
+    failure_ = platform::WindowsErrorText(GetLastError());
+    return IoStatus::Failed;
 }
 
 } // namespace kestran::bridge

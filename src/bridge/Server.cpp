@@ -77,12 +77,26 @@ void CatchUp(const ServedBench &bench, uint32_t clientTick) {
         bench.clock.Sleep(ahead);
 }
 
+SessionEnding ProtocolBroken() {
+    SessionEnding ending;
+    ending.end = SessionEnd::ProtocolBroken;
+    return ending;
+}
+
+// How a session ends on a read or write that did not go through: in order only when the
+// client closed between frames.
+SessionEnding Broken(const Transport &transport, bool writing, IoStatus status) {
+    if (!writing && status == IoStatus::Closed)
+        return {};
+    return {SessionEnd::TransportFailed, writing, status,
+            status == IoStatus::Failed ? transport.FailureText() : std::string()};
+}
+
 // Hello in, Welcome out. False, after an Error to the client, for a version not spoken.
-bool Greet(Transport &transport, const ServedBench &bench, SessionEnd &end) {
+bool Greet(Transport &transport, const ServedBench &bench, SessionEnding &end) {
     const ReceivedFrame hello = ReadFrame(transport, Deadline::Never());
     if (hello.status != IoStatus::Done) {
-        end = hello.status == IoStatus::Closed ? SessionEnd::ClientClosed
-                                               : SessionEnd::TransportFailed;
+        end = Broken(transport, false, hello.status);
         return false;
     }
     if (hello.frame.type != FrameType::Hello)
@@ -93,13 +107,14 @@ bool Greet(Transport &transport, const ServedBench &bench, SessionEnd &end) {
         SendError(transport, ErrorCode::VersionMismatch,
                   "the client speaks protocol version " + std::to_string(greeting.version) +
                       ", this bridge " + std::to_string(kVersion));
-        end = SessionEnd::ProtocolBroken;
+        end = ProtocolBroken();
         return false;
     }
     const Welcome welcome{kVersion, bench.followsClientClock, bench.description};
-    if (WriteFrame(transport, FrameType::Welcome, EncodeWelcome(welcome), Deadline::Never()) !=
-        IoStatus::Done) {
-        end = SessionEnd::TransportFailed;
+    const IoStatus sent =
+        WriteFrame(transport, FrameType::Welcome, EncodeWelcome(welcome), Deadline::Never());
+    if (sent != IoStatus::Done) {
+        end = Broken(transport, true, sent);
         return false;
     }
     return true;
@@ -107,17 +122,15 @@ bool Greet(Transport &transport, const ServedBench &bench, SessionEnd &end) {
 
 } // namespace
 
-SessionEnd Serve(Transport &transport, const ServedBench &bench) {
+SessionEnding Serve(Transport &transport, const ServedBench &bench) {
     try {
-        SessionEnd end = SessionEnd::ClientClosed;
+        SessionEnding end;
         if (!Greet(transport, bench, end))
             return end;
         for (;;) {
             const ReceivedFrame call = ReadFrame(transport, Deadline::Never());
-            if (call.status == IoStatus::Closed)
-                return SessionEnd::ClientClosed;
             if (call.status != IoStatus::Done)
-                return SessionEnd::TransportFailed;
+                return Broken(transport, false, call.status);
             if (call.frame.type != FrameType::Call)
                 throw ProtocolError("expected a Call frame, got a " +
                                     std::string(FrameTypeName(call.frame.type)) + " frame");
@@ -125,13 +138,14 @@ SessionEnd Serve(Transport &transport, const ServedBench &bench) {
             CatchUp(bench, request.clientTick);
             CallReply reply = Execute(bench.library, request);
             reply.benchTick = bench.clock.Tick();
-            if (WriteFrame(transport, FrameType::Reply, EncodeReply(reply), Deadline::Never()) !=
-                IoStatus::Done)
-                return SessionEnd::TransportFailed;
+            const IoStatus sent =
+                WriteFrame(transport, FrameType::Reply, EncodeReply(reply), Deadline::Never());
+            if (sent != IoStatus::Done)
+                return Broken(transport, true, sent);
         }
     } catch (const ProtocolError &error) {
         SendError(transport, ErrorCode::Malformed, error.what());
-        return SessionEnd::ProtocolBroken;
+        return ProtocolBroken();
     }
 }
 

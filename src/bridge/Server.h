@@ -23,12 +23,21 @@ struct ServedBench {
 };
 
 enum class SessionEnd {
-    ClientClosed,    // the client closed its end: all is well
+    ClientClosed,    // the client closed its end between frames: all is well
     ProtocolBroken,  // a malformed frame or a version not spoken; the client got an Error
-    TransportFailed, // the stream broke mid-frame or could not be written
+    TransportFailed, // the stream broke mid-frame or could not be read or written
 };
 
-SessionEnd Serve(Transport &transport, const ServedBench &bench);
+struct SessionEnding {
+    SessionEnd end = SessionEnd::ClientClosed;
+    // For TransportFailed: whether it was a write that failed, how (Cut, Closed or Failed),
+    // and for Failed the system's words.
+    bool writing = false;
+    IoStatus status = IoStatus::Done;
+    std::string failure;
+};
+
+SessionEnding Serve(Transport &transport, const ServedBench &bench);
 
 // For a bridge with nothing to serve: tells the client why, as an Error frame, without
 // waiting for its Hello.

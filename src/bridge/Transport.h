@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace kestran::bridge {
 
@@ -35,7 +36,8 @@ private:
 
 enum class IoStatus {
     Done,
-    Closed,   // the other end has gone (end of stream, broken pipe)
+    Closed,   // the other end has gone (end of stream, broken pipe) before the first byte
+    Cut,      // the stream ended after part of what was being read: in the middle of a frame
     TimedOut, // the deadline passed first; the stream may be mid-frame and is unusable
     Failed,   // any other error of the system
 };
@@ -47,6 +49,8 @@ public:
     virtual IoStatus Read(std::span<uint8_t> buffer, Deadline deadline) = 0;
     // Sends all of `bytes`, or says why not.
     virtual IoStatus Write(std::span<const uint8_t> bytes, Deadline deadline) = 0;
+    // The system's words for why the last Read or Write Failed ("No space left on device").
+    virtual std::string FailureText() const = 0;
 };
 
 } // namespace kestran::bridge

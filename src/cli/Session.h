@@ -90,9 +90,11 @@ public:
     int InterruptSignal() const { return options_.interrupts.Signal(); }
     bool Interrupted() const { return InterruptSignal() != 0; }
     // What an interrupt cut short in the last command, e.g. "per stopped after 3 of 10
-    // cycles"; empty when it ran to its end.
+    // cycles"; empty when it ran to its end. Each note adds to the ones before.
     const std::string &CutShort() const { return cutShort_; }
-    void NoteCutShort(std::string what) { cutShort_ = std::move(what); }
+    void NoteCutShort(const std::string &what) {
+        cutShort_ += (cutShort_.empty() ? "" : "; ") + what;
+    }
 
     // A command's figures missed the limit it was given: the command failed though every
     // step worked. Taken (and cleared) once the command has run.

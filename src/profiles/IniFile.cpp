@@ -2,6 +2,7 @@
 
 #include "platform/IntegerText.h"
 #include "platform/TextEncoding.h"
+#include "platform/Utf16Text.h"
 
 #include <algorithm>
 #include <bit>
@@ -181,7 +182,15 @@ IniFile IniFile::Load(const std::filesystem::path &path) {
     }
     if (file.bad())
         return {};
-    if (const std::string_view encoding = platform::WideEncodingName(content); !encoding.empty())
+    const std::string_view encoding = platform::WideEncodingName(content);
+    if (platform::HasUtf16Mark(content)) {
+        try {
+            return IniFile(platform::SystemTextFromUtf16(content));
+        } catch (const platform::Utf16Error &error) {
+            throw IniFileEncoding(encoding, error.what());
+        }
+    }
+    if (!encoding.empty())
         throw IniFileEncoding(encoding);
     return IniFile(std::move(content));
 }
@@ -189,6 +198,10 @@ IniFile IniFile::Load(const std::filesystem::path &path) {
 IniFileEncoding::IniFileEncoding(std::string_view encoding)
     : IniFileRefused(std::string(encoding) +
                      " text, which the profile reader does not read; save it as ANSI or UTF-8") {}
+
+IniFileEncoding::IniFileEncoding(std::string_view encoding, std::string_view flaw)
+    : IniFileRefused(std::string(encoding) + " text that does not read (" + std::string(flaw) +
+                     "); save it again as Unicode, ANSI or UTF-8") {}
 
 std::optional<std::string_view> IniFile::Find(std::string_view section,
                                               std::string_view key) const {

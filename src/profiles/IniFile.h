@@ -32,11 +32,13 @@ public:
     IniFileTooLarge();
 };
 
-// A file in an encoding of wider units than bytes (UTF-16, UTF-32), which would read as a
-// file without a single key; what() names the encoding.
+// A file in an encoding of wider units than bytes that is not read (UTF-32, UTF-16 without
+// its byte-order mark), which would read as a file without a single key, or UTF-16 that does
+// not decode; what() names the encoding, and the flaw.
 class IniFileEncoding : public IniFileRefused {
 public:
     explicit IniFileEncoding(std::string_view encoding);
+    IniFileEncoding(std::string_view encoding, std::string_view flaw);
 };
 
 class IniFile {
@@ -45,8 +47,10 @@ public:
     // Parses `content` (LF or CRLF lines, an optional UTF-8 byte-order mark).
     explicit IniFile(std::string content);
     // Anything but a regular file that can be read (a folder, a pipe, a device, a dangling
-    // link) gives an empty IniFile. Throws IniFileTooLarge above kMaxIniFileBytes, and
-    // IniFileEncoding for a file in UTF-16 or UTF-32.
+    // link) gives an empty IniFile. UTF-16 with its byte-order mark ("Unicode", as Windows
+    // editors save it) is read as the system's 8-bit text (platform/Utf16Text.h). Throws
+    // IniFileTooLarge above kMaxIniFileBytes, and IniFileEncoding for UTF-32, for UTF-16
+    // without its mark and for UTF-16 that does not decode.
     static IniFile Load(const std::filesystem::path &path);
 
     // The value with blanks and one pair of surrounding quotes removed; nothing when the

@@ -31,8 +31,8 @@ struct ScanResult {
 // Lists the folder's *.ini entries (any letter case, folders included) ordered by name
 // without regard to case, reads the first kMaxProfiles into `table` from index 0; the
 // records after the last file read are left empty.
-// Throws ProfileError when a pin register cannot be converted, a file is too large or is
-// UTF-16 or UTF-32 text.
+// Throws ProfileError when a pin register cannot be converted, a file is too large, is UTF-32
+// text, or UTF-16 text without its byte-order mark or that does not decode.
 ScanResult ScanProfileFolder(const std::filesystem::path &folder, ProfileTable &table);
 
 // Reads one file into `record` (which should start empty). Counts above a capacity are

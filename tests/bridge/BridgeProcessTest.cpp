@@ -4,13 +4,19 @@
 
 #include "BridgeRun.h"
 
+#include "bridge/Protocol.h"
+
 #include "link/LinkCheck.h"
 #include "link/SwbSp.h"
 #include "rf/Carrier.h"
+#include "support/ProcessEnded.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -84,6 +90,91 @@ TEST(BridgeProcessTest, ABridgeThatCannotStartSaysWhy) {
         EXPECT_EQ(run.client->Status(), (BridgeStatus{false, c.status}));
         ExpectNoAdapter(run);
         EXPECT_TRUE(NoChildLeft());
+    }
+}
+
+// A launcher (a 32-bit bridge run through an emulator) that waits for a bridge that never
+// greets: given up on, it goes with the bridge it started.
+TEST(BridgeProcessTest, ALauncherWhoseBridgeNeverGreetsLeavesNothingRunning) {
+    profiles::TempFolder folder;
+    const std::filesystem::path pidFile = folder.path() / "bridge.pid";
+    const std::filesystem::path bridge =
+        folder.Write("bridge", "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec sleep 600\n");
+    const std::filesystem::path launcher =
+        folder.Write("kestran-bridge", "#!/bin/sh\n'" + bridge.string() + "'\n");
+    for (const std::filesystem::path &script : {bridge, launcher})
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    {
+        BridgeRun run({}, {.startTimeoutMs = 1000}, launcher);
+        EXPECT_EQ(
+            run.client->Status(),
+            (BridgeStatus{false, "Adapter: bridge did not start (no answer within 1000 ms)"}));
+    }
+    pid_t bridgePid = 0;
+    std::ifstream(pidFile) >> bridgePid;
+    ASSERT_GT(bridgePid, 0);
+    EXPECT_TRUE(testsupport::EndsSoon(bridgePid));
+    EXPECT_TRUE(NoChildLeft());
+}
+
+// The bridge program on streams that fail: every broken session is said on standard error
+// and ends with status 1; a client that closes between frames ends it with 0 and no word.
+TEST(BridgeProcessTest, SaysWhatBrokeWhenItsStreamsFail) {
+    profiles::TempFolder folder;
+    const std::vector<uint8_t> hello = EncodeFrame(FrameType::Hello, EncodeHello({}));
+    const auto part = [&](size_t size) { return std::string(hello.begin(), hello.begin() + size); };
+    folder.Write("hello", part(hello.size()));
+    folder.Write("hello-header-cut", part(2));
+    folder.Write("hello-payload-cut", part(5));
+    folder.Write("call-cut", part(hello.size()) + std::string("\x20\x00\x03"
+                                                              "abc",
+                                                              6));
+    struct Case {
+        std::string name;
+        std::string streams; // the shell's redirections of the bridge's standard streams
+        int status;
+        Lines error;
+    } cases[] = {
+        {"NothingSent", "</dev/null >/dev/null", 0, {}},
+        {"ClosedAfterTheHello", "<hello >/dev/null", 0, {}},
+        {"InputClosed",
+         "<&- >/dev/null",
+         1,
+         {"kestran-bridge: cannot serve: standard input is closed"}},
+        {"OutputClosed",
+         "<hello >&-",
+         1,
+         {"kestran-bridge: cannot serve: standard output is closed"}},
+        {"OutputFull",
+         "<hello >/dev/full",
+         1,
+         {"kestran-bridge: cannot write standard output: " + std::string(std::strerror(ENOSPC))}},
+        {"InputNotReadable",
+         "0>>unreadable >/dev/null",
+         1,
+         {"kestran-bridge: cannot read standard input: " + std::string(std::strerror(EBADF))}},
+        {"CutInAHeader",
+         "<hello-header-cut >/dev/null",
+         1,
+         {"kestran-bridge: standard input ended in the middle of a frame"}},
+        {"CutInAPayload",
+         "<hello-payload-cut >/dev/null",
+         1,
+         {"kestran-bridge: standard input ended in the middle of a frame"}},
+        {"CutInACall",
+         "<call-cut >/dev/null",
+         1,
+         {"kestran-bridge: standard input ended in the middle of a frame"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string command = "cd '" + folder.path().string() + "' && '" +
+                                    kBridgePath.string() + "' --simulated " + c.streams +
+                                    " 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_EQ(ReadLines(folder.path() / "stderr.txt"), c.error);
     }
 }
 

@@ -50,7 +50,7 @@ struct ServedBench {
     explicit ServedBench(bool follows) : follows(follows) {}
     std::function<void(Transport &)> Server() {
         return [this](Transport &transport) {
-            end = Serve(transport, {bench, "simulated bench", clock, follows});
+            end = Serve(transport, {bench, "simulated bench", clock, follows}).end;
         };
     }
 
@@ -365,6 +365,13 @@ Bytes Framed(FrameType type, const Bytes &payload) {
 
 const Bytes kHello = Framed(FrameType::Hello, EncodeHello({}));
 
+Bytes Concatenated(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 class BadRequestTest : public ::testing::TestWithParam<BadRequest> {};
 
 TEST_P(BadRequestTest, GetsAnErrorAndEndsTheSession) {
@@ -412,6 +419,53 @@ INSTANTIATE_TEST_SUITE_P(
                    {kHello, Framed(FrameType::Welcome, EncodeWelcome({}))},
                    {ErrorCode::Malformed, "expected a Call frame, got a Welcome frame"}}),
     [](const auto &info) { return info.param.name; });
+
+// A client that goes between frames ends the session in order; one whose stream ends inside a
+// frame broke it.
+TEST(PipeSessionTest, AStreamCutInTheMiddleOfAFrameIsABrokenSession) {
+    const Bytes call = Framed(FrameType::Call, EncodeCall({0, Operation::PrepareRead, {1}, {}}));
+    struct Case {
+        std::string name;
+        Bytes sent; // then the client closes
+        SessionEnd end;
+        IoStatus status;
+    } cases[] = {
+        {"Nothing", {}, SessionEnd::ClientClosed, IoStatus::Done},
+        {"AfterTheHello", kHello, SessionEnd::ClientClosed, IoStatus::Done},
+        {"AfterACall", Concatenated({kHello, call}), SessionEnd::ClientClosed, IoStatus::Done},
+        {"InTheHellosHeader", Bytes(kHello.begin(), kHello.begin() + 2),
+         SessionEnd::TransportFailed, IoStatus::Cut},
+        {"InTheHellosPayload", Bytes(kHello.begin(), kHello.begin() + 5),
+         SessionEnd::TransportFailed, IoStatus::Cut},
+        {"AfterTheHeaderOfACall", Concatenated({kHello, Bytes(call.begin(), call.begin() + 3)}),
+         SessionEnd::TransportFailed, IoStatus::Cut},
+        {"InACallsPayload", Concatenated({kHello, Bytes(call.begin(), call.end() - 1)}),
+         SessionEnd::TransportFailed, IoStatus::Cut},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ManualClock clock;
+        sim::SimulatedBench bench{clock};
+        std::optional<Pipe> toServer = OpenPipe(false, false);
+        std::optional<Pipe> fromServer = OpenPipe(false, false);
+        ASSERT_TRUE(toServer && fromServer);
+        PipeTransport server(toServer->readEnd, fromServer->writeEnd);
+        {
+            // Closes only the client's sending end: the answers still have a reader.
+            PipeTransport sending(PipeEnd{}, toServer->writeEnd);
+            if (!c.sent.empty()) {
+                ASSERT_EQ(sending.Write(c.sent, Deadline::Never()), IoStatus::Done);
+            }
+        }
+        const SessionEnding ending = Serve(server, {bench, "simulated bench", clock});
+        CloseEnd(fromServer->readEnd);
+        EXPECT_EQ(ending.end, c.end);
+        if (c.end == SessionEnd::TransportFailed) {
+            EXPECT_EQ(ending.status, c.status);
+            EXPECT_FALSE(ending.writing);
+        }
+    }
+}
 
 } // namespace
 } // namespace kestran::bridge

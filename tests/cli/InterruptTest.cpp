@@ -84,19 +84,37 @@ TEST(InterruptTest, APerRunWithACycleCountStopsAfterItsCycleAndSaysSo) {
     }
 }
 
-// Even an endless run has not done what it was asked when it never started.
-TEST(InterruptTest, APerRunWaitingForItsCsvReaderIsLeftUndone) {
+// Even an endless run has not done what it was asked when it never started, nor when its
+// document was never written.
+TEST(InterruptTest, ARunWaitingForAResultFilesReaderIsLeftUndone) {
     TempFolder folder;
     const std::string fifo = (folder.path() / "rows").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"per", "--csv", fifo},
-          std::vector<std::string>{"per", "--cycles", "5", "--csv", fifo}}) {
-        const CliRun run = RunInterrupted(args, SIGINT, 1'000'000);
+    const std::string noCsvReader =
+        "per not started: its CSV " + QuotedPath(fifo) + " had no reader yet";
+    const std::string noJsonReader =
+        "'s JSON " + QuotedPath(fifo) + " not written: it had no reader yet";
+    struct Case {
+        std::vector<std::string> args;
+        std::string undone;
+        bool started = true; // the run's log lines are out
+    } cases[] = {
+        {{"per", "--csv", fifo}, noCsvReader, false},
+        {{"per", "--cycles", "5", "--csv", fifo}, noCsvReader, false},
+        {{"per", "--json", fifo}, "per" + noJsonReader},
+        {{"per", "--cycles", "2", "--json", fifo}, "per" + noJsonReader},
+        {{"--realtime", "per", "--cycles", "5", "--json", fifo},
+         "per stopped after 0 of 5 cycles; per" + noJsonReader},
+        {{"per-sweep", "--channels", "2402,2480", "--cycles", "1", "--json", fifo},
+         "per-sweep" + noJsonReader},
+        {{"rx-sweep", "--channels", "2402", "--json", fifo}, "rx-sweep" + noJsonReader},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.undone);
+        const CliRun run = RunInterrupted(c.args, SIGINT, 1'000'000);
         EXPECT_EQ(run.status, 130);
-        EXPECT_TRUE(run.out.empty());
-        EXPECT_EQ(run.err, (Lines{"kestran-cli: interrupted by SIGINT; per not started: its CSV " +
-                                  QuotedPath(fifo) + " had no reader yet"}));
+        EXPECT_EQ(run.out.empty(), !c.started);
+        EXPECT_EQ(run.err, (Lines{"kestran-cli: interrupted by SIGINT; " + c.undone}));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "cli/io/SignalHandling.h"
 #include "commandline/ExitStatus.h"
 #include "profiles/TempFolder.h"
+#include "support/ProcessEnded.h"
 
 #include <gtest/gtest.h>
 
@@ -37,45 +38,39 @@ int InChild(const std::function<int()> &body) {
     return WEXITSTATUS(status);
 }
 
-// Whether the process `pid` has ended (a zombie has).
-bool Ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string skip;
-    char state = 0;
-    return !(stat >> skip >> skip >> state) || state == 'Z';
-}
-
 TEST(ProcessEndTest, AnInterruptDuringStartUpEndsTheBridgeWaitedFor) {
-    profiles::TempFolder folder;
-    const std::filesystem::path pidFile = folder.path() / "bridge.pid";
-    // A bridge that never greets, in a process group of its own.
-    const std::filesystem::path bridge =
-        folder.Write("kestran-bridge", "#!/bin/sh\necho $$ > '" + pidFile.string() + "'.new\nmv '" +
-                                           pidFile.string() + "'.new '" + pidFile.string() +
-                                           "'\nexec sleep 600\n");
-    std::filesystem::permissions(bridge, std::filesystem::perms::owner_all);
+    // A bridge that never greets, in a process group of its own: started as itself, or by a
+    // launcher (a 32-bit bridge run through an emulator) that waits for it.
+    for (const std::string start : {"exec ", ""}) {
+        SCOPED_TRACE(start.empty() ? "launcher" : "bridge");
+        profiles::TempFolder folder;
+        const std::filesystem::path pidFile = folder.path() / "bridge.pid";
+        const std::filesystem::path bridge = folder.Write(
+            "bridge", "#!/bin/sh\necho $$ > '" + pidFile.string() + "'.new\nmv '" +
+                          pidFile.string() + "'.new '" + pidFile.string() + "'\nexec sleep 600\n");
+        const std::filesystem::path launcher =
+            folder.Write("kestran-bridge", "#!/bin/sh\n" + start + "'" + bridge.string() + "'\n");
+        for (const std::filesystem::path &script : {bridge, launcher})
+            std::filesystem::permissions(script, std::filesystem::perms::owner_all);
 
-    const int status = InChild([&] {
-        InstallInterruptHandlers();
-        std::thread interrupter([&] {
-            while (!std::filesystem::exists(pidFile))
-                std::this_thread::sleep_for(1ms);
-            kill(getpid(), SIGINT);
+        const int status = InChild([&] {
+            InstallInterruptHandlers();
+            std::thread interrupter([&] {
+                while (!std::filesystem::exists(pidFile))
+                    std::this_thread::sleep_for(1ms);
+                kill(getpid(), SIGINT);
+            });
+            interrupter.detach();
+            bridge::BridgeAdapterLibrary::Start({launcher, {}, std::nullopt, {}});
+            return 0; // the greeting ended before the interrupt: not what is tested
         });
-        interrupter.detach();
-        bridge::BridgeAdapterLibrary::Start({bridge, {}, std::nullopt, {}});
-        return 0; // the greeting ended before the interrupt: not what is tested
-    });
 
-    EXPECT_EQ(status, 128 + SIGINT);
-    pid_t bridgePid = 0;
-    std::ifstream(pidFile) >> bridgePid;
-    ASSERT_GT(bridgePid, 0);
-    for (int look = 0; look < 5000 && !Ended(bridgePid); ++look)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(Ended(bridgePid));
-    if (!Ended(bridgePid))
-        kill(bridgePid, SIGKILL);
+        EXPECT_EQ(status, 128 + SIGINT);
+        pid_t bridgePid = 0;
+        std::ifstream(pidFile) >> bridgePid;
+        ASSERT_GT(bridgePid, 0);
+        EXPECT_TRUE(testsupport::EndsSoon(bridgePid));
+    }
 }
 
 TEST(ProcessEndTest, AProfileFolderThatCannotBeListedEndsTheRun) {

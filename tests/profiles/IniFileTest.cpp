@@ -193,18 +193,53 @@ TEST(IniFile, FilesAboveTheCapAreRefused) {
     }
 }
 
-// Read as bytes, UTF-16 or UTF-32 text would hold no key: it is refused, its encoding named.
-TEST(IniFile, FilesInWideEncodingsAreRefused) {
+// UTF-16 with its mark ("Unicode", as Windows editors save it) reads as the platform's own
+// INI functions read it; text in wider units that is not read would hold no key: it is
+// refused, its encoding named.
+TEST(IniFile, UnicodeFilesAreReadAndOtherWideEncodingsRefused) {
     TempFolder folder;
-    std::string utf16 = "\xFF\xFE";
-    for (const char c : std::string("[common]\r\nswire_laddr=1\r\n"))
-        utf16 += {c, '\0'};
-    try {
-        IniFile::Load(folder.Write("wide.ini", utf16));
-        ADD_FAILURE() << "read";
-    } catch (const IniFileEncoding &error) {
-        EXPECT_STREQ(error.what(), "UTF-16 (little-endian) text, which the profile reader does "
-                                   "not read; save it as ANSI or UTF-8");
+    const std::string text = "[common]\r\nswire_laddr=1\r\n[power_lever]\r\nname0=7dbm\r\n";
+    const auto wide = [&](std::string mark, bool bigEndian, size_t unitBytes) {
+        for (const char c : text) {
+            std::string unit(unitBytes, '\0');
+            unit[bigEndian ? unitBytes - 1 : 0] = c;
+            mark += unit;
+        }
+        return mark;
+    };
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const IniFile read = IniFile::Load(
+            folder.Write("unicode.ini", wide(bigEndian ? "\xFE\xFF" : "\xFF\xFE", bigEndian, 2)));
+        EXPECT_EQ(read.ReadInteger("common", "swire_laddr", 0), 1);
+        EXPECT_EQ(read.ReadString("power_lever", "name0"), "7dbm");
+    }
+
+    const std::string refusal = " text, which the profile reader does not read; save it as ANSI "
+                                "or UTF-8";
+    struct Case {
+        std::string name;
+        std::string content;
+        std::string message;
+    } refused[] = {
+        {"UnmarkedUtf16", wide("", false, 2), "UTF-16 (little-endian)" + refusal},
+        {"Utf32", wide(std::string("\xFF\xFE\0\0", 4), false, 4),
+         "UTF-32 (little-endian)" + refusal},
+        {"OddLength", wide("\xFF\xFE", false, 2) + "x",
+         "UTF-16 (little-endian) text that does not read (an odd number of bytes); save it "
+         "again as Unicode, ANSI or UTF-8"},
+        {"LoneSurrogate", wide("\xFE\xFF", true, 2) + "\xD8\x3D",
+         "UTF-16 (big-endian) text that does not read (a surrogate without its pair at byte " +
+             std::to_string(2 + 2 * text.size()) + "); save it again as Unicode, ANSI or UTF-8"},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            IniFile::Load(folder.Write("wide.ini", c.content));
+            ADD_FAILURE() << "read";
+        } catch (const IniFileEncoding &error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
     }
     const IniFile marked =
         IniFile::Load(folder.Write("mark.ini", "\xEF\xBB\xBF[common]\nswire_laddr=1\n"));

@@ -267,16 +267,16 @@ TEST_F(ProfileFolderTest, ScanNamesAProfileFileAboveTheCap) {
     }
 }
 
-TEST_F(ProfileFolderTest, ScanNamesAProfileFileInUtf16) {
+TEST_F(ProfileFolderTest, ScanNamesAProfileFileInUtf16ThatDoesNotRead) {
     folder_.Write("a.ini", "[common]\nswire_laddr=1\n");
-    folder_.Write("u16.ini", std::string("\xFE\xFF\0[\0c", 6));
+    folder_.Write("u16.ini", std::string("\xFE\xFF\0[\0", 5));
     try {
         ScanProfileFolder(folder_.path(), table_);
         ADD_FAILURE() << "no error";
     } catch (const ProfileError &error) {
-        EXPECT_EQ(std::string(error.what()), "u16.ini: UTF-16 (big-endian) text, which the "
-                                             "profile reader does not read; save it as ANSI or "
-                                             "UTF-8");
+        EXPECT_EQ(std::string(error.what()), "u16.ini: UTF-16 (big-endian) text that does not "
+                                             "read (an odd number of bytes); save it again as "
+                                             "Unicode, ANSI or UTF-8");
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A child process whose standard input and output are pipes to this one: posix_spawn on
-// POSIX, CreateProcess on Windows. The child never outlives this object as a zombie: when
-// it is destroyed with the child still running, the child is killed and reaped.
+// POSIX, CreateProcess on Windows. Neither the child nor what it started (a launcher's bridge)
+// outlives this object on POSIX: once the child has ended or is killed, its process group is
+// killed with it, and the child is reaped. On Windows one job holds every child and what it
+// started, and ends with this program however it ends.
 
 #include "bridge/PipeTransport.h"
 #include "bridge/Transport.h"
@@ -45,12 +47,12 @@ public:
     // Waits up to `milliseconds` for the child to end by itself; how it ended ("exit 3",
     // "signal 11"), or nothing while it still runs.
     std::optional<std::string> WaitForExit(uint32_t milliseconds);
-    // Ends the child at once, reaps it, and says how it ended.
+    // Ends the child and what it started at once, reaps it, and says how it ended.
     std::string Kill();
 
-    // Ends every child still running at once, without waiting for any: for a program about
-    // to end abruptly (an interrupt during start-up), whose children would otherwise outlive
-    // it. Safe in a signal handler.
+    // Ends every child still running, and what they started, at once, without waiting for
+    // any: for a program about to end abruptly (an interrupt during start-up), whose children
+    // would otherwise outlive it. Safe in a signal handler.
     static void KillAllNow();
 
 private:

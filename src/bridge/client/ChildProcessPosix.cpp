@@ -61,12 +61,29 @@ void Untrack(pid_t pid) {
     }
 }
 
+// The child leads a process group of its own, which holds whatever it started (a launcher's
+// bridge, a shell's commands) unless they left it; the group's number is the child's until
+// the child is reaped.
+void KillGroup(pid_t pid) {
+    kill(-pid, SIGKILL);
+}
+
+// Ends the child's group, then reaps the child; how the child ended.
+std::string KillAndReap(pid_t pid) {
+    KillGroup(pid);
+    int status = 0;
+    pid_t done = -1;
+    while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    return done == pid ? HowItEnded(status) : "killed";
+}
+
 } // namespace
 
 void ChildProcess::KillAllNow() {
     for (const std::atomic<pid_t> &slot : running)
         if (const pid_t pid = slot.load(); pid > 0)
-            kill(pid, SIGKILL);
+            KillGroup(pid);
 }
 
 struct ChildProcess::Native {
@@ -127,11 +144,14 @@ std::optional<std::string> ChildProcess::WaitForExit(uint32_t milliseconds) {
         std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     auto pause = std::chrono::microseconds(100);
     while (!native_->ended) {
-        int status = 0;
-        const pid_t done = waitpid(native_->pid, &status, WNOHANG);
-        if (done == native_->pid)
-            Reaped(*native_, HowItEnded(status));
-        else if (done < 0 && errno != EINTR)
+        // Looked at without reaping, so that its group can be ended while its number is
+        // still the child's: what it started goes with it.
+        siginfo_t exited{};
+        const int looked =
+            waitid(P_PID, static_cast<id_t>(native_->pid), &exited, WEXITED | WNOHANG | WNOWAIT);
+        if (looked == 0 && exited.si_pid == native_->pid)
+            Reaped(*native_, KillAndReap(native_->pid));
+        else if (looked < 0 && errno != EINTR)
             Reaped(*native_, std::string("gone (") + std::strerror(errno) + ")");
         else if (std::chrono::steady_clock::now() >= deadline)
             break;
@@ -144,14 +164,8 @@ std::optional<std::string> ChildProcess::WaitForExit(uint32_t milliseconds) {
 }
 
 std::string ChildProcess::Kill() {
-    if (!native_->ended) {
-        kill(native_->pid, SIGKILL);
-        int status = 0;
-        pid_t done = -1;
-        while ((done = waitpid(native_->pid, &status, 0)) < 0 && errno == EINTR) {
-        }
-        Reaped(*native_, done == native_->pid ? HowItEnded(status) : "killed");
-    }
+    if (!native_->ended)
+        Reaped(*native_, KillAndReap(native_->pid));
     return *native_->ended;
 }
 

@@ -127,9 +127,12 @@ ChildProcess::Spawned ChildProcess::Spawn(const ChildLaunch &launch,
     for (const std::string &argument : launch.arguments)
         commandLine += L" " + Quoted(Wide(argument));
     PROCESS_INFORMATION info{};
+    // Suspended until it is in the job, so that nothing it starts (a launcher's bridge) can be
+    // started outside it.
     const BOOL started =
         CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                       EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW,
+                       EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW |
+                           CREATE_SUSPENDED,
                        nullptr, nullptr, &startup.StartupInfo, &info);
     const DWORD failure = GetLastError();
     DeleteProcThreadAttributeList(list);
@@ -138,9 +141,10 @@ ChildProcess::Spawned ChildProcess::Spawn(const ChildLaunch &launch,
         const bool notFound = failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND;
         return {nullptr, notFound, platform::WindowsErrorText(failure)};
     }
-    CloseHandle(info.hThread);
     if (const HANDLE job = ChildrenJob())
         AssignProcessToJobObject(job, info.hProcess);
+    ResumeThread(info.hThread);
+    CloseHandle(info.hThread);
     NativePtr native(new Native);
     native->process = info.hProcess;
     return {std::move(native), false, {}};

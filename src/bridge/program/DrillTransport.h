@@ -16,6 +16,7 @@ public:
     IoStatus Read(std::span<uint8_t> buffer, Deadline deadline) override;
     // Counts the Reply frames; relies on a frame being sent with one Write.
     IoStatus Write(std::span<const uint8_t> bytes, Deadline deadline) override;
+    std::string FailureText() const override { return inner_->FailureText(); }
 
 private:
     std::unique_ptr<Transport> inner_;

@@ -11,13 +11,33 @@
 #endif
 
 #include <memory>
+#include <string>
 
 namespace kestran::bridge {
 
 namespace {
 
-int ExitStatus(SessionEnd end) {
-    return end == SessionEnd::ClientClosed ? kExitClientClosed : kExitSessionFailed;
+// What broke a session whose stream failed, in the words of the bridge's own streams.
+std::string BrokenStream(const SessionEnding &ending) {
+    const std::string stream = ending.writing ? "standard output" : "standard input";
+    switch (ending.status) {
+    case IoStatus::Cut:
+        return stream + " ended in the middle of a frame";
+    case IoStatus::Closed:
+        return stream + " closed by the client";
+    case IoStatus::TimedOut:
+        return stream + " timed out";
+    default:
+        return std::string("cannot ") + (ending.writing ? "write " : "read ") + stream + ": " +
+               ending.failure;
+    }
+}
+
+// The exit status; a stream that failed is said on standard error first.
+int ExitStatus(const SessionEnding &ending) {
+    if (ending.end == SessionEnd::TransportFailed)
+        platform::WriteUnblocked("kestran-bridge: " + BrokenStream(ending) + "\n");
+    return ending.end == SessionEnd::ClientClosed ? kExitClientClosed : kExitSessionFailed;
 }
 
 } // namespace

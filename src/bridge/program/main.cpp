@@ -31,15 +31,17 @@ int main(int argc, char *argv[]) {
     // A client gone mid-reply ends the session (the write fails), not the bridge by signal.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    // Before anything else could print to standard output, or open a file in the place of a
+    // standard stream that is closed.
+    std::string why;
+    std::unique_ptr<Transport> transport = PipeTransport::FromStandardStreams(why);
+    if (!transport) {
+        std::cerr << "kestran-bridge: cannot serve: " << why << "\n";
+        return kExitSessionFailed;
+    }
     // Standard error is often the client's own: a reader that stops reading it must not stop
     // the bridge's answers, and with them the client.
     kestran::platform::OpenUnblockedStandardError();
-    // Before anything else could print to standard output.
-    std::unique_ptr<Transport> transport = PipeTransport::FromStandardStreams();
-    if (!transport) {
-        std::cerr << "kestran-bridge: cannot take over standard input and output\n";
-        return kExitSessionFailed;
-    }
     if (line.drill)
         transport = std::make_unique<DrillTransport>(std::move(transport), *line.drill);
     return line.simulated ? ServeSimulatedBench(*transport, line)

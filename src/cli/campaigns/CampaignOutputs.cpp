@@ -109,7 +109,7 @@ void CsvOutput::Close() {
     out_ = nullptr;
 }
 
-void WriteJson(Session &session, const std::optional<std::string> &path,
+void WriteJson(Session &session, std::string_view command, const std::optional<std::string> &path,
                const std::function<void(campaign::JsonWriter &)> &write) {
     if (!path)
         return;
@@ -120,8 +120,11 @@ void WriteJson(Session &session, const std::optional<std::string> &path,
         session.KeepFailure("cannot write " + QuotedPath(*path) + ": " + error.code().message());
         return;
     }
-    if (!file)
-        return; // interrupted while a FIFO waited for its reader: the exit status says it
+    if (!file) {
+        session.NoteCutShort(std::string(command) + "'s JSON " + QuotedPath(*path) +
+                             " not written: it had no reader yet");
+        return;
+    }
     campaign::JsonWriter json([&file](std::string_view piece) { file->Write(piece); });
     write(json);
     file->Close();

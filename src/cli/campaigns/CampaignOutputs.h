@@ -65,8 +65,9 @@ private:
 // Writes the document `write` makes to `path` when given, through the runner's checked
 // outputs as the log and the CSV go (an interrupt ends a write blocked on a stalled reader),
 // in pieces as it is made. A file that cannot be written whole is a failed write of the run,
-// and no cut-short regular file stays.
-void WriteJson(Session &session, const std::optional<std::string> &path,
+// and no cut-short regular file stays; a FIFO that had no reader when an interrupt came is
+// work `command` left undone.
+void WriteJson(Session &session, std::string_view command, const std::optional<std::string> &path,
                const std::function<void(campaign::JsonWriter &)> &write);
 
 // The window's periods through the session: at once on simulated time, also on the wall clock

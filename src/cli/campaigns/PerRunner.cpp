@@ -89,12 +89,12 @@ link::Outcome RunPer(Session &session, const PerRequest &request) {
     csv.Close();
 
     AddResultToLog(session, request, result);
-    WriteJson(session, request.results.json, [&](campaign::JsonWriter &json) {
-        campaign::WritePerJson(json, result, request.kind, request.maxPer);
-    });
     const bool interrupted = result.outcome.Why() == link::Failure::Interrupted;
     if (interrupted && request.plan.cyclesPerPoint && session.Interrupted())
         session.NoteCutShort(Undone(request, result));
+    WriteJson(session, command, request.results.json, [&](campaign::JsonWriter &json) {
+        campaign::WritePerJson(json, result, request.kind, request.maxPer);
+    });
     if (request.maxPer) {
         const campaign::Verdict verdict = campaign::Judge(result, *request.maxPer);
         record.SetVerdict(verdict);

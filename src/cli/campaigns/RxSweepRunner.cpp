@@ -37,14 +37,13 @@ link::Outcome RunRxSweep(Session &session, const RxSweepRequest &request) {
     csv.Close();
 
     campaign::AddRxSweepTable(session.Log(), result);
-    WriteJson(session, request.results.json,
-              [&](campaign::JsonWriter &json) { campaign::WriteRxSweepJson(json, result); });
-    if (result.outcome.Why() != link::Failure::Interrupted)
-        return result.outcome;
-    if (session.Interrupted())
+    const bool interrupted = result.outcome.Why() == link::Failure::Interrupted;
+    if (interrupted && session.Interrupted())
         session.NoteCutShort("rx-sweep stopped after " + std::to_string(result.points.size()) +
                              " of " + std::to_string(request.plan.channels.size()) + " channels");
-    return {};
+    WriteJson(session, "rx-sweep", request.results.json,
+              [&](campaign::JsonWriter &json) { campaign::WriteRxSweepJson(json, result); });
+    return interrupted ? link::Outcome{} : result.outcome;
 }
 
 } // namespace kestran::cli
