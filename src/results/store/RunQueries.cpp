@@ -157,12 +157,15 @@ void LoadPerPoints(SqliteDatabase &database, StoredRun &run) {
                                 .received = OptionalInt32(cycles, 4),
                                 .per = cycles.OptionalReal(5)});
     }
+    // A point's time counts from the end of the one before, as the campaign counts it.
+    uint64_t beganMs = 0;
     for (auto &[index, point] : byIndex) {
         if (!ended[index] && !point.cycles.empty()) {
             point.time = point.cycles.back().time;
             point.elapsedMs = point.cycles.back().elapsedMs;
-            point.summary = campaign::Summarize(point.cycles, 0);
+            point.summary = campaign::Summarize(point.cycles, point.elapsedMs - beganMs);
         }
+        beganMs = point.elapsedMs;
         run.perPoints.push_back(std::move(point));
     }
 }
