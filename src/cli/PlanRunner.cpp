@@ -269,6 +269,7 @@ void PlanRun::RecordPlan(const campaign::WallTime &started, std::optional<StepVe
     StepEnding ending;
     ending.end = end;
     ending.end.writeFailed = session_.WriteFailed();
+    ending.marginalFails = !Plan().marginalPasses;
     if (overall)
         ending.judged = Judgement{*overall, *overall == StepVerdict::Pass
                                                 ? std::string()
