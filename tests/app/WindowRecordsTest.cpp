@@ -4,12 +4,14 @@
 
 #include "FormFixture.h"
 
+#include "app/QtText.h"
 #include "app/bench/BenchMenu.h"
 #include "app/charts/PerSummaryPanel.h"
 #include "app/history/HistoryMenu.h"
 #include "app/history/HistoryWindow.h"
 #include "app/sweeps/PerSweepWindow.h"
 #include "app/sweeps/RxSweepWindow.h"
+#include "campaign/PerSummary.h"
 #include "campaign/WallClock.h"
 #include "log/LogBlocks.h"
 #include "results/export/RunText.h"
@@ -22,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -119,9 +122,9 @@ TEST_F(WindowRecording, PageCommandsThePerRunAndASweepAreRunsWithTheirLinesAndFi
     EXPECT_EQ(sweep.perPoints[1].setting.channelMhz, 2480);
 }
 
-// The PER page's run has one duration: the page's, its record's, `results show`'s and the
-// History window's redraw of it.
-TEST_F(WindowRecording, ThePerRunsDurationIsThePagesEverywhere) {
+// The PER page's run has one duration and one PER: the page's, its record's, `results show`'s,
+// the list's and the History window's redraw of it.
+TEST_F(WindowRecording, ThePerRunsFiguresAreThePagesEverywhere) {
     Open();
     RunPerFor(3);
     const std::vector<results::StoredRun> runs = Runs();
@@ -141,6 +144,14 @@ TEST_F(WindowRecording, ThePerRunsDurationIsThePagesEverywhere) {
     HistoryWindow history(database, {});
     ASSERT_TRUE(history.ShowRun(runs[0].id));
     EXPECT_EQ(history.summary->Shown().filter("duration: ").value(0), page);
+
+    results::RunStore store(database);
+    const std::vector<results::RunListing> listed = results::ListRuns(store.Database(), {});
+    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_TRUE(listed[0].per.has_value());
+    EXPECT_EQ(QStringLiteral("PER: ") + QString::fromStdString(kestran::campaign::PerText(
+                                            *listed[0].per, LocaleDecimalSeparator())),
+              form->perSummary->Shown().filter(QRegularExpression("^PER: ")).value(0));
 }
 
 // The runner's names, the figures beyond the outcome, and the faults armed from the Bench

@@ -161,6 +161,18 @@ TEST_F(HistoryWindowTest, GroupsAPlansStepsUnderItsOwnRunWithTheirVerdicts) {
                            "link attempt 1 failed error"}));
     EXPECT_EQ(Cell(*steps[1], "PER"), "0.04");
     EXPECT_EQ(window_.runs->topLevelItem(0)->childCount(), 0);
+
+    // Opened, it shows the newest run: the board's, with its steps in sight.
+    {
+        results::RunRecorder recorder(results::OpenRunStore(database_));
+        results::RecordBoardPlan(recorder, "bench-3", "SN-3", kStart + 20s);
+    }
+    QWidget main;
+    window_.ShowOver(main);
+    ASSERT_EQ(window_.runs->currentItem(), window_.runs->topLevelItem(0));
+    EXPECT_EQ(window_.runs->currentItem()->text(0), "13");
+    EXPECT_TRUE(window_.runs->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(window_.details->record->toPlainText().startsWith("run:"));
 }
 
 // Each filter on its own; a step that matches brings its plan's own run and its other steps.

@@ -343,6 +343,11 @@ void HistoryWindow::ShowOver(const QWidget &window) {
         move(Within(placed, room));
     }
     Refresh();
+    // The newest run open, a plan's with its steps in sight.
+    if (QTreeWidgetItem *newest = runs->topLevelItem(0)) {
+        newest->setExpanded(true);
+        runs->setCurrentItem(newest);
+    }
     show();
     raise();
     activateWindow();

@@ -59,7 +59,8 @@ public:
     bool ShowRun(int64_t id);
     // The PER of two runs side by side on the Compare page; false when they have none.
     bool Compare(int64_t first, int64_t second);
-    // Shows the window over `window` and on its screen, the list read afresh.
+    // Shows the window over `window` and on its screen, the list read afresh and its newest
+    // run open.
     void ShowOver(const QWidget &window);
 
 private:

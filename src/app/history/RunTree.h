@@ -31,9 +31,8 @@ int64_t RunOfItem(const QTreeWidgetItem &item);
 void ListRunRows(QTreeWidget &tree, const std::vector<kestran::results::RunListing> &runs);
 
 // Every run of the plan run `uuid` (the serial's), its own run and its steps' attempts.
-using PlanRunsOf =
-    std::function<std::vector<kestran::results::RunListing>(const std::string &serial,
-                                                            const std::string &uuid)>;
+using PlanRunsOf = std::function<std::vector<kestran::results::RunListing>(
+    const std::string &serial, const std::string &uuid)>;
 
 // Fills `tree` with `runs`, newest first: a listed step brings its plan's own run, under
 // which every step of that plan goes in the order they ran. Steps whose plan has no own run
