@@ -123,9 +123,10 @@ HistoryWindow::HistoryWindow(std::filesystem::path database, const SaveHooks &sa
     }
     // On two rows, so that a small screen takes them.
     auto *boards = new QHBoxLayout;
-    boards->addWidget(serialSearch, 1);
-    for (QWidget *widget : std::initializer_list<QWidget *>{planFilter, kindFilter, stationFilter})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{serialSearch, planFilter, kindFilter, stationFilter})
         boards->addWidget(widget);
+    boards->addStretch(1);
     auto *runsOf = new QHBoxLayout;
     for (QWidget *widget :
          std::initializer_list<QWidget *>{profileFilter, outcomeFilter, sinceOn, since, refresh})
