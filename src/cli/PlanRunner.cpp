@@ -194,6 +194,7 @@ public:
         StepEnding ending;
         ending.end = end;
         ending.end.writeFailed = session_.WriteFailed();
+        ending.marginalFails = !prepared_.plan.marginalPasses;
         if (overall)
             ending.judged =
                 Judgement{*overall, *overall == StepVerdict::Pass

@@ -40,14 +40,18 @@ std::string Why(Session &session, const StepEnding &ending) {
 }
 
 // A plan's step fails on its verdict, not on its command's failure alone: a bench error is a
-// failed run too, a reading at the edge of its limit (marginal) is not.
+// failed run too, a reading at the edge of its limit (marginal) is not, unless its plan fails a
+// marginal board.
 results::RunOutcome OutcomeOf(const StepEnding &ending) {
     const commandline::RunEnd &end = ending.end;
     if (end.writeFailed)
         return results::RunOutcome::WriteFailed;
-    if (ending.judged && end.interruptSignal == 0)
-        return ending.judged->verdict >= plan::StepVerdict::Error ? results::RunOutcome::Failed
-                                                                  : results::RunOutcome::Passed;
+    if (ending.judged && end.interruptSignal == 0) {
+        const plan::StepVerdict verdict = ending.judged->verdict;
+        const bool failed = verdict >= plan::StepVerdict::Error ||
+                            (verdict == plan::StepVerdict::Marginal && ending.marginalFails);
+        return failed ? results::RunOutcome::Failed : results::RunOutcome::Passed;
+    }
     if (end.usageError || end.commandFailed)
         return results::RunOutcome::Failed;
     if (end.interruptSignal != 0)

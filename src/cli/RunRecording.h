@@ -26,6 +26,7 @@ struct StepEnding {
     std::string usageError;  // the message of a value that did not convert
     std::optional<plan::Judgement> judged = std::nullopt; // a plan step's verdict
     std::string limits = {};                              // and the limits it was judged by
+    bool marginalFails = false; // the plan's own run, whose plan fails a marginal board
 };
 
 void EndRecord(Session &session, const StepEnding &ending);

@@ -261,6 +261,24 @@ TEST_F(PerSweep, ThePerPageFollowsTheSweepAndLogsItsTable) {
     EXPECT_FALSE(log.join('\n').contains("interrupted"));
 }
 
+// The page's duration is the point's as the sweep records it, from the end of the point
+// before: after a point's first cycle too.
+TEST_F(PerSweep, ThePagesDurationIsThePointsFromItsFirstCycle) {
+    bench.SetPerLossRate(0);
+    for (const int cycles : {1, 3}) {
+        SCOPED_TRACE(cycles);
+        Sweep("2402,2480", cycles);
+        QCoreApplication::processEvents();
+        const CsvTable points = sweep->PointTable();
+        ASSERT_EQ(points.rows.size(), 2u);
+        const QStringList last = QString::fromStdString(points.rows.back()).split(',');
+        const double seconds = last.at(13).toDouble();
+        EXPECT_GT(seconds, 0);
+        const QString shown = window->perSummary->Shown().filter("duration: ").value(0);
+        EXPECT_DOUBLE_EQ(shown.mid(10).chopped(2).toDouble(), seconds) << shown.toStdString();
+    }
+}
+
 TEST_F(PerSweep, AStoppedSweepSaysSoInThePageLog) {
     bench.SetPerLossRate(0);
     waitForBench = false;

@@ -4,11 +4,17 @@
 
 #include "FormFixture.h"
 
+#include "app/QtText.h"
 #include "app/bench/BenchMenu.h"
+#include "app/charts/PerSummaryPanel.h"
 #include "app/history/HistoryMenu.h"
+#include "app/history/HistoryWindow.h"
 #include "app/sweeps/PerSweepWindow.h"
 #include "app/sweeps/RxSweepWindow.h"
+#include "campaign/PerSummary.h"
+#include "campaign/WallClock.h"
 #include "log/LogBlocks.h"
+#include "results/export/RunText.h"
 #include "results/store/RunQueries.h"
 #include "results/store/RunStore.h"
 #include "station/Commands.h"
@@ -17,9 +23,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -142,6 +150,38 @@ TEST_F(WindowRecording, ClosingDuringAPerRunAsksAndANoKeepsItGoing) {
     EXPECT_EQ(per->context.kind, "per");
     EXPECT_EQ(per->ending->outcome, results::RunOutcome::Interrupted);
     EXPECT_EQ(per->ending->why, "the window closed");
+}
+
+// The PER page's run has one duration and one PER: the page's, its record's, `results show`'s,
+// the list's and the History window's redraw of it.
+TEST_F(WindowRecording, ThePerRunsFiguresAreThePagesEverywhere) {
+    Open();
+    RunPerFor(3);
+    const std::vector<results::StoredRun> runs = Runs();
+    QCoreApplication::processEvents();
+    const QString page = form->perSummary->Shown().filter("duration: ").value(0);
+    ASSERT_FALSE(page.isEmpty());
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].perPoints.size(), 1u);
+    const uint64_t durationMs = runs[0].perPoints[0].summary.durationMs;
+    EXPECT_GT(durationMs, 0u);
+    EXPECT_DOUBLE_EQ(page.mid(10).chopped(2).toDouble(), durationMs / 1000.0) << page.toStdString();
+    const std::vector<std::string> shown = results::RunShowLines(runs[0]);
+    const std::string seconds = kestran::campaign::SecondsText(durationMs);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::string &line) {
+        return line.ends_with(" " + seconds);
+    })) << seconds;
+    HistoryWindow history(database, {});
+    ASSERT_TRUE(history.ShowRun(runs[0].id));
+    EXPECT_EQ(history.summary->Shown().filter("duration: ").value(0), page);
+
+    results::RunStore store(database);
+    const std::vector<results::RunListing> listed = results::ListRuns(store.Database(), {});
+    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_TRUE(listed[0].per.has_value());
+    EXPECT_EQ(QStringLiteral("PER: ") + QString::fromStdString(kestran::campaign::PerText(
+                                            *listed[0].per, LocaleDecimalSeparator())),
+              form->perSummary->Shown().filter(QRegularExpression("^PER: ")).value(0));
 }
 
 // The runner's names, the figures beyond the outcome, and the faults armed from the Bench

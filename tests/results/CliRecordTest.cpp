@@ -256,6 +256,50 @@ TEST_F(CliRecord, APlansAttemptsAndItsVerdictAreRecordedWithTheSerial) {
     EXPECT_EQ(Run({"results", "list", "--serial", "SN-0043"}).out.size(), 1u);
 }
 
+// A board whose worst step is marginal: the step passed at the edge of its limit; the plan's
+// own run passed only where the plan lets a marginal board pass, and the list says both the
+// outcome and the verdict.
+TEST_F(CliRecord, AMarginalBoardIsRecordedAsThePlanJudgesIt) {
+    folder_.Write("limits.ini", "[per]\nmax = 0.1\nmarginal = 0.05\n");
+    struct Case {
+        std::string marginal;
+        int status;
+        results::RunOutcome board;
+        std::string listed; // the plan's own run's outcome and verdict in the list
+    };
+    for (const Case &c : {Case{"fail", 1, results::RunOutcome::Failed, "failed   marginal"},
+                          Case{"pass", 0, results::RunOutcome::Passed, "passed   marginal"}}) {
+        SCOPED_TRACE(c.marginal);
+        std::filesystem::remove(database_);
+        const std::string plan =
+            folder_
+                .Write("board.plan", "[plan]\nlimits = limits.ini\nmarginal = " + c.marginal +
+                                         "\n[step edge]\nrun = per --cycles 2\n")
+                .string();
+        const CliRun run =
+            Run({"--sim", "loss=0.075", "--sim", "shape=off", "plan", plan, "--serial", "SN-7"});
+        EXPECT_EQ(run.status, c.status);
+        // The plan's own run is written as the plan begins, its step's after it.
+        const results::StoredRun step = Stored(2);
+        ASSERT_TRUE(step.ending);
+        EXPECT_EQ(step.ending->stepVerdict, plan::StepVerdict::Marginal);
+        EXPECT_EQ(step.ending->outcome, results::RunOutcome::Passed);
+        const results::StoredRun own = Stored(1);
+        ASSERT_TRUE(own.ending);
+        EXPECT_EQ(own.ending->stepVerdict, plan::StepVerdict::Marginal);
+        EXPECT_EQ(own.ending->outcome, c.board);
+        EXPECT_EQ(own.ending->exitStatus, c.status);
+        const CliRun listed = Run({"results", "list"});
+        ASSERT_EQ(listed.out.size(), 3u);
+        EXPECT_NE(listed.out[2].find(c.listed), std::string::npos) << listed.out[2];
+        const CliRun shown = Run({"results", "show", "1"});
+        EXPECT_NE(std::find(shown.out.begin(), shown.out.end(),
+                            "result:            " + std::string(results::OutcomeName(c.board))),
+                  shown.out.end())
+            << testing::PrintToString(shown.out);
+    }
+}
+
 // Boards unplugged in the middle of a plan: the step is a bench error, the plan stops or goes
 // on as written, and the records say so.
 TEST_F(CliRecord, BoardsUnpluggedMidPlanAreABenchErrorInTheRecords) {

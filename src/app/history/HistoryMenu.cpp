@@ -47,11 +47,8 @@ HistoryWindow *AddHistoryMenu(QMainWindow &window, const std::filesystem::path &
     QMenu *menu = window.menuBar()->addMenu(QStringLiteral("&Results"));
     QAction *open = menu->addAction(QStringLiteral("History..."));
     open->setObjectName(QStringLiteral("OpenHistory"));
-    QObject::connect(open, &QAction::triggered, history, [history] {
-        history->Refresh();
-        history->show();
-        history->raise();
-    });
+    QObject::connect(open, &QAction::triggered, history,
+                     [history, &window] { history->ShowOver(window); });
     // A database the window cannot write leaves nothing to choose.
     const bool usable = records.On();
     const QString choiceFile = QString::fromStdU16String(choices.u16string());

@@ -41,6 +41,7 @@ void PerPageRun::Stop() {
     ApplyTimers({});
     bench_.Queue([this] {
         station_.Per().Stop();
+        RecordFigures();
         records_.EndPerRun(kestran::results::RunOutcome::Interrupted, "Stop pressed",
                            kestran::link::Failure::Interrupted);
     });
@@ -89,8 +90,11 @@ void PerPageRun::Queue(Step step) {
 PerPageRun::Report PerPageRun::RunOnBench(Step step, const CommandContext &page, char separator,
                                           const std::string &profile) {
     per::PerRun &perRun = station_.Per();
-    if (step == Step::Start)
+    if (step == Step::Start) {
+        RecordFigures(); // of a run that PER pressed again ends
+        recorder_.reset();
         records_.BeginPerRun({"per", "PER", "tx,rx"});
+    }
     // The run's lines go to its record too; a page command's between its steps do not.
     WindowRecords::Tee log(page.log, records_.PerRun());
     const CommandContext context{page.bench, page.profile, page.mailbox, log};
@@ -126,13 +130,25 @@ PerPageRun::Report PerPageRun::RunOnBench(Step step, const CommandContext &page,
     }
     report.timers = perRun.Timers();
     // Both timers off: the run stopped itself, as a board that failed stops it.
-    if (!report.timers.timer1 && !report.timers.timer2)
+    if (!report.timers.timer1 && !report.timers.timer2) {
+        RecordFigures();
         records_.EndPerRun(kestran::results::RunOutcome::Failed, "the PER run stopped",
                            kestran::link::Failure::None);
+    }
     records_.TellFailure(page.log);
     if (recorder_)
         report.summary = recorder_->Summary();
     return report;
+}
+
+void PerPageRun::RecordFigures() {
+    if (!records_.PerRunOpen() || !recorder_)
+        return;
+    records_.PerRun().PerPoint({.setting = station_.Per().BoardsSetting(),
+                                .cycles = {},
+                                .summary = recorder_->Summary(),
+                                .time = wallClock_.Now(),
+                                .elapsedMs = recorder_->ElapsedMs()});
 }
 
 void PerPageRun::Done(uint64_t run, Step step, const Report &report) {

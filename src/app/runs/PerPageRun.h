@@ -80,6 +80,9 @@ private:
     void Queue(Step step);
     Report RunOnBench(Step step, const kestran::link::CommandContext &context, char separator,
                       const std::string &profile);
+    // The bench thread's: the figures of the run as its record ends, as the runner's PER run
+    // ends with them (its PER, its duration); nothing while no run is recorded.
+    void RecordFigures();
     void Done(uint64_t run, Step step, const Report &report);
     void ApplyTimers(kestran::per::TimerStates states);
 

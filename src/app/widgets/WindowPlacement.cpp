@@ -21,7 +21,7 @@ QRect WithinScreen(QRect frame, const QRect &screen) {
 
 } // namespace
 
-void ShowOver(QWidget &window, const QWidget &owner) {
+void ShowOver(QWidget &window, const QWidget &owner, QSize opening) {
     if (!window.property(kPlaced).toBool()) {
         window.setProperty(kPlaced, true);
         const QScreen *screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
@@ -32,10 +32,11 @@ void ShowOver(QWidget &window, const QWidget &owner) {
                                   owner.geometry().top() - owner.frameGeometry().top(),
                                   owner.frameGeometry().right() - owner.geometry().right(),
                                   owner.frameGeometry().bottom() - owner.geometry().bottom());
-        const QSize wanted = window.size().isValid() && window.testAttribute(Qt::WA_Resized)
-                                 ? window.size()
-                                 : window.sizeHint();
-        window.resize(wanted.boundedTo(room.size().shrunkBy(decoration)));
+        const QSize wanted = opening.isValid()                      ? opening
+                             : window.testAttribute(Qt::WA_Resized) ? window.size()
+                                                                    : window.sizeHint();
+        window.resize(wanted.boundedTo(room.size().shrunkBy(decoration))
+                          .expandedTo(window.minimumSizeHint()));
         QRect frame(QPoint(), window.size().grownBy(decoration));
         frame.moveCenter(owner.frameGeometry().center());
         window.move(WithinScreen(frame, room).topLeft()); // a window's place is its frame's

@@ -324,6 +324,8 @@ private:
     qsizetype boardsChangedFromCycle_ = 0;
     // The cycles of the sweep's point under way, as the PER page shows them.
     std::vector<kestran::campaign::CycleRow> sweepPointCycles_;
+    // Where the point under way began on the sweep's bench clock: the end of the one before.
+    uint64_t sweepPointBeganMs_ = 0;
     // Outlives the bench thread: the adapter's name watcher hands notes to it only while
     // this stands.
     std::shared_ptr<const bool> benchOpen_ = std::make_shared<const bool>(true);

@@ -37,7 +37,11 @@ void TForm1::ConnectPerRuns() {
     perSweepRun_ =
         new PerSweepRun(station_, benchJobs_, *memo3Bench_, *wallClock_, *records_, this);
     connect(perSweepRun_, &PerSweepRun::began, perSweep, &PerSweepWindow::Began);
+    connect(perSweepRun_, &PerSweepRun::began, this, [this] { sweepPointBeganMs_ = 0; });
     connect(perSweepRun_, &PerSweepRun::pointDone, perSweep, &PerSweepWindow::PointDone);
+    connect(
+        perSweepRun_, &PerSweepRun::pointDone, this,
+        [this](const campaign::PerPointResult &point) { sweepPointBeganMs_ = point.elapsedMs; });
     connect(perSweepRun_, &PerSweepRun::cycleDone, this, &TForm1::ShowSweepCycle);
     connect(perSweepRun_, &PerSweepRun::ended, perSweep, &PerSweepWindow::Ended);
     rxSweepRun_ = new RxSweepRun(station_, benchJobs_, *memo1Bench_, *wallClock_, *records_, this);
@@ -74,11 +78,9 @@ void TForm1::ShowSweepCycle(const per::PerSetting &boards, const campaign::Cycle
         boardsChangedFromCycle_ = 0;
         ShowPerBoards(boards);
     }
-    // The point's time counts from the settling of its first cycle's count.
-    const uint64_t since =
-        sweepPointCycles_.empty() ? row.elapsedMs : sweepPointCycles_.front().elapsedMs;
     sweepPointCycles_.push_back(row);
-    ShowPerCycle(row, campaign::Summarize(sweepPointCycles_, row.elapsedMs - since));
+    // The point's duration as the sweep records it: from the end of the point before.
+    ShowPerCycle(row, campaign::Summarize(sweepPointCycles_, row.elapsedMs - sweepPointBeganMs_));
 }
 
 void TForm1::ShowPerCycle(const campaign::CycleRow &row, const campaign::PerSummary &summary) {

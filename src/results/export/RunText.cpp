@@ -70,6 +70,12 @@ std::vector<Cells> PlanFields(const PlanTrace &trace,
 
 } // namespace
 
+std::optional<std::string> ListedVerdict(const RunListing &run) {
+    // A plan's verdict is against its limits; the command's own, against its --max-per.
+    return run.stepVerdict ? std::optional(std::string(plan::VerdictName(*run.stepVerdict)))
+                           : run.verdict;
+}
+
 std::vector<std::string> RunListLines(const std::vector<RunListing> &runs, bool withStation) {
     const bool withPlan = std::any_of(runs.begin(), runs.end(),
                                       [](const RunListing &run) { return run.serial.has_value(); });
@@ -84,19 +90,15 @@ std::vector<std::string> RunListLines(const std::vector<RunListing> &runs, bool 
     std::vector<Cells> rows = {row({"run", "station", "started (UTC)", "serial", "step", "outcome",
                                     "verdict", "PER", "adapter", "profile", "command"})};
     for (const RunListing &run : runs) {
-        // A plan's verdict is against its limits; the command's own, against its --max-per.
-        const std::optional<std::string> verdict =
-            run.stepVerdict ? std::optional(std::string(plan::VerdictName(*run.stepVerdict)))
-                            : run.verdict;
         rows.push_back(row({std::to_string(run.id), run.station, campaign::IsoTime(run.started),
                             Or(run.serial), run.serial ? StepText(run.step, run.attempt) : "-",
-                            run.outcome, Or(verdict), PerOrNone(run.per), run.adapter,
+                            run.outcome, Or(ListedVerdict(run)), PerOrNone(run.per), run.adapter,
                             run.profile.empty() ? "-" : run.profile, run.command}));
     }
     return Aligned(rows);
 }
 
-std::vector<std::string> RunShowLines(const StoredRun &run) {
+std::vector<std::string> RunRecordLines(const StoredRun &run) {
     const RunContext &context = run.context;
     const std::optional<RunEnding> &ending = run.ending;
     std::vector<Cells> fields = {
@@ -159,6 +161,11 @@ std::vector<std::string> RunShowLines(const StoredRun &run) {
         lines.push_back("");
         Append(lines, Aligned(rows));
     }
+    return lines;
+}
+
+std::vector<std::string> RunShowLines(const StoredRun &run) {
+    std::vector<std::string> lines = RunRecordLines(run);
     lines.push_back("");
     lines.push_back("log:");
     for (const std::string &line : run.log)

@@ -157,12 +157,15 @@ void LoadPerPoints(SqliteDatabase &database, StoredRun &run) {
                                 .received = OptionalInt32(cycles, 4),
                                 .per = cycles.OptionalReal(5)});
     }
+    // A point's time counts from the end of the one before, as the campaign counts it.
+    uint64_t beganMs = 0;
     for (auto &[index, point] : byIndex) {
         if (!ended[index] && !point.cycles.empty()) {
             point.time = point.cycles.back().time;
             point.elapsedMs = point.cycles.back().elapsedMs;
-            point.summary = campaign::Summarize(point.cycles, 0);
+            point.summary = campaign::Summarize(point.cycles, point.elapsedMs - beganMs);
         }
+        beganMs = point.elapsedMs;
         run.perPoints.push_back(std::move(point));
     }
 }
@@ -227,11 +230,12 @@ std::vector<RunListing> ListRuns(SqliteDatabase &database, const RunFilter &filt
                     "verdict, (SELECT CASE WHEN sum(packets_sent) > 0 THEN (sum(packets_sent) - "
                     "sum(packets_received)) * 1.0 / sum(packets_sent) END FROM per_points "
                     "WHERE run_id = runs.id), ended, host, pid, serial, step, attempt, "
-                    "step_verdict FROM runs "
+                    "step_verdict, uuid, plan, plan_run FROM runs "
                     "WHERE (?1 IS NULL OR started >= ?1) AND (?2 IS NULL OR profile = ?2) "
                     "AND (?3 IS NULL OR station = ?3) AND (?4 IS NULL OR outcome = ?4) "
                     "AND (?5 IS NULL OR ',' || boards || ',' LIKE '%,' || ?5 || ',%') "
-                    "AND (?6 IS NULL OR kind = ?6) ") +
+                    "AND (?6 IS NULL OR kind = ?6) AND (?9 IS NULL OR instr(serial, ?9) > 0) "
+                    "AND (?10 IS NULL OR plan = ?10) AND (?11 IS NULL OR plan_run = ?11) ") +
         (filter.serial ? "AND serial = ?8 " : "") + "ORDER BY id DESC LIMIT ?7");
     query.Bind(1, filter.since ? std::optional(campaign::IsoTime(*filter.since)) : std::nullopt);
     query.Bind(2, filter.profile).Bind(3, filter.station);
@@ -241,6 +245,7 @@ std::vector<RunListing> ListRuns(SqliteDatabase &database, const RunFilter &filt
     query.Bind(7, static_cast<int64_t>(filter.limit));
     if (filter.serial)
         query.Bind(8, *filter.serial);
+    query.Bind(9, filter.serialPart).Bind(10, filter.plan).Bind(11, filter.planRun);
     std::vector<RunListing> runs;
     while (query.Step())
         runs.push_back({.id = query.Int(0),
@@ -256,8 +261,22 @@ std::vector<RunListing> ListRuns(SqliteDatabase &database, const RunFilter &filt
                         .serial = query.OptionalText(13),
                         .step = query.OptionalText(14).value_or(""),
                         .attempt = static_cast<uint32_t>(query.OptionalInt(15).value_or(0)),
-                        .stepVerdict = StepVerdictAt(query, 16)});
+                        .stepVerdict = StepVerdictAt(query, 16),
+                        .uuid = query.Text(17),
+                        .plan = query.OptionalText(18).value_or(""),
+                        .planRun = query.OptionalText(19).value_or("")});
     return runs;
+}
+
+std::vector<std::string> RecordedValues(SqliteDatabase &database, RecordedColumn column) {
+    const char *const names[] = {"profile", "station", "kind", "plan"};
+    const std::string name = names[static_cast<size_t>(column)];
+    SqliteStatement query = database.Prepare("SELECT DISTINCT " + name + " FROM runs WHERE " +
+                                             name + " != '' ORDER BY " + name);
+    std::vector<std::string> values;
+    while (query.Step())
+        values.push_back(query.Text(0));
+    return values;
 }
 
 std::optional<StoredRun> LoadRun(SqliteDatabase &database, int64_t id) {

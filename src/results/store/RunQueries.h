@@ -21,6 +21,9 @@ struct RunFilter {
     std::optional<std::string> kind = std::nullopt;   // the command's name
     std::optional<std::string> serial = std::nullopt; // a board's: its test plans' runs
     size_t limit = 50;
+    std::optional<std::string> serialPart = std::nullopt; // in a board's serial, as searched
+    std::optional<std::string> plan = std::nullopt;       // a test plan's name: its runs
+    std::optional<std::string> planRun = std::nullopt;    // a plan's own run's uuid: it, its steps
 };
 
 struct RunListing {
@@ -41,9 +44,16 @@ struct RunListing {
     std::string step = {};
     uint32_t attempt = 0;
     std::optional<plan::StepVerdict> stepVerdict = std::nullopt;
+    std::string uuid = {};
+    std::string plan = {};    // the plan's name
+    std::string planRun = {}; // the uuid of the plan's own run
 };
 
 std::vector<RunListing> ListRuns(SqliteDatabase &database, const RunFilter &filter);
+
+// What a filter can choose from: each value recorded, in order.
+enum class RecordedColumn { Profile, Station, Kind, Plan };
+std::vector<std::string> RecordedValues(SqliteDatabase &database, RecordedColumn column);
 
 // None when there is no run `id`.
 std::optional<StoredRun> LoadRun(SqliteDatabase &database, int64_t id);
