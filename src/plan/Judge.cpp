@@ -70,7 +70,14 @@ Judgement JudgeRxPoint(const campaign::RxPoint &point, const RssiLimit &rssi,
     if (rxCount.minPackets && *point.rxCount < *rxCount.minPackets)
         return {StepVerdict::Fail, "RX count " + std::to_string(*point.rxCount) + at + " below " +
                                        FigureText(*rxCount.minPackets) + " packets"};
-    return {};
+    // A pass says what it read, as a PER point's does.
+    std::string read;
+    if (point.rssiDbm)
+        read = "RSSI " + FigureText(*point.rssiDbm) + " dBm";
+    if (point.rxCount)
+        read +=
+            (read.empty() ? "" : ", ") + std::string("RX count ") + std::to_string(*point.rxCount);
+    return {StepVerdict::Pass, read.empty() ? std::string() : read + at};
 }
 
 } // namespace kestran::plan

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -63,8 +65,9 @@ protected:
 
     // The window on the sample profiles, with its Bench menu and the station mode on `plan`,
     // entered, the operator confirmed.
+    // `scans`: whether the plan is one the view takes scans for.
     void OpenStation(const QString &plan = kSamplePlan,
-                     const QString &runner = QStringLiteral(KESTRAN_CLI_PATH)) {
+                     const QString &runner = QStringLiteral(KESTRAN_CLI_PATH), bool scans = true) {
         Open(QStringLiteral(KESTRAN_SOURCE_DIR "/config"));
         menu = BenchMenu::AddTo(*form, *station, [this](const QString &text) { messages << text; });
         ASSERT_NE(menu, nullptr);
@@ -91,7 +94,7 @@ protected:
         EXPECT_FALSE(View().serial->isEnabled());      // no scan before a name
         TypeAndEnter(*View().operatorName, {});
         ASSERT_EQ(View().Operator(), "ann");
-        ASSERT_TRUE(View().serial->isEnabled());
+        ASSERT_EQ(View().serial->isEnabled(), scans);
     }
 
     StationView &View() { return mode->View(); }
@@ -196,7 +199,7 @@ TEST_F(StationModeTest, AScanRunsThePlanAndItsVerdictStaysUntilTheNextScan) {
 
     EXPECT_EQ(ScanAndWait(QStringLiteral("KR-000124")), PlanVerdict::Pass);
     EXPECT_EQ(Column(*View().lastUnits, 0), (QStringList{"KR-000124", "KR-000123"}));
-    EXPECT_EQ(Column(*View().lastUnits, 1), (QStringList{"PASS", "PASS"}));
+    EXPECT_EQ(Column(*View().lastUnits, 1), (QStringList{"PASS (simulated)", "PASS (simulated)"}));
 
     // One executor, the same records: each attempt and the plan's own run, by the operator.
     const std::vector<results::StoredRun> runs = RunsOf("KR-000123");
@@ -253,14 +256,6 @@ TEST_F(StationModeTest, EachVerdictAsTheRunnerGivesIt) {
         {"marginal passes", nullptr, QStringLiteral("marginal = pass"),
          QStringLiteral("per-marginal = 0.02\n"), PlanVerdict::Marginal, "MARGINAL", "per-mid",
          "simulated bench"},
-        {"bad plan",
-         nullptr,
-         {},
-         QStringLiteral("run = flash-everything\n"),
-         PlanVerdict::Refused,
-         "plan refused",
-         "variant.plan:",
-         nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,15 +269,64 @@ TEST_F(StationModeTest, EachVerdictAsTheRunnerGivesIt) {
         EXPECT_EQ(View().verdict->text(), QString::fromUtf8(c.shown));
         EXPECT_TRUE(View().detail->text().contains(QString::fromUtf8(c.detail)))
             << View().detail->text().toStdString();
-        EXPECT_EQ(View().lastUnits->item(0, 1)->text(), QString::fromUtf8(c.shown));
+        // The simulated bench's verdicts say so wherever they stand.
+        EXPECT_TRUE(View().simulatedMark->isVisibleTo(&View()));
+        EXPECT_EQ(View().lastUnits->item(0, 1)->text(),
+                  QString::fromUtf8(c.shown) + " (simulated)");
         EXPECT_FALSE(View().detail->text().contains("--help"));
-        if (c.verdict == PlanVerdict::Refused)
-            continue;
         // The runner ran with the faults the Bench menu armed, and its records name them.
         const std::vector<results::StoredRun> runs = RunsOf(serial);
         ASSERT_FALSE(runs.empty());
         EXPECT_EQ(runs.front().context.adapter, c.adapter);
     }
+}
+
+// A plan the runner would refuse takes no scan: its error stands in the verdict's place, not
+// under "scan a board"; a readable plan takes scans again.
+TEST_F(StationModeTest, APlanThatCannotBeReadBlocksScanningWithItsReason) {
+    OpenStation(SamplePlanWith({}, QStringLiteral("run = flash-everything\n")),
+                QStringLiteral(KESTRAN_CLI_PATH), false);
+    EXPECT_TRUE(View().verdict->text().startsWith("No scans: ") &&
+                View().verdict->text().contains("variant.plan:"))
+        << View().verdict->text().toStdString();
+    TypeAndEnter(*View().serial, QStringLiteral("SN-1"));
+    EXPECT_FALSE(mode->PlanRunning());
+    EXPECT_EQ(View().lastUnits->rowCount(), 0);
+}
+
+// Steps the plan never came to say "not run"; a passing RX step shows what it read, and no
+// reading ends in "...".
+TEST_F(StationModeTest, StepsSayWhatTheyReadAndWhichDidNotRun) {
+    OpenStation(WritePlan(QStringLiteral("short.plan"),
+                          QStringLiteral("[step link]\nrun = swb-sp\n[step rx]\nrun = rx-sweep "
+                                         "--channels 2440 --listen-ms 200\n[step last]\nrun = "
+                                         "swb-sp\n")));
+    Action("Bench-dut-silent").trigger();
+    EXPECT_EQ(ScanAndWait(QStringLiteral("SN-2")), PlanVerdict::BenchError);
+    EXPECT_EQ(Column(*View().steps, 2), (QStringList{"error", "not run", "not run"}));
+    Action("Bench-dut-silent").trigger();
+    EXPECT_EQ(ScanAndWait(QStringLiteral("SN-3")), PlanVerdict::Pass);
+    EXPECT_TRUE(View().steps->item(1, 3)->text().startsWith("RSSI "))
+        << View().steps->item(1, 3)->text().toStdString();
+    EXPECT_EQ(View().steps->textElideMode(), Qt::ElideNone);
+    EXPECT_TRUE(View().steps->wordWrap());
+}
+
+// A DUT put to sleep from the pages and found answering by a plan's step sleeps no longer in
+// the status bar.
+TEST_F(StationModeTest, APlanStepTheDutAnswersEndsItsSleepInTheStatusBar) {
+    OpenStation(
+        WritePlan(QStringLiteral("link.plan"), QStringLiteral("[step link]\nrun = swb-sp\n")));
+    mode->Leave();
+    form->Button4->click(); // deep sleep
+    form->WaitForBench();
+    QCoreApplication::sendPostedEvents();
+    const QLabel *asleep = form->statusBar()->findChild<QLabel *>("DutAsleep");
+    ASSERT_NE(asleep, nullptr);
+    ASSERT_FALSE(asleep->isHidden());
+    ASSERT_TRUE(mode->Enter());
+    EXPECT_EQ(ScanAndWait(QStringLiteral("SN-4")), PlanVerdict::Pass);
+    EXPECT_TRUE(asleep->isHidden());
 }
 
 TEST_F(StationModeTest, ASerialWithControlCharactersOrDuringAPlanIsRefused) {

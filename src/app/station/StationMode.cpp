@@ -9,6 +9,7 @@
 #include "plan/PlanFile.h"
 #include "plan/PlanFileError.h"
 #include "profiles/ProgramProfiles.h"
+#include "station/Commands.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -177,12 +178,17 @@ void StationMode::ShowPages(bool station) {
 }
 
 void StationMode::ReadPlanForView() {
+    // A plan the runner would refuse takes no scan; the reason stands where the verdict would.
+    const auto refuse = [this](const QString &why) {
+        view_->ShowPlan(why, {});
+        view_->RefuseScans(why);
+    };
     if (setup_.plan.isEmpty())
-        return view_->ShowPlan(QStringLiteral("No test plan chosen"), {});
+        return refuse(QStringLiteral("No test plan chosen"));
     const QString fileName = QFileInfo(setup_.plan).fileName();
     QFile file(setup_.plan);
     if (!file.open(QIODevice::ReadOnly))
-        return view_->ShowPlan(QStringLiteral("%1: %2").arg(fileName, file.errorString()), {});
+        return refuse(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
     try {
         const kestran::plan::Plan plan =
             kestran::plan::ReadPlan(file.readAll().toStdString(), ToStdString(setup_.plan));
@@ -192,9 +198,9 @@ void StationMode::ReadPlanForView() {
         const QString name = QString::fromStdString(plan.name);
         view_->ShowPlan(name.isEmpty() ? fileName : QStringLiteral("%1 (%2)").arg(name, fileName),
                         steps);
+        view_->RefuseScans({});
     } catch (const kestran::plan::PlanFileError &error) {
-        // The runner refuses it as well, with the same words, at each scan.
-        view_->ShowPlan(QString::fromStdString(error.what()), {});
+        refuse(QString::fromStdString(error.what())); // in the runner's own words
     }
 }
 
@@ -230,6 +236,9 @@ void StationMode::Scan(const QString &serial) {
     stopping_ = false;
     recorded_ = form_.Records().RecordsFor().has_value();
     ShutWhileRunning(true);
+    // The runner runs on the bench the window has: the simulated one when the window does.
+    view_->SetSimulated(
+        form_.Station().Adapter().Name().starts_with(kestran::station::kSimulatedBenchName));
     view_->ShowTesting(serial);
     process_->Run(setup_.runner, RunnerArguments(serial));
 }
@@ -237,6 +246,18 @@ void StationMode::Scan(const QString &serial) {
 void StationMode::TakeEvent(const kestran::plan::PlanEvent &event) {
     if (const auto *ended = std::get_if<kestran::plan::PlanEnded>(&event))
         planVerdict_ = ended->verdict;
+    if (const auto *begun = std::get_if<kestran::plan::StepAttemptBegan>(&event))
+        stepCommand_ = QString::fromStdString(begun->command);
+    // A step on the DUT that passed had the DUT answer: it sleeps no longer.
+    if (const auto *judged = std::get_if<kestran::plan::StepJudged>(&event);
+        judged && judged->verdict == kestran::plan::StepVerdict::Pass) {
+        const QStringList words = stepCommand_.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!words.isEmpty() &&
+            kestran::station::BoardsOf(ToStdString(words[0]),
+                                       words.size() > 1 ? ToStdString(words[1]) : std::string()) ==
+                "dut")
+            form_.DutAnswered();
+    }
     view_->Show(event);
 }
 

@@ -91,6 +91,7 @@ private:
     QAction *modeAction_;
     QAction *planAction_;
     std::optional<kestran::plan::StepVerdict> planVerdict_; // as the plan's end gave it
+    QString stepCommand_;   // the command of the step attempt under way
     QString underTest_;     // the serial of the plan under way, or of the last
     bool recorded_ = false; // the plan under way records: the lab's server is told at its end
     bool leaving_ = false;  // the mode is left once the plan under way has ended

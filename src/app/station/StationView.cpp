@@ -72,6 +72,9 @@ QTableWidget *MakeTable(QWidget *parent, const char *name, const QStringList &he
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setMinimumHeight(kTableMinHeight);
+    // A reading is read whole: its line wraps rather than ending in "...".
+    table->setWordWrap(true);
+    table->setTextElideMode(Qt::ElideNone);
     return table;
 }
 
@@ -121,6 +124,16 @@ StationView::StationView(QWidget *parent) : QWidget(parent) {
     verdict->setMinimumSize(1, kVerdictMinHeight);
     verdict->setMaximumHeight(kVerdictHeight);
     verdict->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    verdict->setWordWrap(true); // a plan's error, which stands there, may be long
+    simulatedMark =
+        new QLabel(QStringLiteral("SIMULATED BENCH \u2014 not a measured result"), this);
+    simulatedMark->setObjectName(QStringLiteral("StationSimulated"));
+    simulatedMark->setAlignment(Qt::AlignCenter);
+    simulatedMark->setStyleSheet(QStringLiteral(
+        "QLabel { background: #ffd600; color: #000000; font-weight: bold; font-size: 18px; "
+        "border: 3px dashed #000000; border-radius: 6px; padding: 2px; }"));
+    simulatedMark->hide();
+    column->addWidget(simulatedMark);
     column->addWidget(verdict, 1);
     detail = new QLabel(this);
     detail->setObjectName(QStringLiteral("StationDetail"));
@@ -166,9 +179,32 @@ void StationView::ConfirmOperator() {
     operator_ = name;
     operatorName->setText(name);
     operatorName->setReadOnly(true);
-    serial->setEnabled(true);
-    serial->setFocus();
     Note({});
+    EnableScans();
+}
+
+void StationView::EnableScans() {
+    serial->setEnabled(!operator_.isEmpty() && refused_.isEmpty());
+    if (serial->isEnabled())
+        serial->setFocus();
+}
+
+void StationView::RefuseScans(const QString &why) {
+    const bool wasRefused = !refused_.isEmpty();
+    refused_ = why;
+    EnableScans();
+    if (!why.isEmpty())
+        ShowVerdict(QStringLiteral("No scans: ") + why, QStringLiteral("#5b6770"),
+                    QStringLiteral("#ffffff"));
+    else if (wasRefused) // the last verdict otherwise stays until the next scan
+        ShowVerdict(QStringLiteral("scan a board"), QStringLiteral("#eef0f2"),
+                    QStringLiteral("#5b6770"));
+}
+
+void StationView::SetSimulated(bool simulated) {
+    simulated_ = simulated;
+    simulatedMark->setVisible(simulated);
+    FitVerdict();
 }
 
 void StationView::ShowPlan(const QString &title, const QList<QPair<QString, QString>> &planSteps) {
@@ -225,6 +261,7 @@ void StationView::SetStepCell(int row, int column, const QString &text, const QS
     }
     item->setText(text);
     item->setToolTip(tip.isEmpty() ? text : tip);
+    steps->resizeRowToContents(row);
 }
 
 void StationView::Show(const kestran::plan::PlanEvent &event) {
@@ -301,6 +338,14 @@ void StationView::ShowEnd(PlanVerdict ended, const QString &errors) {
                                                                  : QStringLiteral("error"));
         why = StepReason(decided);
     }
+    // A step the plan never came to says so.
+    for (int row = 0; row < steps->rowCount(); ++row) {
+        const QTableWidgetItem *judged = steps->item(row, kStepVerdict);
+        if (!judged || judged->text().isEmpty() || judged->text() == QLatin1String("running")) {
+            SetStepCell(row, kStepVerdict, QStringLiteral("not run"));
+            steps->item(row, kStepVerdict)->setForeground(QColor(0x5b, 0x67, 0x70));
+        }
+    }
     if (decided >= 0)
         steps->scrollToItem(steps->item(decided, kStepName));
     else
@@ -309,7 +354,8 @@ void StationView::ShowEnd(PlanVerdict ended, const QString &errors) {
                     (why.isEmpty() ? QString() : QStringLiteral(" — ") + why));
 
     lastUnits->insertRow(0);
-    const QString cells[kUnitColumns] = {serialUnderTest_, text, time};
+    const QString cells[kUnitColumns] = {
+        serialUnderTest_, simulated_ ? text + QStringLiteral(" (simulated)") : text, time};
     for (int column = 0; column < kUnitColumns; ++column) {
         auto *item = new QTableWidgetItem(cells[column]);
         item->setToolTip(cells[column]);
@@ -337,10 +383,13 @@ void StationView::FitVerdict() {
         if (QFontMetrics(font).horizontalAdvance(verdict->text()) <= room)
             break;
     }
-    verdict->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; font-weight: bold; "
-                                          "font-size: %3px; border-radius: 6px; }")
-                               .arg(verdictColours_.first, verdictColours_.second)
-                               .arg(px));
+    // On the simulated bench the panel's edge is dashed, beside the mark above it.
+    verdict->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; font-weight: bold; "
+                       "font-size: %3px; border-radius: 6px; %4}")
+            .arg(verdictColours_.first, verdictColours_.second)
+            .arg(px)
+            .arg(simulated_ ? QStringLiteral("border: 4px dashed #000000; ") : QString()));
 }
 
 void StationView::resizeEvent(QResizeEvent *event) {

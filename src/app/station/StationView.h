@@ -30,6 +30,12 @@ public:
     void ShowPlan(const QString &title, const QList<QPair<QString, QString>> &steps);
     // A scan refused, or told something about (a plan already running...), under the field.
     void Note(const QString &text);
+    // No scan is taken while the plan cannot be run: `why` in the verdict's place. An empty
+    // `why` takes scans again.
+    void RefuseScans(const QString &why);
+    // Results of the simulated bench: marked on the verdict and in the last units, never to
+    // pass for measured ones.
+    void SetSimulated(bool simulated);
 
     // A plan begins on `serial`: the last verdict goes, the steps start afresh.
     void ShowTesting(const QString &serial);
@@ -44,6 +50,7 @@ public:
     QLabel *plan;
     QLabel *note;
     QLabel *verdict;
+    QLabel *simulatedMark; // over the verdict while the bench is simulated
     QLabel *detail;
     QTableWidget *steps;
     QTableWidget *lastUnits;
@@ -71,7 +78,12 @@ private:
     // "per-mid: PER 0.2982 ...", for the line under the big verdict.
     QString StepReason(int row) const;
 
+    // Scans are taken: an operator confirmed, and a plan to run.
+    void EnableScans();
+
     QString operator_;
+    QString refused_; // why no scan is taken; empty: they are
+    bool simulated_ = false;
     QString serialUnderTest_;
     QString counts_;
     QPair<QString, QString> verdictColours_; // background, text

@@ -79,6 +79,8 @@ public:
     static inline const QString kCloseDuringPerRun =
         QStringLiteral("A PER run is under way. Close the window and end the run? Its record "
                        "will say it was interrupted.");
+    // The DUT answered a command run elsewhere (a station plan's step): it sleeps no longer.
+    void DutAnswered() { ShowDutAsleep({}); }
     // How the window's charts are saved: where to, what their captions say.
     const SaveHooks &Saving() const { return saving_; }
 
