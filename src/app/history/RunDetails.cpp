@@ -5,10 +5,10 @@
 #include "app/charts/PerSummaryPanel.h"
 #include "app/charts/PerSweepChart.h"
 #include "app/history/RunTree.h"
+#include "app/widgets/WindowFonts.h"
 #include "results/export/RunExport.h"
 #include "results/export/RunText.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -29,7 +29,7 @@ QPlainTextEdit *TextPage(QWidget *parent) {
     auto *text = new QPlainTextEdit(parent);
     text->setReadOnly(true);
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setFont(FixedWidthFont(text->font().pixelSize() > 0 ? text->font().pixelSize() : 14));
     return text;
 }
 

@@ -8,12 +8,12 @@
 #include "app/charts/PerSummaryPanel.h"
 #include "app/widgets/PageFit.h"
 #include "app/widgets/RunStatus.h"
+#include "app/widgets/WindowFonts.h"
 #include "protocol/CommandBlock.h"
 #include "station/FailureLines.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,9 +86,8 @@ LogView *MakeMemo(QWidget *parent, const char *name, QRect rect, bool wrapLines)
     auto *memo = Make<LogView>(parent, name, rect);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setLineWrap(wrapLines);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPixelSize(parent->font().pixelSize() > 0 ? parent->font().pixelSize() - 2 : 14);
-    memo->setFont(fixed);
+    memo->setFont(
+        FixedWidthFont(parent->font().pixelSize() > 0 ? parent->font().pixelSize() - 2 : 14));
     memo->SetFailureLines(&kestran::station::IsFailureLine);
     return memo;
 }
@@ -114,10 +113,7 @@ void TForm1::BuildDesign() {
     setWindowTitle(QStringLiteral("KESTRAN_v1.7"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(16);
-    setFont(font);
+    setFont(WindowFont(16));
 
     auto *client = new QWidget(this);
     setCentralWidget(client);
