@@ -18,7 +18,8 @@ lines the page's log would show, byte for byte, one per line on standard output.
 own messages go to standard error, each starting with "kestran-cli: ".
 
 Options:
-  --config DIR        the profile folder (default: config beside kestran-cli)
+  --config DIR        the profile folder (default: config beside kestran-cli;
+                      $XDG_CONFIG_HOME/kestran/config once installed)
   --chip FILE         the profile, a file name as the chip selector lists it
                       (default: the first)
   --sim NAME[=VALUE]  a fault of the simulated bench; may be given more than once
