@@ -1,6 +1,6 @@
 ; The Windows installer, made by scripts/package-windows from the folder of the zip:
 ;   makensis -DVERSION=2.1.0 -DSTAGE=<the zip's kestran folder> -DICON=<kestran.ico>
-;            -DOUTFILE=<setup.exe> kestran.nsi
+;            -DSIGN=<scripts/sign-windows> -DOUTFILE=<setup.exe> kestran.nsi
 ; Per user into %LOCALAPPDATA%\Programs\Kestran without administrator rights; for all users
 ; into Program Files when run elevated (/CurrentUser and /AllUsers choose either way); /S
 ; silently. The programs go into bin\ with the samples in share\kestran\ beside it, so that
@@ -17,6 +17,9 @@ RequestExecutionLevel user
 !define PLAN "share\kestran\plans\kr2401-final.plan"
 
 Name "Kestran ${VERSION}"
+; The uninstaller and the installer signed as the programs are, when a certificate is named.
+!uninstfinalize '"${SIGN}" "%1"' = 0
+!finalize '"${SIGN}" "%1"' = 0
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Kestran"
 Icon "${ICON}"
@@ -53,6 +56,8 @@ UninstPage instfiles
 !macroend
 
 Function .onInit
+    ; The window is a 64-bit program: its entry goes where Windows lists 64-bit ones.
+    SetRegView 64
     !insertmacro ChooseUsers
     ${If} $R1 == "Admin"
         SetShellVarContext all
@@ -99,6 +104,7 @@ SectionEnd
 
 ; The uninstaller knows from the registry for whom it was installed.
 Function un.onInit
+    SetRegView 64
     SetShellVarContext current
     ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $R2 != $INSTDIR
