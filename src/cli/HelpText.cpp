@@ -78,7 +78,7 @@ Results (the database of --results; not recorded themselves):
   results compare RUN RUN   the PER of two PER runs or sweeps, point by point
   results sync              send the runs the --results-server does not have
 
-Test plans (see the README for the plan and limits files):
+Test plans (see docs/plans.md of the guide for the plan and limits files):
   plan FILE --serial SN
       runs the plan's steps on the board SN, each judged pass, marginal, fail or
       error (a fault of the bench, not of the board) against its limits and tried
