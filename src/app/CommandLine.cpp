@@ -11,7 +11,8 @@ namespace {
 constexpr char kHelp[] = R"(Usage: kestran [--config DIR] [--station PLAN]
        kestran --version | --help
 
-Opens Kestran's window on the chip profiles in DIR (default: config beside kestran).
+Opens Kestran's window on the chip profiles in DIR (default: config beside kestran;
+$XDG_CONFIG_HOME/kestran/config once installed, seeded from /usr/share/kestran).
 
   --config DIR    the profile folder, one .ini file per chip type
   --station PLAN  open in station mode: each board scanned runs the test plan PLAN

@@ -18,7 +18,8 @@ lines the page's log would show, byte for byte, one per line on standard output.
 own messages go to standard error, each starting with "kestran-cli: ".
 
 Options:
-  --config DIR        the profile folder (default: config beside kestran-cli)
+  --config DIR        the profile folder (default: config beside kestran-cli;
+                      $XDG_CONFIG_HOME/kestran/config once installed)
   --chip FILE         the profile, a file name as the chip selector lists it
                       (default: the first)
   --sim NAME[=VALUE]  a fault of the simulated bench; may be given more than once
@@ -82,7 +83,7 @@ Results (the database of --results; not recorded themselves):
   results compare RUN RUN   the PER of two PER runs or sweeps, point by point
   results sync              send the runs the --results-server does not have
 
-Test plans (see the README for the plan and limits files):
+Test plans (see docs/plans.md of the guide for the plan and limits files):
   plan FILE --serial SN
       runs the plan's steps on the board SN, each judged pass, marginal, fail or
       error (a fault of the bench, not of the board) against its limits and tried

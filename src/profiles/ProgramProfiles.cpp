@@ -1,5 +1,7 @@
 #include "profiles/ProgramProfiles.h"
 
+#include "platform/UserFolder.h"
+
 namespace kestran::profiles {
 
 namespace {
@@ -24,15 +26,38 @@ fs::path SeededFolder(const fs::path &folder, const fs::path &samples) {
     return folder;
 }
 
+// The samples of an installed program, or empty where the program is not installed.
+fs::path InstalledSamples(const fs::path &programFolder) {
+    if (programFolder.filename() != "bin")
+        return {};
+    const fs::path samples = programFolder.parent_path() / "share" / "kestran";
+    std::error_code error;
+    return fs::is_directory(samples, error) ? samples : fs::path();
+}
+
+// The folder `name`: beside the program, seeded from `portableSamples`; for an installed
+// program in the user's folder, seeded from its installed samples of that name (which are
+// read as they are where the user has no folder).
+fs::path ProgramFolder(const fs::path &programFolder, const char *name,
+                       const fs::path &portableSamples) {
+    const fs::path installed = InstalledSamples(programFolder);
+    if (installed.empty())
+        return SeededFolder(programFolder / name, portableSamples);
+    const fs::path user = platform::UserFolder("XDG_CONFIG_HOME", ".config", "LOCALAPPDATA");
+    if (user.empty())
+        return installed / name;
+    return SeededFolder(user / name, installed / name);
+}
+
 } // namespace
 
 fs::path ProgramProfileFolder(const fs::path &programFolder) {
-    return SeededFolder(programFolder / kProfileFolderName, programFolder / kSampleFolderName);
+    return ProgramFolder(programFolder, kProfileFolderName, programFolder / kSampleFolderName);
 }
 
 fs::path ProgramPlanFolder(const fs::path &programFolder) {
-    return SeededFolder(programFolder / kPlanFolderName,
-                        programFolder / kSampleFolderName / kPlanFolderName);
+    return ProgramFolder(programFolder, kPlanFolderName,
+                         programFolder / kSampleFolderName / kPlanFolderName);
 }
 
 } // namespace kestran::profiles

@@ -6,6 +6,9 @@
 // "config" or "plans": at start, each sample is copied where no file of its name is. A profile
 // or plan the operator edited or added survives every upgrade; a sample the operator deleted
 // comes back (as the Linux build's samples do).
+// An installed program (in "bin" with "share/kestran" beside it, as the Debian package puts
+// it) cannot write beside itself: its folders are "config" and "plans" in the user's
+// $XDG_CONFIG_HOME/kestran (~/.config/kestran), seeded the same way from share/kestran's.
 
 #include <filesystem>
 

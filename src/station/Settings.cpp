@@ -1,41 +1,12 @@
 #include "station/Settings.h"
 
 #include "platform/Host.h"
+#include "platform/UserFolder.h"
 #include "profiles/IniFile.h"
-
-#include <cstdlib>
 
 namespace kestran::station {
 
-namespace {
-
-std::optional<std::filesystem::path> Variable(const char *name) {
-    const char *value = std::getenv(name);
-    if (value == nullptr || *value == '\0')
-        return std::nullopt;
-    return std::filesystem::path(value);
-}
-
-// The folder the user's own files of `kind` go to: XDG's variable, else a folder of home.
-std::filesystem::path UserFolder(const char *xdgVariable, const char *underHome,
-                                 const char *windowsVariable) {
-#ifdef _WIN32
-    (void)xdgVariable;
-    (void)underHome;
-    if (auto folder = Variable(windowsVariable))
-        return *folder / "Kestran";
-    return {};
-#else
-    (void)windowsVariable;
-    if (auto folder = Variable(xdgVariable))
-        return *folder / "kestran";
-    if (auto home = Variable("HOME"))
-        return *home / underHome / "kestran";
-    return {};
-#endif
-}
-
-} // namespace
+using platform::UserFolder;
 
 std::filesystem::path SettingsFile() {
     const std::filesystem::path folder = UserFolder("XDG_CONFIG_HOME", ".config", "APPDATA");

@@ -202,8 +202,8 @@ TEST_F(PlanTest, ABadPlanOrLimitsFileIsRefusedBeforeAnythingRuns) {
     }
 }
 
-// The README's example: the sample plan passes a good board on the simulated bench, and a
-// board that loses packets fails it after its group's second try.
+// The guide's example (docs/plans.md): the sample plan passes a good board on the simulated
+// bench, and a board that loses packets fails it after its group's second try.
 TEST(SamplePlanTest, PassesAGoodBoardAndFailsALossyOne) {
     const std::string plan = KESTRAN_SOURCE_DIR "/plans/kr2401-final.plan";
     const CliRun good = RunCliLines({"--results", "none", "plan", plan, "--serial", "KR-1"});
