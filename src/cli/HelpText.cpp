@@ -76,6 +76,11 @@ Results (the database of --results; not recorded themselves):
   results export RUN --format csv|json|junit
   results compare RUN RUN   the PER of two PER runs or sweeps, point by point
   results sync              send the runs the --results-server does not have
+  report [--since DATE] [--until DATE] [--plan FILE] [--station NAME] [--serial SN]
+         --html FILE
+      one HTML file that opens anywhere: yield (first-pass and final) by plan,
+      station and day, the steps that failed plan runs, each board's runs; DATE
+      a UTC date (--until: to its end) or time
 
 Test plans (see the README for the plan and limits files):
   plan FILE --serial SN

@@ -5,15 +5,19 @@
 #include "commandline/UsageError.h"
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
+#include "platform/Version.h"
 #include "results/StoredTime.h"
 #include "results/export/RunExport.h"
 #include "results/export/RunText.h"
+#include "results/report/ReportHtml.h"
 #include "results/server/ServerQueries.h"
 #include "results/server/ServerSync.h"
 #include "results/store/RunQueries.h"
 #include "results/store/RunStore.h"
 #include "station/ResultsPlace.h"
 
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -47,21 +51,26 @@ results::StoredRun Load(results::RunStore &store, int64_t id) {
     return *run;
 }
 
-campaign::WallTime ReadSince(const commandline::ArgReader &args, const std::string &text) {
-    const std::optional<campaign::WallTime> since =
-        results::ParseIsoTime(text.size() == 10 ? text + "T00:00:00Z" : text);
-    if (!since)
-        throw commandline::UsageError(args.Command() +
-                                      ": --since takes a UTC date or time, "
+bool IsDate(const std::string &text) {
+    return text.size() == 10;
+}
+
+campaign::WallTime ReadTime(const commandline::ArgReader &args, const std::string &option,
+                            const std::string &text) {
+    const std::optional<campaign::WallTime> time =
+        results::ParseIsoTime(IsDate(text) ? text + "T00:00:00Z" : text);
+    if (!time)
+        throw commandline::UsageError(args.Command() + ": " + option +
+                                      " takes a UTC date or time, "
                                       "2025-03-01 or 2025-03-01T09:00:00Z, not '" +
                                       text + "'");
-    return *since;
+    return *time;
 }
 
 results::RunFilter ReadFilter(commandline::ArgReader &args) {
     results::RunFilter filter;
     if (const std::optional<std::string> since = args.Option("--since"))
-        filter.since = ReadSince(args, *since);
+        filter.since = ReadTime(args, "--since", *since);
     filter.profile = args.Option("--profile");
     filter.station = args.Option("--station");
     filter.kind = args.Option("--kind");
@@ -185,6 +194,78 @@ ResultsAction ReadAction(const std::string &verb, commandline::ArgReader &args,
                                   "' (list, show, export, compare, sync)");
 }
 
+// The chart library as Debian installs it; a report carries its script inside.
+constexpr const char *kChartScript = "/usr/share/javascript/chart.js/chart.min.js";
+
+std::string ReadWhole(const std::filesystem::path &file, const std::string &what) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open())
+        throw ResultsFailure("report: no " + what + " at '" +
+                             platform::PrintableText(file.string()) + "'");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteWhole(const std::filesystem::path &file, const std::string &text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+        throw ResultsFailure("report: cannot write '" + platform::PrintableText(file.string()) +
+                             "'");
+}
+
+// The filter as the command line gave it, and the page's names for it.
+struct ReportRequest {
+    results::ReportFilter filter;
+    std::vector<std::pair<std::string, std::string>> given;
+    std::filesystem::path html;
+};
+
+ReportRequest ReadReportRequest(commandline::ArgReader &args) {
+    ReportRequest request;
+    const auto option = [&](const std::string &name) {
+        std::optional<std::string> value = args.Option(name);
+        if (value)
+            request.given.emplace_back(name, *value);
+        return value;
+    };
+    if (const std::optional<std::string> since = option("--since"))
+        request.filter.since = campaign::IsoTime(ReadTime(args, "--since", *since));
+    // A date's whole day is in the report.
+    if (const std::optional<std::string> until = option("--until"))
+        request.filter.until =
+            campaign::IsoTime(ReadTime(args, "--until", *until) +
+                              (IsDate(*until) ? std::chrono::milliseconds(std::chrono::hours(24))
+                                              : std::chrono::milliseconds(1)));
+    if (const std::optional<std::string> plan = option("--plan"))
+        request.filter.planFile = std::filesystem::path(*plan).filename().string();
+    request.filter.station = option("--station");
+    request.filter.serial = option("--serial");
+    const std::optional<std::string> html = args.Option("--html");
+    if (!html)
+        throw commandline::UsageError(args.Command() + ": --html FILE is missing");
+    request.html = *html;
+    return request;
+}
+
+ResultsAction ReadReportAction(commandline::ArgReader &args) {
+    const ReportRequest request = ReadReportRequest(args);
+    return {[request](results::RunStore &store) {
+        const results::ReportFigures figures =
+            results::ReadReportFigures(store.Database(), request.filter);
+        const results::ReportPage page{.version = std::string(platform::Version()),
+                                       .databases = {store.Database().Path().string()},
+                                       .filters = request.given,
+                                       .generated =
+                                           campaign::IsoTime(std::chrono::system_clock::now()),
+                                       .chartScript = ReadWhole(kChartScript, "chart library")};
+        WriteWhole(request.html, results::ReportHtml(figures, page));
+        return Lines{"report of " + std::to_string(figures.total.planRuns) + " plan runs (" +
+                     std::to_string(figures.total.boards) + " boards) written to '" +
+                     platform::PrintableText(request.html.string()) + "'"};
+    }};
+}
+
 Lines Local(const ResultsAction &action, const std::filesystem::path &file) {
     std::error_code missing;
     if (!std::filesystem::exists(file, missing))
@@ -227,11 +308,18 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
     std::optional<std::filesystem::path> file;
     try {
         const std::vector<std::string> &words = options.command;
-        if (words.size() < 2)
-            throw commandline::UsageError("results: which? list, show, export, compare or sync");
-        commandline::ArgReader args("results " + words[1], {words.begin() + 2, words.end()});
-        action = ReadAction(words[1], args, place.server.value_or(""));
-        args.Finish();
+        if (words.front() == kReportCommand) {
+            commandline::ArgReader args(words.front(), {words.begin() + 1, words.end()});
+            action = ReadReportAction(args);
+            args.Finish();
+        } else {
+            if (words.size() < 2)
+                throw commandline::UsageError(
+                    "results: which? list, show, export, compare or sync");
+            commandline::ArgReader args("results " + words[1], {words.begin() + 2, words.end()});
+            action = ReadAction(words[1], args, place.server.value_or(""));
+            args.Finish();
+        }
         file = place.file;
         if (!file && action.local)
             throw commandline::UsageError(

@@ -13,8 +13,10 @@
 namespace kestran::cli {
 
 inline constexpr std::string_view kResultsCommand = "results";
+// "kestran-cli report ... --html FILE": a report of the plans' runs, as one HTML file.
+inline constexpr std::string_view kReportCommand = "report";
 
-// `options.command` begins with "results". Returns the exit status.
+// `options.command` begins with "results" or "report". Returns the exit status.
 int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err);
 
 // Throws UsageError for a server (station::ResultsPlace) libpq cannot read or one holding a

@@ -1,0 +1,28 @@
+#pragma once
+// The report's queries, in SQL that SQLite and PostgreSQL both run. Each takes the filter's
+// conditions as parameters 1 to 5: since, until, plan file, station, serial (NULL for none).
+
+#include <string>
+
+namespace kestran::results {
+
+// A plan run passed when its verdict is pass or marginal.
+// group, boards, plan runs, first passed, final passed, marginal, bench errors, failed,
+// simulated (0 or 1); one row a group, by group. `group` is an SQL expression over the plan
+// runs' columns (plan, station, day), or '' for all of them.
+std::string YieldSql(const std::string &group);
+
+// step, failed plan runs, simulated; most failed first.
+std::string ParetoSql();
+
+// serial, started, station, plan, verdict; by serial, oldest first.
+std::string BoardRunsSql();
+
+// serial, step, attempt, verdict, why, limits, PER, lowest RSSI, lowest RX count: the failing
+// steps of each board's last plan run, where that run failed or met a bench error.
+std::string FailedStepsSql();
+
+// The runs of no plan in the period and at the station; none asked for with a plan or serial.
+std::string RunsOfNoPlanSql();
+
+} // namespace kestran::results
