@@ -79,8 +79,9 @@ Results (the database of --results; not recorded themselves):
   report [--since DATE] [--until DATE] [--plan FILE] [--station NAME] [--serial SN]
          --html FILE
       one HTML file that opens anywhere: yield (first-pass and final) by plan,
-      station and day, the steps that failed plan runs, each board's runs; DATE
-      a UTC date (--until: to its end) or time
+      station and day, the steps that failed plan runs, each limited figure's
+      spread, Cp, Cpk and control charts, each board's runs; DATE a UTC date
+      (--until: to its end) or time
 
 Test plans (see the README for the plan and limits files):
   plan FILE --serial SN

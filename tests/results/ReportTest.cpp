@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kestran::results {
 namespace {
 
@@ -47,7 +49,10 @@ const std::vector<PlanRun> kLine = {
     {"A", "bench-2", kDay2, StepVerdict::Pass},
     {"C", "bench-2", kDay2 + 1h, StepVerdict::Marginal},
     {"D", "bench-2", kDay2 + 2h, StepVerdict::Error, {{"link", 2, StepVerdict::Error}}},
-    {"E", "bench-1", kDay2 + 3h, StepVerdict::Fail,
+    {"E",
+     "bench-1",
+     kDay2 + 3h,
+     StepVerdict::Fail,
      {{"per", 1, StepVerdict::Fail, 850}, {"rx", 1, StepVerdict::Fail}}},
     {"F", "bench-1", kDay2 + 4h, StepVerdict::Pass, {}, "other.plan"},
 };
@@ -119,10 +124,10 @@ protected:
 };
 
 // group, boards, plan runs, first passed, final passed, marginal, bench errors, failed
-using YieldFigures = std::tuple<std::string, int64_t, int64_t, int64_t, int64_t, int64_t,
-                                int64_t, int64_t>;
+using YieldFigures =
+    std::tuple<std::string, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t>;
 YieldFigures Of(const YieldRow &row) {
-    return {row.group,    row.boards,   row.planRuns,    row.firstPassed,
+    return {row.group,       row.boards,   row.planRuns,    row.firstPassed,
             row.finalPassed, row.marginal, row.benchErrors, row.failed};
 }
 std::vector<YieldFigures> Of(const std::vector<YieldRow> &rows) {
@@ -181,6 +186,37 @@ TEST_F(Report, AFailingBoardShowsTheFailingStepsOfItsLastPlanRun) {
     EXPECT_FALSE(e.failedSteps[1].per);
 }
 
+TEST_F(Report, EachLimitedFigureHasItsSpreadCapabilityAndLastValues) {
+    const ReportFigures figures = Figures();
+    // The PER steps' points: A's two attempts and E's, all judged by one limit.
+    ASSERT_EQ(figures.limited.size(), 1u);
+    const LimitedFigure &per = figures.limited[0];
+    EXPECT_EQ(per.step, "per");
+    EXPECT_EQ(per.figure, "PER");
+    EXPECT_EQ(per.channelMhz, 2440);
+    EXPECT_EQ(per.limits, (FigureLimits{std::nullopt, 0.05}));
+    EXPECT_EQ(per.count, 3);
+    const double mean = (0.1 + 0.01 + 0.15) / 3;
+    EXPECT_NEAR(per.mean, mean, 1e-12);
+    const double variance = ((0.1 - mean) * (0.1 - mean) + (0.01 - mean) * (0.01 - mean) +
+                             (0.15 - mean) * (0.15 - mean)) /
+                            2;
+    EXPECT_NEAR(per.sd, std::sqrt(variance), 1e-12);
+    EXPECT_DOUBLE_EQ(per.lowest, 0.01);
+    EXPECT_DOUBLE_EQ(per.highest, 0.15);
+    // 0.01 in the first bin, 0.15 in the last, 0.1 at 9/14 of the way.
+    std::vector<int64_t> bins(20);
+    bins[0] = bins[12] = bins[19] = 1;
+    EXPECT_EQ(per.histogram, bins);
+    ASSERT_TRUE(per.capability.cpk);
+    EXPECT_NEAR(per.capability.cpk->value, (0.05 - mean) / (3 * std::sqrt(variance)), 1e-12);
+    EXPECT_EQ(per.control.values.size(), 3u);
+    EXPECT_DOUBLE_EQ(per.control.values.front(), 0.1); // oldest first
+    EXPECT_TRUE(per.simulated);
+    // One board: its values alone.
+    EXPECT_EQ(Figures({.serial = "E"}).limited.at(0).count, 1);
+}
+
 TEST_F(Report, FiltersTakeThePlanRunsTheyName) {
     struct Case {
         const char *name;
@@ -215,20 +251,26 @@ TEST_F(Report, TheCommandWritesTheFileOrSaysWhyNot) {
     const std::string html = (folder_.path() / "report.html").string();
     const std::string db = database_.string();
     const Case cases[] = {
-        {{"--results", db, "report", "--html", html}, 0,
+        {{"--results", db, "report", "--html", html},
+         0,
          "report of 7 plan runs (6 boards) written to '" + html + "'"},
         // A date's whole day.
-        {{"--results", db, "report", "--until", "1972-04-13", "--html", html}, 0,
+        {{"--results", db, "report", "--until", "1972-04-13", "--html", html},
+         0,
          "report of 2 plan runs (2 boards) written to '" + html + "'"},
-        {{"--results", db, "report", "--plan", "plans/other.plan", "--html", html}, 0,
+        {{"--results", db, "report", "--plan", "plans/other.plan", "--html", html},
+         0,
          "report of 1 plan runs (1 boards) written to '" + html + "'"},
         {{"--results", db, "report"}, 2, "kestran-cli: report: --html FILE is missing"},
-        {{"--results", db, "report", "--since", "April", "--html", html}, 2,
+        {{"--results", db, "report", "--since", "April", "--html", html},
+         2,
          "kestran-cli: report: --since takes a UTC date or time"},
         {{"--results", db, "report", "--lot", "7", "--html", html}, 2, "kestran-cli: report: "},
-        {{"--results", (folder_.path() / "none.sqlite").string(), "report", "--html", html}, 1,
+        {{"--results", (folder_.path() / "none.sqlite").string(), "report", "--html", html},
+         1,
          "kestran-cli: results: no results database at"},
-        {{"--results", db, "report", "--html", (folder_.path() / "no" / "r.html").string()}, 1,
+        {{"--results", db, "report", "--html", (folder_.path() / "no" / "r.html").string()},
+         1,
          "kestran-cli: report: cannot write"},
     };
     for (const Case &c : cases) {

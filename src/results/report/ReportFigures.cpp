@@ -6,17 +6,9 @@ namespace kestran::results {
 
 namespace {
 
-SqliteStatement Query(SqliteDatabase &database, const std::string &sql,
-                      const ReportFilter &filter) {
-    SqliteStatement query = database.Prepare(sql);
-    query.Bind(1, filter.since).Bind(2, filter.until).Bind(3, filter.planFile);
-    query.Bind(4, filter.station).Bind(5, filter.serial);
-    return query;
-}
-
 std::vector<YieldRow> Yield(SqliteDatabase &database, const ReportFilter &filter,
                             const std::string &group) {
-    SqliteStatement query = Query(database, YieldSql(group), filter);
+    SqliteStatement query = PrepareReportQuery(database, YieldSql(group), filter);
     std::vector<YieldRow> rows;
     while (query.Step())
         rows.push_back({.group = query.Text(0),
@@ -32,7 +24,7 @@ std::vector<YieldRow> Yield(SqliteDatabase &database, const ReportFilter &filter
 }
 
 std::vector<ParetoRow> Pareto(SqliteDatabase &database, const ReportFilter &filter) {
-    SqliteStatement query = Query(database, ParetoSql(), filter);
+    SqliteStatement query = PrepareReportQuery(database, ParetoSql(), filter);
     std::vector<ParetoRow> rows;
     while (query.Step())
         rows.push_back({query.Text(0), query.Int(1), query.Int(2) != 0});
@@ -41,13 +33,13 @@ std::vector<ParetoRow> Pareto(SqliteDatabase &database, const ReportFilter &filt
 
 std::vector<BoardRow> Boards(SqliteDatabase &database, const ReportFilter &filter) {
     std::vector<BoardRow> boards;
-    SqliteStatement runs = Query(database, BoardRunsSql(), filter);
+    SqliteStatement runs = PrepareReportQuery(database, BoardRunsSql(), filter);
     while (runs.Step()) {
         if (boards.empty() || boards.back().serial != runs.Text(0))
             boards.push_back({.serial = runs.Text(0), .runs = {}, .failedSteps = {}});
         boards.back().runs.push_back({runs.Text(1), runs.Text(2), runs.Text(3), runs.Text(4)});
     }
-    SqliteStatement steps = Query(database, FailedStepsSql(), filter);
+    SqliteStatement steps = PrepareReportQuery(database, FailedStepsSql(), filter);
     auto board = boards.begin();
     while (steps.Step()) {
         while (board != boards.end() && board->serial != steps.Text(0))
@@ -77,8 +69,9 @@ ReportFigures ReadReportFigures(SqliteDatabase &database, const ReportFilter &fi
     figures.byStation = Yield(database, filter, "station");
     figures.byDay = Yield(database, filter, "day");
     figures.pareto = Pareto(database, filter);
+    figures.limited = ReadLimitedFigures(database, filter);
     figures.boards = Boards(database, filter);
-    SqliteStatement noPlan = Query(database, RunsOfNoPlanSql(), filter);
+    SqliteStatement noPlan = PrepareReportQuery(database, RunsOfNoPlanSql(), filter);
     noPlan.Step();
     figures.runsOfNoPlan = noPlan.Int(0);
     return figures;

@@ -2,6 +2,7 @@
 // What a report shows, as the database engine computes it from the plans' own runs: yield,
 // the steps that decided failing runs, and each board's runs.
 
+#include "results/report/LimitedFigures.h"
 #include "results/report/ReportFilter.h"
 #include "results/store/Sqlite.h"
 
@@ -47,8 +48,8 @@ struct FailedStep {
     std::string why;
     std::string limits;
     std::optional<double> per;
-    std::optional<int64_t> rssiDbm;  // the lowest of its points
-    std::optional<int64_t> rxCount;  // the lowest of its points
+    std::optional<int64_t> rssiDbm; // the lowest of its points
+    std::optional<int64_t> rxCount; // the lowest of its points
 };
 
 struct BoardRow {
@@ -61,8 +62,9 @@ struct ReportFigures {
     YieldRow total;
     std::vector<YieldRow> byPlan, byStation, byDay;
     std::vector<ParetoRow> pareto; // most failed runs first
-    std::vector<BoardRow> boards;  // by serial
-    int64_t runsOfNoPlan = 0;      // in the period and at the station, left out
+    std::vector<LimitedFigure> limited;
+    std::vector<BoardRow> boards; // by serial
+    int64_t runsOfNoPlan = 0;     // in the period and at the station, left out
 };
 
 ReportFigures ReadReportFigures(SqliteDatabase &database, const ReportFilter &filter);

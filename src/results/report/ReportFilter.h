@@ -7,8 +7,8 @@
 namespace kestran::results {
 
 struct ReportFilter {
-    std::optional<std::string> since = std::nullopt; // began at this stored time or later
-    std::optional<std::string> until = std::nullopt; // began before this stored time
+    std::optional<std::string> since = std::nullopt;    // began at this stored time or later
+    std::optional<std::string> until = std::nullopt;    // began before this stored time
     std::optional<std::string> planFile = std::nullopt; // the plan file's name, without folder
     std::optional<std::string> station = std::nullopt;
     std::optional<std::string> serial = std::nullopt;

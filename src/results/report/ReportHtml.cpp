@@ -1,6 +1,7 @@
 #include "results/report/ReportHtml.h"
 
 #include "campaign/Json.h"
+#include "results/report/FiguresHtml.h"
 #include "results/report/HtmlText.h"
 
 #include <cstdio>
@@ -19,6 +20,8 @@ th { background: #eee; }
 .fail, .error { color: #a00; }
 .marginal { color: #a60; }
 .chart { max-width: 56em; height: 18em; }
+.charts { display: flex; flex-wrap: wrap; gap: 1em; }
+.chart.small { width: 26em; height: 14em; }
 )";
 
 // Draws each chart of the data block; the body then tells how many it drew.
@@ -54,6 +57,47 @@ constexpr const char *kChartsScript = R"(
                plugins: { title: { display: true,
                                    text: marked('Steps that failed plan runs', data.paretoSimulated) } } }
   });
+  const line = (label, points, color) =>
+    ({ type: 'line', label, data: points, borderColor: color, pointRadius: 0, borderWidth: 1 });
+  const flat = (label, n, value, color) => line(label, Array(n).fill(value), color);
+  data.figures.forEach((f, i) => {
+    const width = (f.highest - f.lowest) / f.bins.length;
+    const tallest = Math.max(...f.bins);
+    const limitLines = [['lower limit', f.lower], ['upper limit', f.upper]]
+      .filter(([, at]) => at !== null)
+      .map(([label, at]) => line(label, [{ x: at, y: 0 }, { x: at, y: tallest }], '#c00'));
+    draw('histogram-' + i, {
+      data: { datasets: [{ type: 'bar', label: 'values', backgroundColor: '#68a',
+                           barPercentage: 1, categoryPercentage: 1,
+                           data: f.bins.map((count, b) => ({ x: f.lowest + (b + 0.5) * width, y: count })) },
+                         ...limitLines] },
+      options: { scales: { x: { type: 'linear',
+                                min: Math.min(f.lowest, f.lower ?? f.lowest),
+                                max: Math.max(f.highest, f.upper ?? f.highest) } },
+                 plugins: { title: { display: true, text: marked(f.title, f.simulated) } } }
+    });
+    const n = f.values.length;
+    const labels = f.values.map((_, k) => k + 1);
+    draw('individuals-' + i, {
+      type: 'line',
+      data: { labels, datasets: [
+        { label: 'value', data: f.values, borderColor: '#26a',
+          pointBackgroundColor: f.rules.map(r => r ? '#c00' : '#26a'),
+          pointRadius: f.rules.map(r => r ? 5 : 2) },
+        flat('center', n, f.center, '#444'), flat('UCL', n, f.ucl, '#c80'),
+        flat('LCL', n, f.lcl, '#c80') ] },
+      options: { plugins: { title: { display: true,
+                                     text: marked('Individuals: ' + f.title, f.simulated) } } }
+    });
+    draw('ranges-' + i, {
+      type: 'line',
+      data: { labels: labels.slice(1), datasets: [
+        { label: 'moving range', data: f.ranges, borderColor: '#26a', pointRadius: 2 },
+        flat('center', n - 1, f.rangeCenter, '#444'), flat('UCL', n - 1, f.rangeUpper, '#c80') ] },
+      options: { plugins: { title: { display: true,
+                                     text: marked('Moving range: ' + f.title, f.simulated) } } }
+    });
+  });
   document.body.dataset.charts = String(drawn);
 })();
 )";
@@ -69,7 +113,9 @@ std::string Cell(const std::string &text, const std::string &cssClass = "") {
            "</td>";
 }
 
-std::string Cell(int64_t value) { return "<td>" + std::to_string(value) + "</td>"; }
+std::string Cell(int64_t value) {
+    return "<td>" + std::to_string(value) + "</td>";
+}
 
 std::string YieldTable(const std::string &id, const std::string &groupName,
                        const std::vector<YieldRow> &rows) {
@@ -159,9 +205,9 @@ std::string BoardsSection(const ReportFigures &figures) {
             verdicts += (verdicts.empty() ? "" : " ") + std::string("<span class=\"") +
                         EscapeHtml(run.verdict) + "\">" + EscapeHtml(run.verdict) + "</span>";
         const BoardRun &last = board.runs.back();
-        html += "<tr>" + Cell(board.serial, "text") + Cell(static_cast<int64_t>(board.runs.size())) +
-                "<td class=\"text\">" + verdicts + "</td>" + Cell(last.started, "text") +
-                Cell(last.station, "text") + "</tr>\n";
+        html += "<tr>" + Cell(board.serial, "text") +
+                Cell(static_cast<int64_t>(board.runs.size())) + "<td class=\"text\">" + verdicts +
+                "</td>" + Cell(last.started, "text") + Cell(last.station, "text") + "</tr>\n";
         for (const FailedStep &step : board.failedSteps) {
             std::string text = step.step + ", attempt " + std::to_string(step.attempt) + ": " +
                                step.verdict + (step.why.empty() ? "" : ", " + step.why);
@@ -201,7 +247,10 @@ std::string ChartData(const ReportFigures &figures) {
         json.BeginObject(true).Key("step").String(row.step).Key("count").Integer(row.failedRuns);
         json.Key("cumulative").RawNumber(Percent(cumulative, decisions)).EndObject();
     }
-    json.EndArray().EndObject();
+    json.EndArray();
+    json.Key("figures");
+    WriteLimitedFiguresJson(json, figures.limited);
+    json.EndObject();
     return ScriptSafeJson(json.Text());
 }
 
@@ -226,7 +275,8 @@ std::string ReportHtml(const ReportFigures &figures, const ReportPage &page) {
                 "</p>\n</body></html>\n";
         return html;
     }
-    html += YieldSection(figures) + ParetoSection(figures) + BoardsSection(figures);
+    html += YieldSection(figures) + ParetoSection(figures) +
+            LimitedFiguresSection(figures.limited) + BoardsSection(figures);
     html += "<script type=\"application/json\" id=\"report-data\">" + ChartData(figures) +
             "</script>\n<script>" + page.chartScript + "</script>\n<script>" + kChartsScript +
             "</script>\n</body></html>\n";

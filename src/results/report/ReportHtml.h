@@ -14,7 +14,7 @@ struct ReportPage {
     std::string version = {};                // Kestran's
     std::vector<std::string> databases = {}; // what was read, as the page names them
     std::vector<std::pair<std::string, std::string>> filters = {}; // option and value, as given
-    std::string generated = {};   // when, as a stored time
+    std::string generated = {};                                    // when, as a stored time
     std::string chartScript = {}; // the chart library, put inside the page as it is
 };
 

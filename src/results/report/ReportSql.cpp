@@ -13,17 +13,52 @@ constexpr const char *kPlanRuns =
     "AND (?3 IS NULL OR plan_file = ?3) AND (?4 IS NULL OR station = ?4) "
     "AND (?5 IS NULL OR serial = ?5))";
 
+// A reading of a step's attempt in a plan run the filter takes.
+std::string ReadingsOf(const std::string &figure, const std::string &table,
+                       const std::string &column) {
+    return "SELECT s.step, '" + figure +
+           "' AS figure, m.channel_mhz AS channel, "
+           "coalesce(s.limits, '') AS limits, s.started, s.id, m.point, m." +
+           column +
+           " AS value, s.simulated FROM plan_runs p JOIN runs s ON s.plan_run = p.uuid JOIN " +
+           table + " m ON m.run_id = s.id WHERE s.step IS NOT NULL AND m." + column +
+           " IS NOT NULL";
+}
+
+std::string Readings() {
+    return std::string(kPlanRuns) + ", readings AS (" + ReadingsOf("PER", "per_points", "per") +
+           " UNION ALL " + ReadingsOf("RSSI", "rx_points", "rssi_dbm") + " UNION ALL " +
+           ReadingsOf("RX count", "rx_points", "rx_count") +
+           "), stats AS (SELECT step, figure, channel, limits, count(*) AS n, avg(value) AS mean, "
+           "min(value) AS lo, max(value) AS hi, max(simulated) AS simulated FROM readings "
+           "GROUP BY step, figure, channel, limits) ";
+}
+
+constexpr const char *kFigure = "s.step, s.figure, s.channel, s.limits";
+constexpr const char *kSameFigure =
+    "r.step = s.step AND r.figure = s.figure AND r.channel IS NOT DISTINCT FROM s.channel "
+    "AND r.limits = s.limits";
+
 std::string CountOf(const std::string &condition) {
     return "sum(CASE WHEN " + condition + " THEN 1 ELSE 0 END)";
 }
 
 } // namespace
 
+SqliteStatement PrepareReportQuery(SqliteDatabase &database, const std::string &sql,
+                                   const ReportFilter &filter) {
+    SqliteStatement query = database.Prepare(sql);
+    query.Bind(1, filter.since).Bind(2, filter.until).Bind(3, filter.planFile);
+    query.Bind(4, filter.station).Bind(5, filter.serial);
+    return query;
+}
+
 std::string YieldSql(const std::string &group) {
     return std::string(kPlanRuns) + ", ranked AS (SELECT " + group +
            " AS grp, serial, verdict, simulated, "
            "row_number() OVER (PARTITION BY " +
-           group + ", serial ORDER BY started, id) AS from_first, row_number() OVER (PARTITION BY " +
+           group +
+           ", serial ORDER BY started, id) AS from_first, row_number() OVER (PARTITION BY " +
            group + ", serial ORDER BY started DESC, id DESC) AS from_last FROM plan_runs) " +
            "SELECT grp, count(DISTINCT serial), count(*), " +
            CountOf("from_first = 1 AND verdict IN ('pass', 'marginal')") + ", " +
@@ -65,6 +100,33 @@ std::string FailedStepsSql() {
            "(SELECT min(rx_count) FROM rx_points WHERE run_id = last_attempts.id) "
            "FROM last_attempts WHERE from_last = 1 AND step_verdict IN ('fail', 'error') "
            "ORDER BY serial, id";
+}
+
+std::string FigureStatsSql() {
+    return Readings() + "SELECT " + kFigure +
+           ", s.n, s.mean, s.lo, s.hi, s.simulated, CASE WHEN s.n > 1 THEN "
+           "sum((r.value - s.mean) * (r.value - s.mean)) / (s.n - 1) END "
+           "FROM stats s JOIN readings r ON " +
+           kSameFigure + " GROUP BY " + kFigure + ", s.n, s.mean, s.lo, s.hi, s.simulated";
+}
+
+std::string HistogramSql() {
+    const std::string bins = std::to_string(kHistogramBins);
+    return Readings() + ", binned AS (SELECT " + kFigure +
+           ", CASE WHEN s.hi > s.lo THEN min(CAST((r.value - s.lo) * " + bins +
+           " / (s.hi - s.lo) AS INTEGER), " + std::to_string(kHistogramBins - 1) +
+           ") ELSE 0 END AS bin FROM stats s JOIN readings r ON " + kSameFigure +
+           ") SELECT step, figure, channel, limits, bin, count(*) FROM binned "
+           "GROUP BY step, figure, channel, limits, bin";
+}
+
+std::string RecentValuesSql() {
+    return Readings() +
+           "SELECT step, figure, channel, limits, value FROM (SELECT r.*, row_number() OVER "
+           "(PARTITION BY step, figure, channel, limits ORDER BY started DESC, id DESC, point "
+           "DESC) AS back FROM readings r) recent WHERE back <= " +
+           std::to_string(kControlValues) +
+           " ORDER BY step, figure, channel, limits, started, id, point";
 }
 
 std::string RunsOfNoPlanSql() {

@@ -2,9 +2,16 @@
 // The report's queries, in SQL that SQLite and PostgreSQL both run. Each takes the filter's
 // conditions as parameters 1 to 5: since, until, plan file, station, serial (NULL for none).
 
+#include "results/report/ReportFilter.h"
+#include "results/store/Sqlite.h"
+
 #include <string>
 
 namespace kestran::results {
+
+// One of these queries on the station's database, the filter bound.
+SqliteStatement PrepareReportQuery(SqliteDatabase &database, const std::string &sql,
+                                   const ReportFilter &filter);
 
 // A plan run passed when its verdict is pass or marginal.
 // group, boards, plan runs, first passed, final passed, marginal, bench errors, failed,
@@ -21,6 +28,18 @@ std::string BoardRunsSql();
 // serial, step, attempt, verdict, why, limits, PER, lowest RSSI, lowest RX count: the failing
 // steps of each board's last plan run, where that run failed or met a bench error.
 std::string FailedStepsSql();
+
+// The readings of the plans' steps, each a figure of a step at a channel judged by a limits
+// text (PER of a point, RSSI and RX count of an RX point), grouped as such.
+inline constexpr int kHistogramBins = 20;
+inline constexpr int kControlValues = 50; // the last values a control chart shows
+// step, figure, channel, limits, count, mean, lowest, highest, simulated, sample variance
+// (NULL for one value).
+std::string FigureStatsSql();
+// step, figure, channel, limits, bin (0 to kHistogramBins - 1, lowest to highest), count.
+std::string HistogramSql();
+// step, figure, channel, limits, value: the last kControlValues of each, oldest first.
+std::string RecentValuesSql();
 
 // The runs of no plan in the period and at the station; none asked for with a plan or serial.
 std::string RunsOfNoPlanSql();
