@@ -77,11 +77,12 @@ Results (the database of --results; not recorded themselves):
   results compare RUN RUN   the PER of two PER runs or sweeps, point by point
   results sync              send the runs the --results-server does not have
   report [--since DATE] [--until DATE] [--plan FILE] [--station NAME] [--serial SN]
-         --html FILE
+         [--from-server] --html FILE
       one HTML file that opens anywhere: yield (first-pass and final) by plan,
       station and day, the steps that failed plan runs, each limited figure's
       spread, Cp, Cpk and control charts, each board's runs; DATE a UTC date
-      (--until: to its end) or time
+      (--until: to its end) or time; --from-server: of every station's runs on
+      the --results-server
 
 Test plans (see the README for the plan and limits files):
   plan FILE --serial SN

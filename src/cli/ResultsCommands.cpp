@@ -248,21 +248,35 @@ ReportRequest ReadReportRequest(commandline::ArgReader &args) {
     return request;
 }
 
-ResultsAction ReadReportAction(commandline::ArgReader &args) {
+Lines WriteReport(results::ReportSource &source, const std::string &database,
+                  const ReportRequest &request) {
+    const results::ReportFigures figures = results::ReadReportFigures(source);
+    const results::ReportPage page{.version = std::string(platform::Version()),
+                                   .databases = {database},
+                                   .filters = request.given,
+                                   .generated = campaign::IsoTime(std::chrono::system_clock::now()),
+                                   .chartScript = ReadWhole(kChartScript, "chart library")};
+    WriteWhole(request.html, results::ReportHtml(figures, page));
+    return Lines{"report of " + std::to_string(figures.total.planRuns) + " plan runs (" +
+                 std::to_string(figures.total.boards) + " boards) written to '" +
+                 platform::PrintableText(request.html.string()) + "'"};
+}
+
+ResultsAction ReadReportAction(commandline::ArgReader &args, const std::string &server) {
     const ReportRequest request = ReadReportRequest(args);
+    if (args.Flag("--from-server")) {
+        const results::ServerTarget target = ServerNamed(args.Command(), server);
+        return {.server = [request, target] {
+            results::PgConnection connection(target.keywords, target.values, target.name,
+                                             results::kAnswerTimeout);
+            results::PrepareServer(connection);
+            results::ServerReportSource source(connection, request.filter);
+            return WriteReport(source, "the " + target.name + ", every station's runs", request);
+        }};
+    }
     return {[request](results::RunStore &store) {
-        const results::ReportFigures figures =
-            results::ReadReportFigures(store.Database(), request.filter);
-        const results::ReportPage page{.version = std::string(platform::Version()),
-                                       .databases = {store.Database().Path().string()},
-                                       .filters = request.given,
-                                       .generated =
-                                           campaign::IsoTime(std::chrono::system_clock::now()),
-                                       .chartScript = ReadWhole(kChartScript, "chart library")};
-        WriteWhole(request.html, results::ReportHtml(figures, page));
-        return Lines{"report of " + std::to_string(figures.total.planRuns) + " plan runs (" +
-                     std::to_string(figures.total.boards) + " boards) written to '" +
-                     platform::PrintableText(request.html.string()) + "'"};
+        results::SqliteReportSource source(store.Database(), request.filter);
+        return WriteReport(source, store.Database().Path().string(), request);
     }};
 }
 
@@ -310,7 +324,7 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
         const std::vector<std::string> &words = options.command;
         if (words.front() == kReportCommand) {
             commandline::ArgReader args(words.front(), {words.begin() + 1, words.end()});
-            action = ReadReportAction(args);
+            action = ReadReportAction(args, place.server.value_or(""));
             args.Finish();
         } else {
             if (words.size() < 2)

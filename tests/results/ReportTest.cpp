@@ -1,6 +1,7 @@
 // A report's figures as the database gives them, and its page: yield first and last, the steps
 // that failed plan runs, the boards, the filters, and texts that stay texts.
 
+#include "ReportLine.h"
 #include "cli/CliRun.h"
 #include "profiles/TempFolder.h"
 #include "results/RunRecorder.h"
@@ -17,106 +18,14 @@ namespace kestran::results {
 namespace {
 
 using namespace std::chrono_literals;
-using plan::StepVerdict;
-
-const campaign::WallTime kDay1 = campaign::WallTime{} + 20000h; // 1972-04-13
-const campaign::WallTime kDay2 = kDay1 + 24h;
-
-struct StepRun {
-    std::string step;
-    uint32_t attempt;
-    StepVerdict verdict;
-    int32_t received = -1; // of 1000 packets, for a PER step
-};
-
-struct PlanRun {
-    std::string serial;
-    std::string station;
-    campaign::WallTime started;
-    StepVerdict verdict;
-    std::vector<StepRun> steps = {};
-    std::string planFile = "final.plan";
-};
-
-// A failed PER attempt that passed again, and a step that failed on its last attempt.
-const std::vector<StepRun> kPerRetriedRxFailed = {{"per", 1, StepVerdict::Fail, 900},
-                                                  {"per", 2, StepVerdict::Pass, 990},
-                                                  {"rx", 1, StepVerdict::Fail}};
-
-const std::vector<PlanRun> kLine = {
-    {"A", "bench-1", kDay1, StepVerdict::Fail, kPerRetriedRxFailed},
-    {"B", "bench-1", kDay1 + 1h, StepVerdict::Pass},
-    {"A", "bench-2", kDay2, StepVerdict::Pass},
-    {"C", "bench-2", kDay2 + 1h, StepVerdict::Marginal},
-    {"D", "bench-2", kDay2 + 2h, StepVerdict::Error, {{"link", 2, StepVerdict::Error}}},
-    {"E",
-     "bench-1",
-     kDay2 + 3h,
-     StepVerdict::Fail,
-     {{"per", 1, StepVerdict::Fail, 850}, {"rx", 1, StepVerdict::Fail}}},
-    {"F", "bench-1", kDay2 + 4h, StepVerdict::Pass, {}, "other.plan"},
-};
-
-void Record(RunRecorder &recorder, const PlanRun &run) {
-    const std::string planRun = NewRunUuid();
-    const auto context = [&](const std::string &uuid, const StepRun &step) {
-        return RunContext{.uuid = uuid,
-                          .command = step.step.empty() ? "plan" : step.step,
-                          .kind = step.step.empty() ? "plan" : step.step,
-                          .started = run.started,
-                          .version = "2.1.0",
-                          .station = run.station,
-                          .operatorName = "ann",
-                          .adapter = "simulated bench",
-                          .plan = PlanTrace{.serial = run.serial,
-                                            .plan = "final test",
-                                            .planFile = run.planFile,
-                                            .planSha256 = "00",
-                                            .planRun = planRun,
-                                            .step = step.step,
-                                            .attempt = step.attempt,
-                                            .limits = step.step.empty() ? "" : "PER at most 0.05"}};
-    };
-    for (const StepRun &step : run.steps) {
-        recorder.Begin(context(NewRunUuid(), step));
-        if (step.received >= 0) {
-            campaign::PerPointResult point{.setting = {.channelMhz = 2440},
-                                           .cycles = {{.cycle = 1,
-                                                       .time = run.started,
-                                                       .received = step.received,
-                                                       .per = per::PacketErrorRate(step.received)}},
-                                           .summary = {},
-                                           .time = run.started};
-            point.summary = campaign::Summarize(point.cycles, 500);
-            recorder.Cycle(point.cycles.front());
-            recorder.PerPoint(point);
-        }
-        recorder.End({.ended = run.started, .stepVerdict = step.verdict});
-    }
-    recorder.Begin(context(planRun, {"", 0, run.verdict}));
-    recorder.End({.ended = run.started + 1s, .stepVerdict = run.verdict});
-}
 
 class Report : public testing::Test {
 protected:
-    void SetUp() override {
-        RunRecorder recorder(OpenRunStore(database_));
-        for (const PlanRun &run : kLine)
-            Record(recorder, run);
-        recorder.Begin({.uuid = NewRunUuid(),
-                        .command = "swb-sp",
-                        .kind = "swb-sp",
-                        .started = kDay1,
-                        .version = "2.1.0",
-                        .station = "bench-1",
-                        .operatorName = "ann",
-                        .adapter = "simulated bench"});
-        recorder.End({.ended = kDay1});
-        ASSERT_EQ(recorder.Failure(), "");
-    }
+    void SetUp() override { RecordLine(database_); }
     ReportFigures Figures(const ReportFilter &filter = {}) {
         RunStore store(database_);
-        return ReadReportFigures(store.Database(), filter);
+        SqliteReportSource source(store.Database(), filter);
+        return ReadReportFigures(source);
     }
 
     profiles::TempFolder folder_;

@@ -12,8 +12,8 @@ constexpr double kD4 = 3.267; // the moving range's upper limit, in mean ranges
 
 // Whether at least `needed` of the `window` values ending at `last` lie beyond `sigmas` on
 // one side.
-bool OnOneSide(const ControlChart &chart, double sigma, size_t last, size_t window,
-               size_t needed, double sigmas) {
+bool OnOneSide(const ControlChart &chart, double sigma, size_t last, size_t window, size_t needed,
+               double sigmas) {
     if (last + 1 < window)
         return false;
     size_t above = 0;

@@ -3,8 +3,7 @@
 // the steps that decided failing runs, and each board's runs.
 
 #include "results/report/LimitedFigures.h"
-#include "results/report/ReportFilter.h"
-#include "results/store/Sqlite.h"
+#include "results/report/ReportSource.h"
 
 #include <cstdint>
 #include <string>
@@ -67,6 +66,6 @@ struct ReportFigures {
     int64_t runsOfNoPlan = 0;     // in the period and at the station, left out
 };
 
-ReportFigures ReadReportFigures(SqliteDatabase &database, const ReportFilter &filter);
+ReportFigures ReadReportFigures(ReportSource &source);
 
 } // namespace kestran::results
