@@ -241,6 +241,7 @@ ReportRequest ReadReportRequest(commandline::ArgReader &args) {
         request.filter.planFile = std::filesystem::path(*plan).filename().string();
     request.filter.station = option("--station");
     request.filter.serial = option("--serial");
+    request.filter.lot = option("--lot");
     const std::optional<std::string> html = args.Option("--html");
     if (!html)
         throw commandline::UsageError(args.Command() + ": --html FILE is missing");

@@ -13,7 +13,8 @@
 
 namespace kestran::results {
 
-inline const campaign::WallTime kDay1 = campaign::WallTime{} + std::chrono::hours(20000); // 1972-04-13
+inline const campaign::WallTime kDay1 =
+    campaign::WallTime{} + std::chrono::hours(20000); // 1972-04-13
 inline const campaign::WallTime kDay2 = kDay1 + std::chrono::hours(24);
 
 struct StepRun {
@@ -30,25 +31,38 @@ struct PlanRun {
     plan::StepVerdict verdict;
     std::vector<StepRun> steps = {};
     std::string planFile = "final.plan";
+    std::string lot = "L-1";
 };
 
 // A failed PER attempt that passed again, and a step that failed on its last attempt.
 inline const std::vector<StepRun> kPerRetriedRxFailed = {{"per", 1, plan::StepVerdict::Fail, 900},
-                                                  {"per", 2, plan::StepVerdict::Pass, 990},
-                                                  {"rx", 1, plan::StepVerdict::Fail}};
+                                                         {"per", 2, plan::StepVerdict::Pass, 990},
+                                                         {"rx", 1, plan::StepVerdict::Fail}};
 
 inline const std::vector<PlanRun> kLine = {
     {"A", "bench-1", kDay1, plan::StepVerdict::Fail, kPerRetriedRxFailed},
     {"B", "bench-1", kDay1 + std::chrono::hours(1), plan::StepVerdict::Pass},
     {"A", "bench-2", kDay2, plan::StepVerdict::Pass},
     {"C", "bench-2", kDay2 + std::chrono::hours(1), plan::StepVerdict::Marginal},
-    {"D", "bench-2", kDay2 + std::chrono::hours(2), plan::StepVerdict::Error, {{"link", 2, plan::StepVerdict::Error}}},
+    {"D",
+     "bench-2",
+     kDay2 + std::chrono::hours(2),
+     plan::StepVerdict::Error,
+     {{"link", 2, plan::StepVerdict::Error}}},
     {"E",
      "bench-1",
      kDay2 + std::chrono::hours(3),
      plan::StepVerdict::Fail,
-     {{"per", 1, plan::StepVerdict::Fail, 850}, {"rx", 1, plan::StepVerdict::Fail}}},
-    {"F", "bench-1", kDay2 + std::chrono::hours(4), plan::StepVerdict::Pass, {}, "other.plan"},
+     {{"per", 1, plan::StepVerdict::Fail, 850}, {"rx", 1, plan::StepVerdict::Fail}},
+     "final.plan",
+     "L-2"},
+    {"F",
+     "bench-1",
+     kDay2 + std::chrono::hours(4),
+     plan::StepVerdict::Pass,
+     {},
+     "other.plan",
+     "L-2"},
 };
 
 inline void Record(RunRecorder &recorder, const PlanRun &run) {
@@ -69,7 +83,8 @@ inline void Record(RunRecorder &recorder, const PlanRun &run) {
                                             .planRun = planRun,
                                             .step = step.step,
                                             .attempt = step.attempt,
-                                            .limits = step.step.empty() ? "" : "PER at most 0.05"}};
+                                            .limits = step.step.empty() ? "" : "PER at most 0.05",
+                                            .lot = run.lot}};
     };
     for (const StepRun &step : run.steps) {
         recorder.Begin(context(NewRunUuid(), step));

@@ -8,6 +8,7 @@
 #include "results/report/HtmlText.h"
 #include "results/report/ReportFigures.h"
 #include "results/report/ReportHtml.h"
+#include "results/store/RunQueries.h"
 #include "results/store/RunStore.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,7 @@ TEST_F(Report, FiltersTakeThePlanRunsTheyName) {
         {"station", {.station = "bench-2"}, 3, 3, 0},
         {"serial", {.serial = "A"}, 2, 1, 0},
         {"plan file", {.planFile = "other.plan"}, 1, 1, 0},
+        {"lot", {.lot = "L-2"}, 2, 2, 0},
         {"nothing matches", {.serial = "Z"}, 0, 0, 0},
     };
     for (const Case &c : cases) {
@@ -174,7 +176,12 @@ TEST_F(Report, TheCommandWritesTheFileOrSaysWhyNot) {
         {{"--results", db, "report", "--since", "April", "--html", html},
          2,
          "kestran-cli: report: --since takes a UTC date or time"},
-        {{"--results", db, "report", "--lot", "7", "--html", html}, 2, "kestran-cli: report: "},
+        {{"--results", db, "report", "--lot", "L-2", "--html", html},
+         0,
+         "report of 2 plan runs (2 boards) written to '" + html + "'"},
+        {{"--results", db, "report", "--colour", "red", "--html", html},
+         2,
+         "kestran-cli: report: "},
         {{"--results", (folder_.path() / "none.sqlite").string(), "report", "--html", html},
          1,
          "kestran-cli: results: no results database at"},
@@ -188,6 +195,31 @@ TEST_F(Report, TheCommandWritesTheFileOrSaysWhyNot) {
         const cli::Lines &said = c.status == 0 ? run.out : run.err;
         ASSERT_FALSE(said.empty()) << c.args[3];
         EXPECT_EQ(said.front().rfind(c.said, 0), 0u) << said.front();
+    }
+}
+
+TEST(PlanLot, EveryRunOfAPlanKeepsTheLotItWasGiven) {
+    profiles::TempFolder folder;
+    const std::string db = (folder.path() / "results.sqlite").string();
+    const std::string plan = std::string(KESTRAN_SOURCE_DIR) + "/plans/kr2401-final.plan";
+    const cli::CliRun run =
+        cli::RunCliLines({"--results", db, "plan", plan, "--serial", "SN-1", "--lot", "L-7"});
+    EXPECT_EQ(run.status, 0);
+    RunStore store(db);
+    const std::vector<RunListing> runs = ListRuns(store.Database(), {.limit = 100});
+    ASSERT_GT(runs.size(), 1u);
+    for (const RunListing &listed : runs) {
+        const std::optional<StoredRun> stored = LoadRun(store.Database(), listed.id);
+        ASSERT_TRUE(stored && stored->context.plan);
+        EXPECT_EQ(stored->context.plan->lot, "L-7") << listed.step;
+    }
+    for (const std::string lot : {"", "L\t7"}) {
+        const cli::CliRun refused =
+            cli::RunCliLines({"--results", db, "plan", plan, "--serial", "SN-2", "--lot", lot});
+        EXPECT_EQ(refused.status, 2) << lot;
+        ASSERT_FALSE(refused.err.empty());
+        EXPECT_EQ(refused.err.front(),
+                  "kestran-cli: plan: --lot takes a lot number of printable characters");
     }
 }
 

@@ -51,10 +51,10 @@ void ExpectSameYield(const std::vector<YieldRow> &server, const std::vector<Yiel
     for (size_t i = 0; i < local.size(); ++i) {
         const YieldRow &s = server[i];
         const YieldRow &l = local[i];
-        EXPECT_EQ(std::tie(s.group, s.boards, s.planRuns, s.firstPassed, s.finalPassed,
-                           s.marginal, s.benchErrors, s.failed, s.simulated),
-                  std::tie(l.group, l.boards, l.planRuns, l.firstPassed, l.finalPassed,
-                           l.marginal, l.benchErrors, l.failed, l.simulated))
+        EXPECT_EQ(std::tie(s.group, s.boards, s.planRuns, s.firstPassed, s.finalPassed, s.marginal,
+                           s.benchErrors, s.failed, s.simulated),
+                  std::tie(l.group, l.boards, l.planRuns, l.firstPassed, l.finalPassed, l.marginal,
+                           l.benchErrors, l.failed, l.simulated))
             << l.group;
     }
 }
@@ -110,6 +110,7 @@ TEST_F(ServerReport, TheServerGivesTheStationsFigures) {
         {.station = "bench-2"},
         {.serial = "A"},
         {.planFile = "other.plan"},
+        {.lot = "L-2"},
         {.serial = "none such"},
     };
     for (const ReportFilter &filter : filters) {
@@ -121,9 +122,9 @@ TEST_F(ServerReport, TheServerGivesTheStationsFigures) {
 
 TEST_F(ServerReport, TheCommandReportsFromTheServer) {
     const std::string html = (folder_.path() / "lab.html").string();
-    const cli::CliRun run = cli::RunCliLines({"--results", (folder_.path() / "none.sqlite").string(),
-                                              "--results-server", cluster_->ConnInfo(), "report",
-                                              "--from-server", "--html", html});
+    const cli::CliRun run = cli::RunCliLines(
+        {"--results", (folder_.path() / "none.sqlite").string(), "--results-server",
+         cluster_->ConnInfo(), "report", "--from-server", "--html", html});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, (cli::Lines{"report of 7 plan runs (6 boards) written to '" + html + "'"}));
     const cli::CliRun none =

@@ -12,6 +12,7 @@ struct ReportFilter {
     std::optional<std::string> planFile = std::nullopt; // the plan file's name, without folder
     std::optional<std::string> station = std::nullopt;
     std::optional<std::string> serial = std::nullopt;
+    std::optional<std::string> lot = std::nullopt;
 };
 
 } // namespace kestran::results

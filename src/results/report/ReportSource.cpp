@@ -57,13 +57,14 @@ std::optional<double> ReportRows::OptionalReal(int column) const {
 std::unique_ptr<ReportRows> SqliteReportSource::Query(const std::string &sql) {
     SqliteStatement statement = database_.Prepare(sql);
     statement.Bind(1, filter_.since).Bind(2, filter_.until).Bind(3, filter_.planFile);
-    statement.Bind(4, filter_.station).Bind(5, filter_.serial);
+    statement.Bind(4, filter_.station).Bind(5, filter_.serial).Bind(6, filter_.lot);
     return std::make_unique<SqliteRows>(std::move(statement));
 }
 
 std::unique_ptr<ReportRows> ServerReportSource::Query(const std::string &sql) {
-    return std::make_unique<ServerRows>(server_.Execute(
-        sql, {filter_.since, filter_.until, filter_.planFile, filter_.station, filter_.serial}));
+    return std::make_unique<ServerRows>(
+        server_.Execute(sql, {filter_.since, filter_.until, filter_.planFile, filter_.station,
+                              filter_.serial, filter_.lot}));
 }
 
 } // namespace kestran::results

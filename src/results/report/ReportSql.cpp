@@ -15,7 +15,8 @@ std::string PlanRuns(const SqlDialect &d) {
            " IS NULL OR started < " + d.until + ") AND (" + d.planFile +
            " IS NULL OR plan_file = " + d.planFile + ") AND (" + d.station +
            " IS NULL OR station = " + d.station + ") AND (" + d.serial +
-           " IS NULL OR serial = " + d.serial + "))";
+           " IS NULL OR serial = " + d.serial + ") AND (" + d.lot + " IS NULL OR lot = " + d.lot +
+           "))";
 }
 
 // The runs of the steps of those plan runs, as s.
@@ -136,7 +137,7 @@ std::string RecentValuesSql(const SqlDialect &d) {
 
 std::string RunsOfNoPlanSql(const SqlDialect &d) {
     return "SELECT count(*) FROM " + d.schema + "runs WHERE serial IS NULL AND " + d.planFile +
-           " IS NULL AND " + d.serial + " IS NULL AND (" + d.since +
+           " IS NULL AND " + d.serial + " IS NULL AND " + d.lot + " IS NULL AND (" + d.since +
            " IS NULL OR started >= " + d.since + ") AND (" + d.until + " IS NULL OR started < " +
            d.until + ") AND (" + d.station + " IS NULL OR station = " + d.station + ")";
 }

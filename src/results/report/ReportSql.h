@@ -1,6 +1,6 @@
 #pragma once
 // The report's queries, for either engine (SqlDialect). Each takes the filter's conditions as
-// its parameters: since, until, plan file, station, serial (NULL for none).
+// its parameters: since, until, plan file, station, serial, lot (NULL for none).
 
 #include "results/report/SqlDialect.h"
 
@@ -36,7 +36,8 @@ std::string HistogramSql(const SqlDialect &d);
 // step, figure, channel, limits, value: the last kControlValues of each, oldest first.
 std::string RecentValuesSql(const SqlDialect &d);
 
-// The runs of no plan in the period and at the station; none asked for with a plan or serial.
+// The runs of no plan in the period and at the station; none asked for with a plan, serial or
+// lot.
 std::string RunsOfNoPlanSql(const SqlDialect &d);
 
 } // namespace kestran::results
