@@ -5,11 +5,10 @@
 #include "commandline/UsageError.h"
 #include "platform/IntegerText.h"
 #include "platform/PrintableText.h"
-#include "platform/Version.h"
 #include "results/StoredTime.h"
 #include "results/export/RunExport.h"
 #include "results/export/RunText.h"
-#include "results/report/ReportHtml.h"
+#include "results/report/ReportFile.h"
 #include "results/server/ServerQueries.h"
 #include "results/server/ServerSync.h"
 #include "results/store/RunQueries.h"
@@ -17,7 +16,6 @@
 #include "station/ResultsPlace.h"
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <map>
 
@@ -194,32 +192,7 @@ ResultsAction ReadAction(const std::string &verb, commandline::ArgReader &args,
                                   "' (list, show, export, compare, sync)");
 }
 
-// The chart library as Debian installs it; a report carries its script inside.
-constexpr const char *kChartScript = "/usr/share/javascript/chart.js/chart.min.js";
-
-std::string ReadWhole(const std::filesystem::path &file, const std::string &what) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open())
-        throw ResultsFailure("report: no " + what + " at '" +
-                             platform::PrintableText(file.string()) + "'");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteWhole(const std::filesystem::path &file, const std::string &text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
-        throw ResultsFailure("report: cannot write '" + platform::PrintableText(file.string()) +
-                             "'");
-}
-
-// The filter as the command line gave it, and the page's names for it.
-struct ReportRequest {
-    results::ReportFilter filter;
-    std::vector<std::pair<std::string, std::string>> given;
-    std::filesystem::path html;
-};
+using results::ReportRequest;
 
 ReportRequest ReadReportRequest(commandline::ArgReader &args) {
     ReportRequest request;
@@ -251,16 +224,12 @@ ReportRequest ReadReportRequest(commandline::ArgReader &args) {
 
 Lines WriteReport(results::ReportSource &source, const std::string &database,
                   const ReportRequest &request) {
-    const results::ReportFigures figures = results::ReadReportFigures(source);
-    const results::ReportPage page{.version = std::string(platform::Version()),
-                                   .databases = {database},
-                                   .filters = request.given,
-                                   .generated = campaign::IsoTime(std::chrono::system_clock::now()),
-                                   .chartScript = ReadWhole(kChartScript, "chart library")};
-    WriteWhole(request.html, results::ReportHtml(figures, page));
-    return Lines{"report of " + std::to_string(figures.total.planRuns) + " plan runs (" +
-                 std::to_string(figures.total.boards) + " boards) written to '" +
-                 platform::PrintableText(request.html.string()) + "'"};
+    try {
+        return {results::ReportWritten(results::WriteReportFile(source, database, request),
+                                       request.html)};
+    } catch (const results::ReportFileError &error) {
+        throw ResultsFailure(error.what());
+    }
 }
 
 ResultsAction ReadReportAction(commandline::ArgReader &args, const std::string &server) {
