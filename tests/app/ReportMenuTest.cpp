@@ -33,11 +33,11 @@ TEST(ReportDialogFields, TheFiltersAreTheCommandsOptions) {
     EXPECT_EQ(request.filter.planFile, "final.plan");
     EXPECT_EQ(request.filter.lot, "L-2");
     EXPECT_FALSE(request.filter.station || request.filter.serial);
-    EXPECT_EQ(request.given, (std::vector<std::pair<std::string, std::string>>{
-                                 {"--since", "1972-04-14"},
-                                 {"--until", "1972-04-14"},
-                                 {"--plan", "plans/final.plan"},
-                                 {"--lot", "L-2"}}));
+    EXPECT_EQ(request.given,
+              (std::vector<std::pair<std::string, std::string>>{{"--since", "1972-04-14"},
+                                                                {"--until", "1972-04-14"},
+                                                                {"--plan", "plans/final.plan"},
+                                                                {"--lot", "L-2"}}));
 }
 
 class ReportMenu : public FormFixture {
@@ -46,15 +46,15 @@ protected:
     void Report(std::optional<std::string> lot, const QString &file) {
         Open();
         results::RecordLine(database);
-        ReportHooks hooks{.ask = [lot]() -> std::optional<results::ReportRequest> {
-                              if (!lot)
-                                  return std::nullopt;
-                              return results::ReportRequest{.filter = {.lot = lot},
-                                                            .given = {{"--lot", *lot}}};
-                          },
-                          .chooseFile = [file] { return file; },
-                          .tell = [this](const QString &text) { told << text; },
-                          .open = [this](const QString &path) { opened << path; }};
+        ReportHooks hooks{
+            .ask = [lot]() -> std::optional<results::ReportRequest> {
+                if (!lot)
+                    return std::nullopt;
+                return results::ReportRequest{.filter = {.lot = lot}, .given = {{"--lot", *lot}}};
+            },
+            .chooseFile = [file] { return file; },
+            .tell = [this](const QString &text) { told << text; },
+            .open = [this](const QString &path) { opened << path; }};
         kestran::app::AddHistoryMenu(*form, database, form->Records(), {}, hooks);
         form->findChild<QAction *>("WriteReport")->trigger();
     }

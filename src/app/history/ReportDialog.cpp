@@ -35,10 +35,10 @@ std::string StartOf(const QDate &date) {
 } // namespace
 
 ReportDialog::ReportDialog(QWidget *parent)
-    : QDialog(parent), sinceOn(new QCheckBox(QStringLiteral("From"), this)),
-      since(DateField(this)), untilOn(new QCheckBox(QStringLiteral("Until"), this)),
-      until(DateField(this)), planFile(TextField(this)), station(TextField(this)),
-      serial(TextField(this)), lot(TextField(this)) {
+    : QDialog(parent), sinceOn(new QCheckBox(QStringLiteral("From"), this)), since(DateField(this)),
+      untilOn(new QCheckBox(QStringLiteral("Until"), this)), until(DateField(this)),
+      planFile(TextField(this)), station(TextField(this)), serial(TextField(this)),
+      lot(TextField(this)) {
     setWindowTitle(QStringLiteral("Report"));
     auto *form = new QFormLayout(this);
     form->addRow(sinceOn, since);
@@ -77,7 +77,8 @@ results::ReportRequest ReportDialog::Request() const {
     };
     text("--plan", planFile, request.filter.planFile);
     if (request.filter.planFile)
-        request.filter.planFile = std::filesystem::path(*request.filter.planFile).filename().string();
+        request.filter.planFile =
+            std::filesystem::path(*request.filter.planFile).filename().string();
     text("--station", station, request.filter.station);
     text("--serial", serial, request.filter.serial);
     text("--lot", lot, request.filter.lot);
