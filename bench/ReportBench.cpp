@@ -90,8 +90,7 @@ void ServerFilled(results::PgCluster &server) {
             "'KR-' || lpad((i / 10)::text, 5, '0'), 'final', 'final.plan', '00', "
             "lpad(to_hex(i), 8, '0') || '-0000-4000-4000-' || lpad(to_hex(i), 12, '0'), " +
             step + ", " + attempt + ", " + limits + ", " + Verdict() +
-            ", 'L-' || (i / 1000) FROM generate_series(1, " + std::to_string(kPlanRuns) +
-            ") AS i");
+            ", 'L-' || (i / 1000) FROM generate_series(1, " + std::to_string(kPlanRuns) + ") AS i");
     }
     server.Query("INSERT INTO kestran.per_points (run_id, point, channel_mhz, cycles, "
                  "packets_sent, packets_received, per) SELECT id, 0, 2440, 1, 1000, "

@@ -215,6 +215,8 @@ QStringList StationMode::RunnerArguments(const QString &serial) const {
     arguments << QStringLiteral("--results-server=none");
     arguments << QStringLiteral("--operator=") + view_->Operator();
     arguments << QStringLiteral("plan") << setup_.plan << QStringLiteral("--serial=") + serial;
+    if (!view_->Lot().isEmpty())
+        arguments << QStringLiteral("--lot=") + view_->Lot();
     return arguments;
 }
 
