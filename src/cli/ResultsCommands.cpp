@@ -232,8 +232,10 @@ Lines WriteReport(results::ReportSource &source, const std::string &database,
     }
 }
 
-ResultsAction ReadReportAction(commandline::ArgReader &args, const std::string &server) {
-    const ReportRequest request = ReadReportRequest(args);
+ResultsAction ReadReportAction(commandline::ArgReader &args, const std::string &server,
+                               const std::filesystem::path &programFolder) {
+    ReportRequest request = ReadReportRequest(args);
+    request.programFolder = programFolder;
     if (args.Flag("--from-server")) {
         const results::ServerTarget target = ServerNamed(args.Command(), server);
         return {.server = [request, target] {
@@ -284,7 +286,8 @@ void SendToServer(const std::filesystem::path &file, const std::string &server, 
     }
 }
 
-int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
+int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err,
+                      const std::filesystem::path &programFolder) {
     // The station's database and server, whether or not its runs are recorded by default.
     const station::ResultsPlace place =
         station::ResultsPlaceOf(ResultsOptionsOf(options), station::ReadStationSettings(), true);
@@ -294,7 +297,7 @@ int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err) {
         const std::vector<std::string> &words = options.command;
         if (words.front() == kReportCommand) {
             commandline::ArgReader args(words.front(), {words.begin() + 1, words.end()});
-            action = ReadReportAction(args, place.server.value_or(""));
+            action = ReadReportAction(args, place.server.value_or(""), programFolder);
             args.Finish();
         } else {
             if (words.size() < 2)

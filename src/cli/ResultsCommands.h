@@ -16,8 +16,10 @@ inline constexpr std::string_view kResultsCommand = "results";
 // "kestran-cli report ... --html FILE": a report of the plans' runs, as one HTML file.
 inline constexpr std::string_view kReportCommand = "report";
 
-// `options.command` begins with "results" or "report". Returns the exit status.
-int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err);
+// `options.command` begins with "results" or "report"; `programFolder` is kestran-cli's.
+// Returns the exit status.
+int RunResultsCommand(const GlobalOptions &options, Output &out, Output &err,
+                      const std::filesystem::path &programFolder);
 
 // Throws UsageError for a server (station::ResultsPlace) libpq cannot read or one holding a
 // password.

@@ -13,7 +13,7 @@ constexpr const char *kNoStore = "this build of Kestran keeps no results databas
 
 } // namespace
 
-int RunResultsCommand(const GlobalOptions &, Output &, Output &err) {
+int RunResultsCommand(const GlobalOptions &, Output &, Output &err, const std::filesystem::path &) {
     err.Write(std::string("kestran-cli: results: ") + kNoStore + "\n");
     return commandline::kExitFailure;
 }

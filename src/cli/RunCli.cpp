@@ -181,7 +181,7 @@ int RunCli(const std::vector<std::string> &args, Output &out, Output &err,
         return ReportUsage(err, "no command given");
     if (!options.command.empty() &&
         (options.command.front() == kResultsCommand || options.command.front() == kReportCommand))
-        return RunResultsCommand(options, out, err);
+        return RunResultsCommand(options, out, err, environment.executableFolder);
     try {
         return RunCommands(options, out, err, environment);
     } catch (const profiles::ProfileError &error) {

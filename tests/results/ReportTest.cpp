@@ -7,6 +7,7 @@
 #include "results/RunRecorder.h"
 #include "results/report/HtmlText.h"
 #include "results/report/ReportFigures.h"
+#include "results/report/ReportFile.h"
 #include "results/report/ReportHtml.h"
 #include "results/store/RunQueries.h"
 #include "results/store/RunStore.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace kestran::results {
 namespace {
@@ -196,6 +199,24 @@ TEST_F(Report, TheCommandWritesTheFileOrSaysWhyNot) {
         ASSERT_FALSE(said.empty()) << c.args[3];
         EXPECT_EQ(said.front().rfind(c.said, 0), 0u) << said.front();
     }
+}
+
+TEST_F(Report, TheChartLibraryBesideTheProgramIsTakenFirst) {
+    const std::filesystem::path program = folder_.path() / "program";
+    std::filesystem::create_directories(program);
+    const std::filesystem::path html = folder_.path() / "r.html";
+    const auto written = [&] {
+        RunStore store(database_);
+        SqliteReportSource source(store.Database(), {});
+        WriteReportFile(source, "r.sqlite", {.html = html, .programFolder = program});
+        std::ifstream in(html);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_NE(written().find("Chart.js v"), std::string::npos); // Debian's, none beside it
+    std::ofstream(program / "chart.min.js") << "/* the package's */";
+    const std::string page = written();
+    EXPECT_NE(page.find("<script>/* the package's */</script>"), std::string::npos);
+    EXPECT_EQ(page.find("Chart.js v"), std::string::npos);
 }
 
 TEST(PlanLot, EveryRunOfAPlanKeepsTheLotItWasGiven) {

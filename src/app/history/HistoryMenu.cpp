@@ -72,6 +72,8 @@ void AddReportAction(QMenu &menu, QMainWindow &window, const std::filesystem::pa
         if (file.isEmpty())
             return;
         request->html = std::filesystem::path(file.toStdU16String());
+        request->programFolder =
+            std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String());
         try {
             results::RunStore store(database);
             results::SqliteReportSource source(store.Database(), request->filter);

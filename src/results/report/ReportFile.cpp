@@ -37,11 +37,17 @@ void WriteWhole(const std::filesystem::path &file, const std::string &text) {
 ReportFigures WriteReportFile(ReportSource &source, const std::string &database,
                               const ReportRequest &request) {
     ReportFigures figures = ReadReportFigures(source);
+    const std::filesystem::path beside = request.programFolder / kChartScriptName;
+    std::error_code missing;
+    const std::filesystem::path chart =
+        !request.programFolder.empty() && std::filesystem::exists(beside, missing)
+            ? beside
+            : std::filesystem::path(kChartScriptPath);
     const ReportPage page{.version = std::string(platform::Version()),
                           .databases = {database},
                           .filters = request.given,
                           .generated = campaign::IsoTime(std::chrono::system_clock::now()),
-                          .chartScript = ReadWhole(kChartScriptPath, "chart library")};
+                          .chartScript = ReadWhole(chart, "chart library")};
     WriteWhole(request.html, ReportHtml(figures, page));
     return figures;
 }

@@ -11,7 +11,9 @@
 
 namespace kestran::results {
 
-// The chart library as Debian installs it; a report carries its script inside.
+// The chart library, whose script a report carries inside: beside the program where a package
+// brings it (Windows), else as Debian installs it.
+inline constexpr const char *kChartScriptName = "chart.min.js";
 inline constexpr const char *kChartScriptPath = "/usr/share/javascript/chart.js/chart.min.js";
 
 // No chart library, or a file that cannot be written: "report: cannot write 'r.html'".
@@ -24,6 +26,7 @@ struct ReportRequest {
     ReportFilter filter = {};
     std::vector<std::pair<std::string, std::string>> given = {}; // as the page names them
     std::filesystem::path html = {};
+    std::filesystem::path programFolder = {}; // the running program's
 };
 
 // The figures it wrote. Throws ReportFileError, StoreError.
