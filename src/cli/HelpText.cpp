@@ -82,12 +82,20 @@ Results (the database of --results; not recorded themselves):
   results export RUN --format csv|json|junit
   results compare RUN RUN   the PER of two PER runs or sweeps, point by point
   results sync              send the runs the --results-server does not have
+  report [--since DATE] [--until DATE] [--plan FILE] [--station NAME] [--serial SN]
+         [--lot LOT] [--from-server] --html FILE
+      one HTML file that opens anywhere: yield (first-pass and final) by plan,
+      station and day, the steps that failed plan runs, each limited figure's
+      spread, Cp, Cpk and control charts, each board's runs; DATE a UTC date
+      (--until: to its end) or time; --from-server: of every station's runs on
+      the --results-server
 
 Test plans (see docs/plans.md of the guide for the plan and limits files):
-  plan FILE --serial SN
+  plan FILE --serial SN [--lot LOT]
       runs the plan's steps on the board SN, each judged pass, marginal, fail or
       error (a fault of the bench, not of the board) against its limits and tried
-      again as the plan says; every attempt is recorded with SN. The exit status is
+      again as the plan says; every attempt is recorded with SN (and the lot or
+      batch LOT, which a report can be of). The exit status is
       the overall verdict: 0 pass (and marginal where the plan says marginal = pass),
       1 fail or marginal, 5 a bench error, 2 a bad plan or limits file (nothing runs)
 

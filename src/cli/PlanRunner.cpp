@@ -231,13 +231,20 @@ PreparedPlan ReadPlanCommand(Session &session, const std::vector<std::string> &w
     commandline::ArgReader args(std::string(plan::kPlanCommand),
                                 std::vector<std::string>(words.begin() + 1, words.end()));
     const std::optional<std::string> serial = args.Option("--serial");
+    const std::optional<std::string> lot = args.Option("--lot");
     const std::string file = args.Positional("FILE");
     args.Finish();
     if (!serial || serial->empty())
         throw commandline::UsageError("plan: give the board's serial number: --serial SN");
-    if (std::any_of(serial->begin(), serial->end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+    const auto printable = [](const std::string &text) {
+        return std::none_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+    };
+    if (!printable(*serial))
         throw commandline::UsageError("plan: a serial number of printable characters");
+    if (lot && (lot->empty() || !printable(*lot)))
+        throw commandline::UsageError("plan: --lot takes a lot number of printable characters");
     const std::string text = ReadScriptFile(file, "plan");
     PreparedPlan prepared;
     prepared.text = JoinWords(words);
@@ -264,7 +271,8 @@ PreparedPlan ReadPlanCommand(Session &session, const std::vector<std::string> &w
                           .planFile = fileName,
                           .planSha256 = HashOf(text),
                           .limitsSha256 = limitsHash,
-                          .planRun = results::NewRunUuid()};
+                          .planRun = results::NewRunUuid(),
+                          .lot = lot.value_or("")};
         for (const plan::PlanStep &step : prepared.plan.steps) {
             const std::vector<std::string> stepWords = StepWords(step, file);
             Action action;

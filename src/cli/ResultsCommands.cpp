@@ -8,6 +8,7 @@
 #include "results/StoredTime.h"
 #include "results/export/RunExport.h"
 #include "results/export/RunText.h"
+#include "results/report/ReportFile.h"
 #include "results/server/ServerQueries.h"
 #include "results/server/ServerSync.h"
 #include "results/server/StationServer.h"
@@ -16,6 +17,7 @@
 #include "results/store/RunStore.h"
 #include "station/ResultsPlace.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -55,21 +57,26 @@ results::StoredRun Load(results::SqliteDatabase &database, int64_t id) {
     return *run;
 }
 
-campaign::WallTime ReadSince(const commandline::ArgReader &args, const std::string &text) {
-    const std::optional<campaign::WallTime> since =
-        results::ParseIsoTime(text.size() == 10 ? text + "T00:00:00Z" : text);
-    if (!since)
-        throw commandline::UsageError(args.Command() +
-                                      ": --since takes a UTC date or time, "
+bool IsDate(const std::string &text) {
+    return text.size() == 10;
+}
+
+campaign::WallTime ReadTime(const commandline::ArgReader &args, const std::string &option,
+                            const std::string &text) {
+    const std::optional<campaign::WallTime> time =
+        results::ParseIsoTime(IsDate(text) ? text + "T00:00:00Z" : text);
+    if (!time)
+        throw commandline::UsageError(args.Command() + ": " + option +
+                                      " takes a UTC date or time, "
                                       "2025-03-01 or 2025-03-01T09:00:00Z, not '" +
                                       text + "'");
-    return *since;
+    return *time;
 }
 
 results::RunFilter ReadFilter(commandline::ArgReader &args) {
     results::RunFilter filter;
     if (const std::optional<std::string> since = args.Option("--since"))
-        filter.since = ReadSince(args, *since);
+        filter.since = ReadTime(args, "--since", *since);
     filter.profile = args.Option("--profile");
     filter.station = args.Option("--station");
     filter.kind = args.Option("--kind");
@@ -227,6 +234,65 @@ ResultsAction ReadAction(const std::string &verb, commandline::ArgReader &args,
                                   "' (list, show, export, compare, sync)");
 }
 
+using results::ReportRequest;
+
+ReportRequest ReadReportRequest(commandline::ArgReader &args) {
+    ReportRequest request;
+    const auto option = [&](const std::string &name) {
+        std::optional<std::string> value = args.Option(name);
+        if (value)
+            request.given.emplace_back(name, *value);
+        return value;
+    };
+    if (const std::optional<std::string> since = option("--since"))
+        request.filter.since = campaign::IsoTime(ReadTime(args, "--since", *since));
+    // A date's whole day is in the report.
+    if (const std::optional<std::string> until = option("--until"))
+        request.filter.until =
+            campaign::IsoTime(ReadTime(args, "--until", *until) +
+                              (IsDate(*until) ? std::chrono::milliseconds(std::chrono::hours(24))
+                                              : std::chrono::milliseconds(1)));
+    if (const std::optional<std::string> plan = option("--plan"))
+        request.filter.planFile = std::filesystem::path(*plan).filename().string();
+    request.filter.station = option("--station");
+    request.filter.serial = option("--serial");
+    request.filter.lot = option("--lot");
+    const std::optional<std::string> html = args.Option("--html");
+    if (!html)
+        throw commandline::UsageError(args.Command() + ": --html FILE is missing");
+    request.html = *html;
+    return request;
+}
+
+Lines WriteReport(results::ReportSource &source, const std::string &database,
+                  const ReportRequest &request) {
+    try {
+        return {results::ReportWritten(results::WriteReportFile(source, database, request),
+                                       request.html)};
+    } catch (const results::ReportFileError &error) {
+        throw ResultsFailure(error.what());
+    }
+}
+
+ResultsAction ReadReportAction(commandline::ArgReader &args, const NamedServer &server,
+                               const std::filesystem::path &programFolder) {
+    ReportRequest request = ReadReportRequest(args);
+    request.programFolder = programFolder;
+    if (args.Flag("--from-server")) {
+        const results::ServerTarget target = ServerNamed(args.Command(), server);
+        return {.server = [request, target] {
+            results::PgConnection connection(target);
+            results::PrepareServer(connection);
+            results::ServerReportSource source(connection, request.filter);
+            return WriteReport(source, "the " + target.name + ", every station's runs", request);
+        }};
+    }
+    return {[request](results::SqliteDatabase &database) {
+        results::SqliteReportSource source(database, request.filter);
+        return WriteReport(source, database.Path().string(), request);
+    }};
+}
+
 Lines Local(const ResultsAction &action, const std::filesystem::path &file) {
     std::error_code missing;
     if (!std::filesystem::exists(file, missing))
@@ -282,11 +348,19 @@ int RunResultsCommand(const GlobalOptions &options, const CliEnvironment &enviro
     std::optional<std::filesystem::path> file;
     try {
         const std::vector<std::string> &words = options.command;
-        if (words.size() < 2)
-            throw commandline::UsageError("results: which? list, show, export, compare or sync");
-        commandline::ArgReader args("results " + words[1], {words.begin() + 2, words.end()});
-        action = ReadAction(words[1], args, {place.server, options, settings}, environment);
-        args.Finish();
+        if (words.front() == kReportCommand) {
+            commandline::ArgReader args(words.front(), {words.begin() + 1, words.end()});
+            action = ReadReportAction(args, {place.server, options, settings},
+                                      environment.executableFolder);
+            args.Finish();
+        } else {
+            if (words.size() < 2)
+                throw commandline::UsageError(
+                    "results: which? list, show, export, compare or sync");
+            commandline::ArgReader args("results " + words[1], {words.begin() + 2, words.end()});
+            action = ReadAction(words[1], args, {place.server, options, settings}, environment);
+            args.Finish();
+        }
         file = place.file;
         if (!file && action.local)
             throw commandline::UsageError(

@@ -16,9 +16,11 @@
 namespace kestran::cli {
 
 inline constexpr std::string_view kResultsCommand = "results";
+// "kestran-cli report ... --html FILE": a report of the plans' runs, as one HTML file.
+inline constexpr std::string_view kReportCommand = "report";
 
-// `options.command` begins with "results". Returns the exit status. Start-up ends (an
-// interrupt is honoured, not the end of the process) when sync begins to send.
+// `options.command` begins with "results" or "report". Returns the exit status. Start-up ends
+// (an interrupt is honoured, not the end of the process) when sync begins to send.
 int RunResultsCommand(const GlobalOptions &options, const CliEnvironment &environment, Output &out,
                       Output &err);
 

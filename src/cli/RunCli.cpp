@@ -197,7 +197,8 @@ int RunCli(const std::vector<std::string> &args, Output &out, Output &err,
         return ReportUsage(err, "give either --script or a command, not both");
     if (!options.scriptPath && options.command.empty())
         return ReportUsage(err, "no command given");
-    if (!options.command.empty() && options.command.front() == kResultsCommand)
+    if (!options.command.empty() &&
+        (options.command.front() == kResultsCommand || options.command.front() == kReportCommand))
         return RunResultsCommand(options, environment, out, err);
     try {
         return RunCommands(options, out, err, environment);

@@ -36,7 +36,8 @@ std::vector<ColumnText> PlanValues(const std::optional<PlanTrace> &plan) {
             Unless(plan->planRun),
             Unless(plan->step),
             plan->attempt == 0 ? std::nullopt : std::optional(std::to_string(plan->attempt)),
-            Unless(plan->limits)};
+            Unless(plan->limits),
+            Unless(plan->lot)};
 }
 
 std::optional<PlanTrace> PlanOf(const std::vector<ColumnText> &values) {
@@ -53,7 +54,8 @@ std::optional<PlanTrace> PlanOf(const std::vector<ColumnText> &values) {
         .step = text(6),
         .attempt =
             values[7] ? static_cast<uint32_t>(std::strtoul(values[7]->c_str(), nullptr, 10)) : 0,
-        .limits = text(8)};
+        .limits = text(8),
+        .lot = text(9)};
 }
 
 ColumnText StepVerdictText(const std::optional<plan::StepVerdict> &verdict) {

@@ -12,16 +12,16 @@
 namespace kestran::results {
 
 inline constexpr const char *kPlanColumns =
-    "serial, plan, plan_file, plan_sha256, limits_sha256, plan_run, step, attempt, limits";
-inline constexpr int kPlanColumnCount = 9;
+    "serial, plan, plan_file, plan_sha256, limits_sha256, plan_run, step, attempt, limits, lot";
+inline constexpr int kPlanColumnCount = 10;
 
 // Each of kPlanColumns.
 std::vector<std::string> PlanColumnNames();
 
 using ColumnText = std::optional<std::string>;
 
-// The columns' values as text (attempt's digits too): none for an empty plan run, step or
-// limits, and attempt 0.
+// The columns' values as text (attempt's digits too): none for an empty plan run, step,
+// limits or lot, and attempt 0.
 std::vector<ColumnText> PlanValues(const std::optional<PlanTrace> &plan);
 // Back from those values; none when the serial is.
 std::optional<PlanTrace> PlanOf(const std::vector<ColumnText> &values);

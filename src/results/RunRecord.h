@@ -26,6 +26,7 @@ struct PlanTrace {
     std::string step = {};    // the step's name; empty for the plan's own run
     uint32_t attempt = 0;    // 1, 2, ... across the step's and its group's attempts; 0 for the plan
     std::string limits = {}; // those the attempt is judged by, with units; empty without
+    std::string lot = {};    // the lot or batch the board is of; empty when not given
 };
 
 // Who ran what, where and with what, known when the run begins.

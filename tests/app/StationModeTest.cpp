@@ -182,6 +182,12 @@ TEST_F(StationModeTest, AScanRunsThePlanAndItsVerdictStaysUntilTheNextScan) {
           QStringLiteral("--results-server=none"), QStringLiteral("--operator=ann"),
           QStringLiteral("--serial=KR-1")})
         EXPECT_TRUE(arguments.contains(expected)) << expected.toStdString();
+    // A lot typed goes with every scan; none, no lot.
+    EXPECT_FALSE(arguments.filter(QStringLiteral("--lot")).size());
+    View().lot->setText(QStringLiteral(" L-9 "));
+    EXPECT_EQ(mode->RunnerArguments(QStringLiteral("KR-1")).filter(QStringLiteral("--lot")),
+              QStringList{QStringLiteral("--lot=L-9")});
+    View().lot->clear();
 
     int toldServer = 0; // the window's background sender, where the settings name a server
     form->Records().TellRunEnded([&toldServer] { ++toldServer; });

@@ -5,7 +5,7 @@
 namespace kestran::app {
 
 HistoryWindow *AddHistoryMenu(QMainWindow &, const std::filesystem::path &, WindowRecords &,
-                              const std::filesystem::path &) {
+                              const std::filesystem::path &, ReportHooks) {
     return nullptr;
 }
 

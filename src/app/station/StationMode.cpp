@@ -223,6 +223,8 @@ QStringList StationMode::RunnerArguments(const QString &serial) const {
     // The view follows the plan's events, never the wording of its log.
     arguments << QStringLiteral("--events=-");
     arguments << QStringLiteral("plan") << setup_.plan << QStringLiteral("--serial=") + serial;
+    if (!view_->Lot().isEmpty())
+        arguments << QStringLiteral("--lot=") + view_->Lot();
     return arguments;
 }
 

@@ -105,15 +105,22 @@ StationView::StationView(QWidget *parent) : QWidget(parent) {
     QFont large = serial->font();
     large.setPixelSize(26);
     serial->setFont(large);
+    auto *lotLabel = new QLabel(QStringLiteral("Lot:"), this);
+    lot = new QLineEdit(this);
+    lot->setObjectName(QStringLiteral("StationLot"));
+    lot->setPlaceholderText(QStringLiteral("none"));
+    lot->setMaximumWidth(160);
     note = new QLabel(this);
     note->setObjectName(QStringLiteral("StationNote"));
     note->hide();
     top->addWidget(operatorLabel, 0, 0);
     top->addWidget(operatorName, 0, 1);
     top->addWidget(plan, 0, 2);
+    top->addWidget(lotLabel, 0, 3);
+    top->addWidget(lot, 0, 4);
     top->addWidget(serialLabel, 1, 0);
-    top->addWidget(serial, 1, 1, 1, 2);
-    top->addWidget(note, 2, 1, 1, 2);
+    top->addWidget(serial, 1, 1, 1, 4);
+    top->addWidget(note, 2, 1, 1, 4);
     top->setColumnStretch(2, 1);
     column->addLayout(top);
 
@@ -230,6 +237,10 @@ void StationView::TakeScan() {
         return Note(QStringLiteral("Refused: a serial number is printable characters"));
     Note({});
     emit SerialScanned(scanned);
+}
+
+QString StationView::Lot() const {
+    return lot->text().trimmed();
 }
 
 void StationView::ShowTesting(const QString &serialNumber) {

@@ -26,6 +26,8 @@ public:
     void AskOperator(const QString &suggested);
     // Empty until confirmed.
     QString Operator() const { return operator_; }
+    // The lot typed, empty for none.
+    QString Lot() const;
     // The plan's title and its steps, each with its command, before any runs.
     void ShowPlan(const QString &title, const QList<QPair<QString, QString>> &steps);
     // A scan refused, or told something about (a plan already running...), under the field.
@@ -47,6 +49,7 @@ public:
 
     QLineEdit *operatorName;
     QLineEdit *serial;
+    QLineEdit *lot; // the lot or batch of the boards scanned, kept with their runs
     QLabel *plan;
     QLabel *note;
     QLabel *verdict;

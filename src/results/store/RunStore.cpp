@@ -97,7 +97,7 @@ int64_t RunStore::BeginRun(const RunContext &context) {
         kPlanColumns +
         ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, "
         "?18, ?19, ?20, 'interrupted', ?21, NULL, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, "
-        "?31, ?32)");
+        "?31, ?32, ?33)");
     insert.Bind(1, context.uuid).Bind(2, context.command).Bind(3, context.kind);
     insert.Bind(4, campaign::IsoTime(context.started)).Bind(5, context.version);
     insert.Bind(6, context.station).Bind(7, context.operatorName).Bind(8, context.adapter);

@@ -127,7 +127,13 @@ ALTER TABLE runs ADD COLUMN step_verdict TEXT;
 CREATE INDEX runs_by_serial ON runs (serial) WHERE serial IS NOT NULL;
 )";
 
-constexpr std::array<std::string_view, kSchemaVersion> kSteps = {kVersion1, kVersion2, kVersion3};
+// A plan run's lot or batch, so that a report can be of one lot.
+constexpr std::string_view kVersion4 = R"(
+ALTER TABLE runs ADD COLUMN lot TEXT;
+)";
+
+constexpr std::array<std::string_view, kSchemaVersion> kSteps = {kVersion1, kVersion2, kVersion3,
+                                                                 kVersion4};
 
 } // namespace
 

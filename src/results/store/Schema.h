@@ -8,8 +8,8 @@
 namespace kestran::results {
 
 // Version 1: runs, their log lines and measurements. Version 2: when the lab's server took
-// each run. Version 3: the board and test plan of a plan's runs.
-inline constexpr int kSchemaVersion = 3;
+// each run. Version 3: the board and test plan of a plan's runs. Version 4: the board's lot.
+inline constexpr int kSchemaVersion = 4;
 
 // Brings `database` to kSchemaVersion, creating the tables in an empty one, in one
 // transaction. Throws StoreError for a later version, or a file that is not a
