@@ -68,6 +68,10 @@ private:
             const QString path = step.section(QLatin1Char(' '), 1);
             if (!SaveChartPng(*form_.perChart, path, form_.Saving()))
                 Fail(QStringLiteral("cannot save the chart to '%1'").arg(path));
+        } else if (verb == QLatin1String("grab")) {
+            const QString path = step.section(QLatin1Char(' '), 1);
+            if (!form_.grab().save(path, "PNG"))
+                Fail(QStringLiteral("cannot save the window's picture to '%1'").arg(path));
         } else if (verb == QLatin1String("report")) {
             Report(step.section(QLatin1Char(' '), 1));
         } else if (verb == QLatin1String("quit")) {

@@ -7,6 +7,7 @@
 //   trigger NAME     triggers the menu item of that object name (a Bench menu fault)
 //   cycles N         done when the PER chart shows N cycles
 //   save-chart FILE  saves the PER page's chart as a PNG picture with its caption to FILE
+//   grab FILE        saves a PNG picture of the window as it is drawn now to FILE
 //   report FILE      writes the status bar and the pages' logs to FILE
 //   quit             ends the program
 // A step that cannot be taken ends the program with status 3, saying why on standard error.

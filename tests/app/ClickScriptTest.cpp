@@ -65,6 +65,15 @@ TEST_F(ClickScriptTest, SavesThePerChartWithItsCaption) {
     EXPECT_GT(picture.height(), 2 * window->perChart->height()); // the caption's band
 }
 
+// A picture of the window where no screen shows it (offscreen, in a package's check).
+TEST_F(ClickScriptTest, GrabsThePictureOfTheWindow) {
+    const QString png = base.filePath("window.png");
+    EXPECT_EQ(Run("grab " + png + "\nquit\n"), 0);
+    const QImage picture(png);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), window->size() * window->devicePixelRatio());
+}
+
 // A fault armed from the Bench menu, as the screenshots of the station mode arm theirs.
 TEST_F(ClickScriptTest, TriggersAMenuItem) {
     ASSERT_NE(BenchMenu::AddTo(*window, *station, [](const QString &) {}), nullptr);
@@ -81,6 +90,7 @@ TEST_F(ClickScriptTest, AStepThatCannotBeTakenEndsTheScript) {
         "trigger Button3",   // nor a menu item
         "report " + base.filePath("no-such-folder/report.txt"),
         "save-chart " + base.filePath("no-such-folder/chart.png"),
+        "grab " + base.filePath("no-such-folder/window.png"),
     };
     for (const QString &step : steps) {
         SCOPED_TRACE(step.toStdString());
