@@ -2,7 +2,7 @@
 // saved, a profile, a plan file or a serial named so) are recorded as UTF-8, and the runs so
 // recorded reach the lab's server.
 
-#include "PgCluster.h"
+#include "PgSuite.h"
 #include "cli/CliRun.h"
 
 #include "platform/TextEncoding.h"
@@ -51,13 +51,8 @@ std::vector<std::string> CellsNotUtf8(const std::filesystem::path &file) {
     return bad;
 }
 
-class RecordText : public testing::Test {
+class RecordText : public PgSuite {
 protected:
-    static void SetUpTestSuite() { cluster_ = new PgCluster(); }
-    static void TearDownTestSuite() {
-        delete cluster_;
-        cluster_ = nullptr;
-    }
     void SetUp() override {
         if (const char *settings = std::getenv("XDG_CONFIG_HOME"))
             settingsBefore_ = settings;
@@ -77,13 +72,10 @@ protected:
         return cli::RunCliLines(args);
     }
 
-    static PgCluster *cluster_;
     profiles::TempFolder folder_;
     std::filesystem::path database_ = folder_.path() / "results.sqlite";
     std::optional<std::string> settingsBefore_;
 };
-
-PgCluster *RecordText::cluster_ = nullptr;
 
 TEST_F(RecordText, TextsInAWindowsCodePageAreRecordedAsUtf8AndReachTheServer) {
     folder_.Write("settings/kestran/station.ini", "[station]\r\nname = b\xE4nk-1\r\n");

@@ -1,7 +1,7 @@
 // A report from the lab's server: the same figures as the station's database gives, computed
 // by PostgreSQL, over every station that sent its runs.
 
-#include "PgCluster.h"
+#include "PgSuite.h"
 #include "ReportLine.h"
 #include "cli/CliRun.h"
 #include "profiles/TempFolder.h"
@@ -14,13 +14,8 @@
 namespace kestran::results {
 namespace {
 
-class ServerReport : public testing::Test {
+class ServerReport : public PgSuite {
 protected:
-    static void SetUpTestSuite() { cluster_ = new PgCluster(); }
-    static void TearDownTestSuite() {
-        delete cluster_;
-        cluster_ = nullptr;
-    }
     void SetUp() override {
         cluster_->Query("DROP SCHEMA IF EXISTS kestran CASCADE");
         RecordLine(station_);
@@ -39,12 +34,9 @@ protected:
         return ReadReportFigures(source);
     }
 
-    static PgCluster *cluster_;
     profiles::TempFolder folder_;
     std::filesystem::path station_ = folder_.path() / "station.sqlite";
 };
-
-PgCluster *ServerReport::cluster_ = nullptr;
 
 void ExpectSameYield(const std::vector<YieldRow> &server, const std::vector<YieldRow> &local) {
     ASSERT_EQ(server.size(), local.size());

@@ -3,7 +3,7 @@
 // wrong password or a server that does not answer leaves them waiting, and nothing twice.
 
 #include "CliProcess.h"
-#include "PgCluster.h"
+#include "PgSuite.h"
 #include "PlanRuns.h"
 #include "StallingRelay.h"
 #include "cli/CliRun.h"
@@ -30,14 +30,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One server for the suite: a cluster takes seconds to make.
-class ServerSync : public testing::Test {
+class ServerSync : public PgSuite {
 protected:
-    static void SetUpTestSuite() { cluster_ = new PgCluster(); }
-    static void TearDownTestSuite() {
-        delete cluster_;
-        cluster_ = nullptr;
-    }
     void SetUp() override { cluster_->Query("DROP SCHEMA IF EXISTS kestran CASCADE"); }
 
     // A station's database with `runs` more ended PER runs of `cycles` cycles each.
@@ -127,7 +121,6 @@ protected:
         return state();
     }
 
-    static PgCluster *cluster_;
     profiles::TempFolder folder_;
 };
 
@@ -135,8 +128,6 @@ protected:
 // the start of a session and a few small runs.
 constexpr uint32_t kLargeRun = 200'000;
 constexpr size_t kRelayLimit = 64 * 1024;
-
-PgCluster *ServerSync::cluster_ = nullptr;
 
 TEST_F(ServerSync, EveryRunArrivesOnceWithItsRows) {
     const auto station = Station("bench-1", 3);
